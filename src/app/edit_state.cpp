@@ -1,0 +1,60 @@
+// The two marks of unfinished work, the title that shows them and the questions that guard them.
+#include "editor/main_form.h"
+
+namespace varn {
+namespace {
+
+constexpr const char* kAskConfirm = "データ修正後に確定をしていませんが、確定しますか？";
+constexpr const char* kAskWrite = "ユニットデータを、ディスクに書きこみますか？";
+
+}  // namespace
+
+bool TVarn_Main::sendEditEvent(EditEvent event) {
+    const std::string base = kAppTitle;
+    if (readOnlyInstance) {
+        setCaption(base + "（参照専用）");
+        for (const char* item : {"N1", "N2", "N4", "N5", "N6"}) menu(item).setEnabled(false);
+        return true;
+    }
+    if (showingUnit) return true;
+    // Without an image there is nothing to mark, confirm or write.
+    if (!image && event != EditEvent::Reset) return true;
+
+    auto leave = [&] {
+        if (pendingConfirm && platform_.askYesNo(kAskConfirm) == Answer::Yes) commitCurrentUnit();
+        pendingConfirm = false;
+    };
+
+    switch (event) {
+        case EditEvent::Reset:
+            pendingConfirm = pendingWrite = false;
+            setCaption(base);
+            break;
+        case EditEvent::Changed:
+            pendingConfirm = pendingWrite = true;
+            setCaption(base + " **");
+            break;
+        case EditEvent::Leaving:
+            leave();
+            setCaption(pendingWrite ? base + " *" : base);
+            break;
+        case EditEvent::Closing:
+            leave();
+            setCaption(pendingWrite ? base + " *" : base);
+            if (pendingWrite && platform_.askYesNo(kAskWrite) == Answer::Yes && !writeUnitFile()) {
+                // The image keeps its unwritten mark so the user can mend the cause and write again.
+                setCaption(base + " *");
+                return false;
+            }
+            pendingWrite = false;
+            setCaption(base);
+            break;
+        case EditEvent::Confirmed:
+            pendingConfirm = false;
+            setCaption(base + " *");
+            break;
+    }
+    return true;
+}
+
+}  // namespace varn

@@ -1,0 +1,230 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varn {
+
+// What changed in a control, for the view that mirrors it. Item carries the item's index.
+enum class Aspect { Text, Checked, Index, Items, Item, Caption, Hint, Visible, Enabled, Placeholder, Size, Picture, Page };
+
+// A named control of the main window. The model holds its state; a view mirrors it through
+// onViewUpdate, which runs after every change. Texts that come from the data file or are compared
+// with it (edit texts, list items, check box captions) are Shift-JIS bytes; hints and menu
+// captions are UTF-8.
+class Control {
+public:
+    explicit Control(std::string name) : name_(std::move(name)) {}
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& hint() const { return hint_; }
+    void setHint(std::string utf8) {
+        if (hint_ == utf8) return;
+        hint_ = std::move(utf8);
+        notify(Aspect::Hint);
+    }
+    bool visible() const { return visible_; }
+    void setVisible(bool v) {
+        if (visible_ == v) return;
+        visible_ = v;
+        notify(Aspect::Visible);
+    }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e) {
+        if (enabled_ == e) return;
+        enabled_ = e;
+        notify(Aspect::Enabled);
+    }
+
+    std::function<void(Aspect, int)> onViewUpdate;
+
+protected:
+    void notify(Aspect a, int index = -1) {
+        if (onViewUpdate) onViewUpdate(a, index);
+    }
+
+private:
+    std::string name_;
+    std::string hint_;
+    bool visible_ = true;
+    bool enabled_ = true;
+};
+
+// An edit box. Every change of its text, by the user or the program, runs onChange inside the
+// call that made it; a text equal to the current one is no change.
+class EditBox : public Control {
+public:
+    EditBox(std::string name, int cap) : Control(std::move(name)), cap_(cap) {}
+    const std::string& text() const { return text_; }
+    void setText(std::string bytes) {
+        if (text_ == bytes) return;
+        text_ = std::move(bytes);
+        notify(Aspect::Text);
+        if (onChange) onChange();
+    }
+    int cap() const { return cap_; }  // digit cap in bytes, 0 for a box without a rule
+
+    // A shown value wider than the cap is kept until the text changes to anything else.
+    const std::string& keptWideText() const { return keptWide_; }
+    void setKeptWideText(std::string t) { keptWide_ = std::move(t); }
+
+    bool inputMethodOff = false;
+    std::function<void()> onChange;
+
+private:
+    std::string text_;
+    int cap_;
+    std::string keptWide_;
+};
+
+// A check box. setChecked is the program's change and raises no click; userToggle is the user's.
+class CheckBox : public Control {
+public:
+    using Control::Control;
+    bool checked() const { return checked_; }
+    void setChecked(bool c) {
+        if (checked_ == c) return;
+        checked_ = c;
+        notify(Aspect::Checked);
+    }
+    void userToggle() {
+        setChecked(!checked_);
+        if (onClick) onClick();
+    }
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string bytes) {
+        if (caption_ == bytes) return;
+        caption_ = std::move(bytes);
+        notify(Aspect::Caption);
+    }
+    std::function<void()> onClick;
+    std::function<void()> onContextMenu;  // the nation boxes' pop-up menu
+
+private:
+    bool checked_ = false;
+    std::string caption_;
+};
+
+// A pick-only drop-down list; index -1 is no selection. setIndex is the program's change and
+// runs no handler; userChoose is the user's pick.
+class ComboList : public Control {
+public:
+    using Control::Control;
+    const std::vector<std::string>& items() const { return items_; }
+    int count() const { return static_cast<int>(items_.size()); }
+    void setItems(std::vector<std::string> items) {
+        items_ = std::move(items);
+        index_ = -1;
+        notify(Aspect::Items);
+    }
+    void replaceItem(int i, std::string bytes) {
+        if (items_[static_cast<std::size_t>(i)] == bytes) return;
+        items_[static_cast<std::size_t>(i)] = std::move(bytes);
+        notify(Aspect::Item, i);
+    }
+    int index() const { return index_; }
+    void setIndex(int i) {
+        if (i < -1 || i >= count()) i = -1;
+        if (index_ == i) return;
+        index_ = i;
+        notify(Aspect::Index);
+    }
+    void userChoose(int i) {
+        setIndex(i);
+        if (onUserChoose) onUserChoose();
+    }
+    // The selected item's text, empty when nothing is selected.
+    std::string_view text() const {
+        return index_ < 0 ? std::string_view() : std::string_view(items_[static_cast<std::size_t>(index_)]);
+    }
+    // Shown while no item is selected (the ride type's "不明(n)").
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string bytes) {
+        if (placeholder_ == bytes) return;
+        placeholder_ = std::move(bytes);
+        notify(Aspect::Placeholder);
+    }
+
+    int dropDownRows = 8;
+    bool tabStop = true;
+    bool inputMethodOff = false;
+    std::function<void()> onUserChoose;
+
+private:
+    std::vector<std::string> items_;
+    int index_ = -1;
+    std::string placeholder_;
+};
+
+class PushButton : public Control {
+public:
+    PushButton(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
+    const std::string& caption() const { return caption_; }
+    std::function<void()> onClick;
+    std::function<void()> onMouseDown;  // any mouse button going down on it
+
+private:
+    std::string caption_;
+};
+
+// An image: the file it shows (empty for none) and its size in pixels.
+class ImageBox : public Control {
+public:
+    ImageBox(std::string name, int width, int height) : Control(std::move(name)), width_(width), height_(height) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setHeight(int h) {
+        if (height_ == h) return;
+        height_ = h;
+        notify(Aspect::Size);
+    }
+    const std::string& picturePath() const { return picturePath_; }
+    void setPicture(std::string path) {
+        picturePath_ = std::move(path);
+        notify(Aspect::Picture);
+    }
+    std::function<void()> onClick;
+
+private:
+    int width_;
+    int height_;
+    std::string picturePath_;
+};
+
+class PageControl : public Control {
+public:
+    using Control::Control;
+    int activePage() const { return page_; }
+    void setActivePage(int p) {
+        if (page_ == p) return;
+        page_ = p;
+        notify(Aspect::Page);
+    }
+
+private:
+    int page_ = 0;
+};
+
+class MenuItem : public Control {
+public:
+    MenuItem(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
+    const std::string& caption() const { return caption_; }
+    bool checked() const { return checked_; }
+    void setChecked(bool c) {
+        if (checked_ == c) return;
+        checked_ = c;
+        notify(Aspect::Checked);
+    }
+    std::function<void()> onClick;
+
+private:
+    std::string caption_;
+    bool checked_ = false;
+};
+
+}  // namespace varn

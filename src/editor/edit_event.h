@@ -1,0 +1,7 @@
+#pragma once
+
+namespace varn {
+
+enum class EditEvent { Reset, Changed, Leaving, Closing, Confirmed };
+
+}  // namespace varn

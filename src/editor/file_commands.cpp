@@ -1,0 +1,86 @@
+// Finding, loading, writing and reopening the unit data file, and its nation names.
+#include "editor/main_form.h"
+#include "unitfile/file_access.h"
+#include "unitfile/unit_file_io.h"
+
+namespace varn {
+namespace {
+
+FileDialogSpec unitFileDialog(std::string initialPath) {
+    return FileDialogSpec{"OpenDialog1",
+                          "リアルタイムヴェルダリスユニットデータ (Unit.vz4)|Unit.vz4|全てのファイル (*.*)|*.*",
+                          "vz4", std::move(initialPath)};
+}
+
+void setNationCaptions(TVarn_Main& form, const NationNames& names) {
+    for (int k = 1; k <= kNationCount; ++k)
+        form.check("Unat_" + std::to_string(k)).setCaption(names[static_cast<std::size_t>(k - 1)]);
+}
+}  // namespace
+
+bool TVarn_Main::locateUnitFile() {
+    if (!unitFilePath.empty() && somethingExists(unitFilePath)) {
+        readNationNames();
+        return true;
+    }
+    platform_.notice("「リアルタイムヴェルダリス」のユニットデータファイルを選択してください。");
+    auto chosen = platform_.openFileDialog(unitFileDialog(""));
+    if (!chosen) {
+        setNationCaptions(*this, NationNames{});
+        return false;
+    }
+    unitFilePath = *chosen;
+    saveSettings();  // the choice survives even an abnormal end
+    readNationNames();
+    return true;
+}
+
+void TVarn_Main::readNationNames() { setNationCaptions(*this, readNationNamesFromFile(unitFilePath)); }
+
+bool TVarn_Main::loadUnitFile() {
+    auto loaded = loadUnitImage(unitFilePath);
+    if (!loaded) {
+        // Refused: the editor goes on without unit data, as when no file was chosen.
+        image.reset();
+        list("Uno").setItems({});
+        setNationCaptions(*this, NationNames{});
+        platform_.error(loaded.error().message + "\nユニットデータを読み込めませんでした。");
+        return false;
+    }
+    image = std::move(loaded.value());
+    return true;
+}
+
+bool TVarn_Main::writeUnitFile() {
+    if (!image) return false;
+    NationNames names;
+    for (int k = 1; k <= kNationCount; ++k)
+        names[static_cast<std::size_t>(k - 1)] = check("Unat_" + std::to_string(k)).caption();
+    storeNationNames(image->header(), names);
+    const Status written = writeUnitImage(unitFilePath, *image);
+    if (!written) {
+        platform_.error(written.error().message + "\nユニットデータは書き込まれていません。");
+        return false;
+    }
+    return true;
+}
+
+void TVarn_Main::File1Click() {
+    if (auto chosen = platform_.openFileDialog(unitFileDialog(unitFilePath.string())))
+        unitFilePath = *chosen;
+    readNationNames();
+    buildPictureCatalogue();
+    if (loadUnitFile()) {
+        fillUnitList();
+        list("Uno").setIndex(0);
+        showUnit(0);
+    }
+    sendEditEvent(EditEvent::Reset);
+}
+
+void TVarn_Main::N2Click() {
+    if (!image) return;
+    sendEditEvent(EditEvent::Closing);
+}
+
+}  // namespace varn

@@ -1,0 +1,86 @@
+#include "editor/main_form.h"
+
+#include <cassert>
+
+namespace varn {
+
+TVarn_Main::TVarn_Main(Platform& platform, bool readOnly)
+    : readOnlyInstance(readOnly), platform_(platform) {
+    buildControls();
+    for (const FieldSpec& spec : recordLayout()) bound_.push_back({&spec, find(spec.control)});
+    wireHandlers();
+}
+
+Control* TVarn_Main::find(std::string_view name) {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+namespace {
+template <class T>
+T& as(Control* c) {
+    assert(c != nullptr && dynamic_cast<T*>(c) != nullptr);
+    return static_cast<T&>(*c);
+}
+}  // namespace
+
+EditBox& TVarn_Main::edit(std::string_view name) { return as<EditBox>(find(name)); }
+CheckBox& TVarn_Main::check(std::string_view name) { return as<CheckBox>(find(name)); }
+ComboList& TVarn_Main::list(std::string_view name) { return as<ComboList>(find(name)); }
+PushButton& TVarn_Main::button(std::string_view name) { return as<PushButton>(find(name)); }
+MenuItem& TVarn_Main::menu(std::string_view name) { return as<MenuItem>(find(name)); }
+ImageBox& TVarn_Main::imageBox(std::string_view name) { return as<ImageBox>(find(name)); }
+PageControl& TVarn_Main::page(std::string_view name) { return as<PageControl>(find(name)); }
+
+void TVarn_Main::setCaption(std::string utf8) {
+    if (window_.caption == utf8) return;
+    window_.caption = std::move(utf8);
+    if (onWindowUpdate) onWindowUpdate();
+}
+
+void TVarn_Main::setGeometry(int left, int top, int width, int height) {
+    window_.left = left;
+    window_.top = top;
+    window_.width = width;
+    window_.height = height;
+    if (onWindowUpdate) onWindowUpdate();
+}
+
+void TVarn_Main::setShowHints(bool on) {
+    window_.showHints = on;
+    if (onWindowUpdate) onWindowUpdate();
+}
+
+void TVarn_Main::wireHandlers() {
+    for (EditBox& box : edits_)
+        if (box.cap() > 0) box.onChange = [this, &box] { applyDigitRule(box); };
+
+    // Every list choice and check box toggle counts as an edit; the value is read at commit.
+    auto changed = [this] { sendEditEvent(EditEvent::Changed); };
+    for (CheckBox& box : checks_) box.onClick = changed;
+    for (ComboList& l : lists_) l.onUserChoose = changed;
+    list("Uno").onUserChoose = [this] { UnoChange(); };
+    list("Ustyle").onUserChoose = [this] { UstyleChange(); };
+
+    button("Unit_Rev").onClick = [this] { Unit_RevClick(); };
+    button("Unit_Fwd").onClick = [this] { Unit_FwdClick(); };
+    button("GrpUp").onMouseDown = [this] { GrpUpMouseDown(); };
+    button("GrpDown").onMouseDown = [this] { GrpDownMouseDown(); };
+    button("MoveUp").onClick = [this] { MoveUpClick(); };
+    button("MoveDown").onClick = [this] { MoveDownClick(); };
+    imageBox("Unit_Image").onClick = [this] { Unit_ImageClick(); };
+
+    menu("File1").onClick = [this] { File1Click(); };
+    menu("N2").onClick = [this] { N2Click(); };
+    menu("N5").onClick = [this] { N5Click(); };
+    menu("N6").onClick = [this] { N6Click(); };
+    menu("Exit1").onClick = [this] { Exit1Click(); };
+    menu("N4").onClick = [this] { N4Click(); };
+    menu("Copy1").onClick = [this] { Copy1Click(); };
+    menu("N1").onClick = [this] { N1Click(); };
+    menu("S1").onClick = [this] { S1Click(); };
+    menu("N8").onClick = [this] { N8Click(); };
+    menu("N3").onClick = [this] { N3Click(); };
+}
+
+}  // namespace varn

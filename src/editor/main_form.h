@@ -1,0 +1,167 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/platform.h"
+#include "editor/controls.h"
+#include "editor/edit_event.h"
+#include "unitfile/record_layout.h"
+#include "unitfile/unit_file_image.h"
+
+namespace varn {
+
+inline constexpr const char* kAppTitle = "リアルタイムヴェルダリスユニットエディター";
+inline constexpr std::size_t kClipboardRecordSize = 472;
+
+struct WindowState {
+    std::string caption = kAppTitle;  // UTF-8
+    int left = 271;
+    int top = 125;
+    int width = 633;
+    int height = 469;
+    bool showHints = false;
+};
+
+// The main window as a model: every named control, the program-wide state and the handlers.
+// The Qt window is a view of it. Handlers are implemented beside the concept they serve.
+class TVarn_Main {
+public:
+    TVarn_Main(Platform& platform, bool readOnlyInstance);
+    TVarn_Main(const TVarn_Main&) = delete;
+    TVarn_Main& operator=(const TVarn_Main&) = delete;
+
+    Platform& platform() { return platform_; }
+
+    // Controls by name; asking for a name the window lacks is a programming error.
+    EditBox& edit(std::string_view name);
+    CheckBox& check(std::string_view name);
+    ComboList& list(std::string_view name);
+    PushButton& button(std::string_view name);
+    MenuItem& menu(std::string_view name);
+    ImageBox& imageBox(std::string_view name);
+    PageControl& page(std::string_view name);
+    Control* find(std::string_view name);
+    const std::deque<EditBox>& edits() const { return edits_; }
+    const std::deque<CheckBox>& checks() const { return checks_; }
+    const std::deque<ComboList>& lists() const { return lists_; }
+    const std::deque<PushButton>& buttons() const { return buttons_; }
+    const std::deque<MenuItem>& menus() const { return menus_; }
+
+    // The window's caption, place, size and hint option, and a hook for the view.
+    const WindowState& window() const { return window_; }
+    void setCaption(std::string utf8);
+    void setGeometry(int left, int top, int width, int height);
+    void setShowHints(bool on);
+    std::function<void()> onWindowUpdate;
+    std::function<void()> onClose;  // the view closes the real window
+
+    // Program-wide state.
+    const bool readOnlyInstance;
+    bool quitAtStart = false;
+    std::filesystem::path workingDir;
+    std::filesystem::path settingsPath;
+    std::filesystem::path backupPath;
+    std::filesystem::path unitFilePath;
+    bool suppressNewUnitWarning = false;
+    bool pendingConfirm = false;
+    bool pendingWrite = false;
+    bool showingUnit = false;
+    int currentUnit = 0;
+    std::string unmatchedStyleText;
+    std::filesystem::path pictureDir;
+    std::array<std::uint8_t, kClipboardRecordSize> ClipboardRecord{};
+    std::optional<UnitFileImage> image;
+
+    // Start-up, settings and closing.
+    void FormCreate();
+    void FormActivate();
+    bool FormCloseQuery();  // false only when a write asked for while closing failed
+    void Exit1Click();
+    void S1Click();
+    void N8Click();
+    void saveSettings();
+
+    // Edit state and title.
+    // Returns false only when a write it asked for failed.
+    bool sendEditEvent(EditEvent event);
+
+    // The unit data file.
+    bool locateUnitFile();
+    void readNationNames();
+    bool loadUnitFile();
+    bool writeUnitFile();
+    void File1Click();
+    void N2Click();
+
+    // Unit list and navigation.
+    void fillUnitList();
+    void commitCurrentUnit();
+    void UnoChange();
+    void Unit_RevClick();
+    void Unit_FwdClick();
+    void N4Click();
+    void FormKeyDown();
+
+    // Showing and committing.
+    void showUnit(int index);
+    void commitUnit(std::span<std::uint8_t> destination) const;
+
+    // Field rules.
+    void applyDigitRule(EditBox& box);
+    void updatePriceTotalHint();
+
+    // Bulk movement step and nation names.
+    void MoveUpClick();
+    void MoveDownClick();
+    void N7Click(CheckBox& target);
+
+    // Clipboard and difference file.
+    void Copy1Click();
+    void N1Click();
+    void N5Click();
+    void N6Click();
+
+    // Pictures and the secondary windows.
+    void buildPictureCatalogue();
+    void refreshPicturePreview();
+    void UstyleChange();
+    void GrpUpMouseDown();
+    void GrpDownMouseDown();
+    void Unit_ImageClick();
+    void N3Click();
+
+private:
+    void buildControls();
+    void wireHandlers();
+    template <class T, class... Args>
+    T& add(std::deque<T>& store, Args&&... args);
+
+    Platform& platform_;
+    WindowState window_;
+    std::deque<EditBox> edits_;
+    std::deque<CheckBox> checks_;
+    std::deque<ComboList> lists_;
+    std::deque<PushButton> buttons_;
+    std::deque<MenuItem> menus_;
+    std::deque<ImageBox> images_;
+    std::deque<PageControl> pages_;
+    std::unordered_map<std::string_view, Control*> byName_;
+
+    // The layout's fields bound to their controls, resolved once.
+    struct BoundField {
+        const FieldSpec* spec;
+        Control* control;
+    };
+    std::vector<BoundField> bound_;
+};
+
+}  // namespace varn

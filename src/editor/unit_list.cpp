@@ -1,0 +1,62 @@
+#include <algorithm>
+
+#include "editor/main_form.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn {
+
+void TVarn_Main::fillUnitList() {
+    static const std::string kNewUnit = *encodeSjis("新規ユニット");
+    std::vector<std::string> entries;
+    entries.reserve(kUnitCount);
+    for (int i = 0; i < kUnitCount; ++i) {
+        const std::string_view name = textField(image->record(i).first(kTextFieldSize));
+        entries.push_back(threeDigitCode(i + 1) + " " + std::string(name.empty() ? kNewUnit : name));
+    }
+    list("Uno").setItems(std::move(entries));  // one update of the list
+}
+
+void TVarn_Main::commitCurrentUnit() {
+    currentUnit = std::clamp(currentUnit, 0, kUnitCount - 1);
+    commitUnit(image->record(currentUnit));
+    ComboList& uno = list("Uno");
+    const int selected = uno.index();
+    // An empty name gives the label and the blank alone until the list is rebuilt.
+    uno.replaceItem(currentUnit, threeDigitCode(currentUnit + 1) + " " +
+                                     std::string(firstBytes(edit("Uname").text(), kTextFieldSize - 1)));
+    uno.setIndex(selected);
+}
+
+void TVarn_Main::UnoChange() {
+    if (!image) return;
+    sendEditEvent(EditEvent::Leaving);
+    showUnit(std::max(list("Uno").index(), 0));
+}
+
+namespace {
+void step(TVarn_Main& form, int delta) {
+    if (!form.image) return;
+    form.sendEditEvent(EditEvent::Leaving);
+    ComboList& uno = form.list("Uno");
+    const int target = std::clamp(uno.index() + delta, 0, kUnitCount - 1);
+    uno.setIndex(target);
+    form.showUnit(target);
+}
+}  // namespace
+
+void TVarn_Main::Unit_RevClick() { step(*this, -1); }
+void TVarn_Main::Unit_FwdClick() { step(*this, +1); }
+
+void TVarn_Main::N4Click() {
+    if (readOnlyInstance || !image) return;
+    const int selected = std::max(list("Uno").index(), 0);
+    currentUnit = selected;
+    commitCurrentUnit();
+    showUnit(selected);
+    sendEditEvent(EditEvent::Confirmed);
+}
+
+void TVarn_Main::FormKeyDown() { sendEditEvent(EditEvent::Changed); }
+
+}  // namespace varn

@@ -1,0 +1,2 @@
+// The Qt front end is built here.
+namespace varn {}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "unitfile/result.h"
+
+namespace varn {
+
+namespace fs = std::filesystem;
+
+// True when anything (file, folder, dangling link) exists at path.
+bool somethingExists(const fs::path& path);
+
+// Reads a whole regular file of minSize … maxSize bytes. The error names the file and the reason.
+Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::size_t minSize,
+                                                std::size_t maxSize);
+
+// Reads the first n bytes of a regular file; fails when it holds fewer.
+Result<std::vector<std::uint8_t>> readFilePrefix(const fs::path& path, std::size_t n);
+
+enum class Replace { MustExist, CreateOrReplace };
+
+// Writes the whole content beside the target under a temporary name, flushes it to disk and
+// renames it over the target, keeping the target's permissions. On any failure the target is
+// left as it was, the temporary file is removed, and the error says why. With MustExist a target
+// that has vanished is not recreated.
+Status writeFileSafely(const fs::path& target, std::span<const std::uint8_t> content,
+                       Replace mode);
+
+// Copies source to target only when nothing exists at target; the copy appears whole or not at
+// all and never replaces anything.
+Status copyIfAbsent(const fs::path& source, const fs::path& target);
+
+// Test hook: when set, called before each write(2) of a safe write with the bytes written so far;
+// returning false makes that write fail as a full disk would.
+extern std::function<bool(std::size_t)> g_writeFaultHook;
+
+// The file's name as the user sees it in messages.
+std::string displayName(const fs::path& path);
+
+}  // namespace varn

@@ -1,0 +1,32 @@
+#include "unitfile/nation_names.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace varn {
+
+NationNames nationNamesFromHeader(std::span<const std::uint8_t> header) {
+    NationNames names;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::size_t start = kNationSlotSize * k;
+        if (start >= header.size()) break;
+        const auto slot = header.subspan(start, std::min(kNationSlotSize, header.size() - start));
+        names[k] = std::string(textField(slot));
+    }
+    return names;
+}
+
+void storeNationName(std::span<std::uint8_t, kNationSlotSize> slot, std::string_view text) {
+    const std::string_view cut = text.substr(0, kNationSlotSize - 1);
+    std::copy(cut.begin(), cut.end(), slot.begin());
+    slot[cut.size()] = 0;
+}
+
+void storeNationNames(std::span<std::uint8_t> header, const NationNames& names) {
+    assert(header.size() >= kHeaderSize);
+    std::fill_n(header.begin(), 8 * kNationSlotSize, std::uint8_t{0});
+    for (std::size_t k = 0; k < names.size(); ++k)
+        storeNationName(header.subspan(k * kNationSlotSize).first<kNationSlotSize>(), names[k]);
+}
+
+}  // namespace varn

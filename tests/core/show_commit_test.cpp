@@ -1,0 +1,222 @@
+#include <random>
+
+#include "support/form_fixture.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn::test {
+namespace {
+
+std::string utf8(const std::string& sjisBytes) { return decodeSjis(sjisBytes); }
+
+// The bytes a show followed by a commit may change, and what they become.
+std::vector<std::uint8_t> expectedAfterRoundTrip(std::span<const std::uint8_t> r) {
+    std::vector<std::uint8_t> e(r.begin(), r.end());
+    const unsigned style = r[84] | (r[85] << 8);
+    const unsigned styleKept = style % 1000;
+    e[84] = static_cast<std::uint8_t>(styleKept & 0xFF);
+    e[85] = static_cast<std::uint8_t>(styleKept >> 8);
+    e[83] = static_cast<std::uint8_t>(styleKept & 0xFF);
+    e[466] = e[467] = r[468];
+    e[379] &= 0x7F;
+    e[382] &= 0x0F;
+    for (int n = 0; n < 5; ++n)
+        if (weaponItemForCode(r[296 + n]) == kUnknownWeaponItem) e[296 + n] = 0;
+    if (!rideItemForValue(r[380])) e[380] = 0;
+    if (r[82] >= 58) e[82] = 255;
+    // A text field without a NUL is cut to 40 bytes and gets its NUL in the last byte.
+    for (int off : {0, 41, 91, 132, 173, 214, 255})
+        if (std::find(r.begin() + off, r.begin() + off + 41, 0) == r.begin() + off + 41) e[off + 40] = 0;
+    return e;
+}
+
+TEST(ShowCommit, RoundTripChangesOnlyTheDerivedBytes) {
+    std::mt19937 rng(20261220);
+    FormFixture f;
+    for (int trial = 0; trial < 300; ++trial) {
+        f.fillRandom(rng);
+        const int unit = static_cast<int>(rng() % kUnitCount);
+        std::vector<std::uint8_t> before(f.record(unit).begin(), f.record(unit).end());
+        f.form.showUnit(unit);
+        f.form.commitUnit(f.record(unit));
+        const auto expected = expectedAfterRoundTrip(before);
+        for (std::size_t b = 0; b < kRecordSize; ++b)
+            ASSERT_EQ(f.record(unit)[b], expected[b]) << "trial " << trial << " byte " << b;
+    }
+}
+
+TEST(ShowCommit, CommitIntoAnotherRecordTakesUnmappedBytesFromTheShownUnit) {
+    FormFixture f;
+    std::mt19937 rng(7);
+    f.fillRandom(rng);
+    f.form.showUnit(11);
+    std::vector<std::uint8_t> scratch(kRecordSize, 0xAA);
+    f.form.commitUnit(scratch);
+    for (std::uint16_t off : unmappedOffsets()) EXPECT_EQ(scratch[off], f.record(11)[off]) << off;
+}
+
+TEST(ShowCommit, UnmappedOffsetsAreExactlyTheKeptBytes) {
+    std::vector<std::uint16_t> expected = {86, 312, 313, 320, 321, 328, 329, 336, 337, 344, 345,
+                                           370, 371, 372, 377, 390, 400, 410, 420};
+    for (int b = 423; b <= 436; ++b) expected.push_back(static_cast<std::uint16_t>(b));
+    expected.push_back(438);
+    expected.push_back(439);
+    for (int b = 456; b <= 462; ++b) expected.push_back(static_cast<std::uint16_t>(b));
+    expected.push_back(470);
+    EXPECT_EQ(unmappedOffsets(), expected);
+}
+
+struct CodeCase {
+    const char* control;
+    int offset;
+    int stored;
+    int expectedIndex;
+    const char* expectedPlaceholder;  // ride type only
+};
+
+class CodeTables : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(CodeTables, ShowSelectsTheItemOfTheStoredCode) {
+    const CodeCase c = GetParam();
+    FormFixture f;
+    f.record(0)[c.offset] = static_cast<std::uint8_t>(c.stored);
+    f.form.showUnit(0);
+    EXPECT_EQ(f.form.list(c.control).index(), c.expectedIndex);
+    if (c.expectedPlaceholder) {
+        EXPECT_EQ(utf8(f.form.list(c.control).placeholder()), c.expectedPlaceholder);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodeTables,
+    ::testing::Values(CodeCase{"Utype", 82, 57, 57, nullptr}, CodeCase{"Utype", 82, 58, -1, nullptr},
+                      CodeCase{"Uride", 380, 16, 5, ""}, CodeCase{"Uride", 380, 3, -1, "不明(3)"},
+                      CodeCase{"Uride", 380, 255, -1, "不明(255)"},
+                      CodeCase{"Wtype1", 296, 30, 19, nullptr}, CodeCase{"Wtype2", 297, 2, 20, nullptr},
+                      CodeCase{"Wtype3", 298, 200, 20, nullptr}));
+
+TEST(ShowCommit, UnknownCodesCommitToTheirFallbacks) {
+    FormFixture f;
+    auto r = f.record(0);
+    r[82] = 58;
+    r[380] = 3;
+    r[298] = 2;
+    f.form.showUnit(0);
+    f.form.commitUnit(r);
+    EXPECT_EQ(r[82], 255);
+    EXPECT_EQ(r[380], 0);
+    EXPECT_EQ(r[298], 0);
+    f.form.list("Uride").userChoose(5);
+    f.form.commitUnit(r);
+    EXPECT_EQ(r[380], 16);
+}
+
+struct StyleCase {
+    int stored;
+    bool pictureExists;
+    const char* code;
+    int committed;
+};
+
+class StyleCodes : public ::testing::TestWithParam<StyleCase> {};
+
+TEST_P(StyleCodes, StyleIsLookedUpByItsThreeDigitCode) {
+    const StyleCase c = GetParam();
+    FormFixture f;
+    if (c.pictureExists) f.form.list("Ustyle").setItems({"001", c.code});
+    auto r = f.record(0);
+    r[84] = static_cast<std::uint8_t>(c.stored & 0xFF);
+    r[85] = static_cast<std::uint8_t>(c.stored >> 8);
+    f.form.showUnit(0);
+    EXPECT_EQ(f.form.list("Ustyle").index(), c.pictureExists ? 1 : -1);
+    EXPECT_EQ(f.form.unmatchedStyleText, c.pictureExists ? "" : c.code);
+    f.form.commitUnit(r);
+    EXPECT_EQ(r[84] | (r[85] << 8), c.committed);
+    EXPECT_EQ(r[83], c.committed & 0xFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StyleCodes,
+                         ::testing::Values(StyleCase{7, true, "007", 7}, StyleCase{7, false, "007", 7},
+                                           StyleCase{42, false, "042", 42},
+                                           StyleCase{1234, false, "234", 234},
+                                           StyleCase{1234, true, "234", 234}));
+
+struct NationCase {
+    int byte381;
+    int byte382;
+    int page;
+    bool nation9;
+};
+
+class NationPage : public ::testing::TestWithParam<NationCase> {};
+
+TEST_P(NationPage, SecondPageOnlyForUnitsOfNoFirstNation) {
+    const NationCase c = GetParam();
+    FormFixture f;
+    f.record(0)[381] = static_cast<std::uint8_t>(c.byte381);
+    f.record(0)[382] = static_cast<std::uint8_t>(c.byte382);
+    f.form.showUnit(0);
+    EXPECT_EQ(f.form.page("Unation_grp").activePage(), c.page);
+    EXPECT_EQ(f.form.check("Unat_9").checked(), c.nation9);
+    f.form.commitUnit(f.record(0));
+    EXPECT_EQ(f.record(0)[382], c.byte382 & 0x0F);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NationPage,
+                         ::testing::Values(NationCase{0, 1, 1, true}, NationCase{0, 16, 1, false},
+                                           NationCase{0, 0, 0, false}, NationCase{1, 1, 0, true}));
+
+TEST(ShowCommit, NumbersStoreTheirLowBits) {
+    FormFixture f;
+    f.form.showUnit(0);
+    f.form.edit("Skym1").setText("300");
+    f.form.edit("Uprice").setText("99999");
+    f.form.edit("Uhp").setText("");
+    f.form.edit("Umove20").setText("42");
+    f.form.commitUnit(f.record(0));
+    EXPECT_EQ(f.record(0)[306], 44);
+    EXPECT_EQ(f.record(0)[368] | (f.record(0)[369] << 8), 34463);
+    EXPECT_EQ(f.record(0)[367], 0);
+    EXPECT_EQ(f.record(0)[466], 42);
+    EXPECT_EQ(f.record(0)[467], 42);
+    EXPECT_EQ(f.record(0)[468], 42);
+}
+
+TEST(ShowCommit, NamesAreCutAtFortyBytesAndKeepTheirPadding) {
+    FormFixture f;
+    auto r = f.record(0);
+    for (int b = 0; b < 41; ++b) r[b] = 'x';
+    f.form.showUnit(0);
+    EXPECT_EQ(f.form.edit("Uname").text(), std::string(41, 'x'));  // no NUL: all 41 bytes
+    EXPECT_EQ(f.form.edit("Unickname").text(), "");                // nothing of the next field
+    f.form.edit("Uname").setText(std::string(45, 'y'));
+    f.form.commitUnit(r);
+    EXPECT_EQ(std::string(r.begin(), r.begin() + 40), std::string(40, 'y'));
+    EXPECT_EQ(r[40], 0);
+    f.form.edit("Uname").setText("");
+    f.form.commitUnit(r);
+    EXPECT_EQ(r[0], 0);
+    EXPECT_EQ(r[1], 'y');  // padding behind the NUL keeps what the record held
+}
+
+TEST(ShowCommit, WideStoredValueIsKeptUntilTheBoxIsEdited) {
+    FormFixture f;
+    f.record(0)[87] = 150;  // Udef_high, cap 2
+    f.form.showUnit(0);
+    EXPECT_EQ(f.form.edit("Udef_high").text(), "150");
+    f.form.commitUnit(f.record(0));
+    EXPECT_EQ(f.record(0)[87], 150);
+    f.form.edit("Udef_high").setText("1505");  // the user types behind it
+    EXPECT_EQ(f.form.edit("Udef_high").text(), "15");
+}
+
+TEST(ShowCommit, ShowRaisesNoEditMark) {
+    FormFixture f;
+    f.record(0)[379] = 0xFF;
+    f.form.showUnit(0);
+    EXPECT_FALSE(f.form.pendingConfirm);
+    for (int k = 1; k <= 7; ++k) EXPECT_TRUE(f.form.check("Uinst_flg" + std::to_string(k)).checked());
+}
+
+}  // namespace
+}  // namespace varn::test

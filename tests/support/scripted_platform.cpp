@@ -1,0 +1,61 @@
+#include "support/scripted_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace varn::test {
+
+Answer ScriptedPlatform::askYesNo(std::string_view question) {
+    shown.push_back({Shown::Question, std::string(question)});
+    if (answers.empty()) {
+        ADD_FAILURE() << "unscripted question: " << question;
+        return Answer::No;
+    }
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void ScriptedPlatform::notice(std::string_view text) { shown.push_back({Shown::Notice, std::string(text)}); }
+void ScriptedPlatform::error(std::string_view text) { shown.push_back({Shown::Error, std::string(text)}); }
+
+std::optional<std::string> ScriptedPlatform::openFileDialog(const FileDialogSpec& spec) {
+    dialogs.push_back(spec);
+    if (dialogAnswers.empty()) {
+        ADD_FAILURE() << "unscripted dialog: " << spec.name;
+        return std::nullopt;
+    }
+    auto a = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return a;
+}
+
+std::optional<std::string> ScriptedPlatform::saveFileDialog(const FileDialogSpec& spec) {
+    return openFileDialog(spec);
+}
+
+std::string ScriptedPlatform::inputBox(std::string_view caption, std::string_view prompt,
+                                       std::string_view defaultText) {
+    shown.push_back({Shown::Question, std::string(caption) + "|" + std::string(prompt)});
+    if (inputAnswers.empty()) {
+        ADD_FAILURE() << "unscripted input box: " << caption;
+        return std::string(defaultText);
+    }
+    std::string a = inputAnswers.front();
+    inputAnswers.pop_front();
+    return a;
+}
+
+std::optional<PictureSize> ScriptedPlatform::loadPicture(const std::string& path) {
+    for (const auto& [p, size] : pictures)
+        if (p == path) return size;
+    return std::nullopt;
+}
+
+std::vector<std::string> ScriptedPlatform::texts(Shown::Kind kind) const {
+    std::vector<std::string> out;
+    for (const Shown& s : shown)
+        if (s.kind == kind) out.push_back(s.text);
+    return out;
+}
+
+}  // namespace varn::test

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+
+namespace varn::test {
+
+// A Platform for tests: answers come from queues the test fills, everything shown is recorded,
+// and a question or dialog nobody scripted fails the test (and is answered No / cancelled).
+class ScriptedPlatform : public Platform {
+public:
+    struct Shown {
+        enum Kind { Question, Notice, Error } kind;
+        std::string text;
+    };
+
+    std::deque<Answer> answers;
+    std::deque<std::optional<std::string>> dialogAnswers;  // open and save dialogs alike
+    std::deque<std::string> inputAnswers;
+    std::optional<std::string> clipboard;
+    std::vector<Shown> shown;
+    std::vector<FileDialogSpec> dialogs;
+    Point mouse{500, 400};
+    std::vector<std::pair<std::string, Rect>> enlarged;
+    std::vector<Point> abouts;
+    // Picture sizes by path; a path not listed cannot be read as a picture.
+    std::vector<std::pair<std::string, PictureSize>> pictures;
+
+    Answer askYesNo(std::string_view question) override;
+    void notice(std::string_view text) override;
+    void error(std::string_view text) override;
+    std::optional<std::string> openFileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) override;
+    std::string inputBox(std::string_view caption, std::string_view prompt,
+                         std::string_view defaultText) override;
+    std::optional<std::string> clipboardText() override { return clipboard; }
+    void setClipboardText(std::string_view text) override { clipboard = std::string(text); }
+    std::optional<PictureSize> loadPicture(const std::string& path) override;
+    Point mousePosition() override { return mouse; }
+    void showEnlargedPicture(const std::string& path, const Rect& geometry) override {
+        enlarged.emplace_back(path, geometry);
+    }
+    void showAbout(const Point& topLeft) override { abouts.push_back(topLeft); }
+
+    // Texts shown of one kind, in order.
+    std::vector<std::string> texts(Shown::Kind kind) const;
+    std::vector<std::string> questions() const { return texts(Shown::Question); }
+};
+
+}  // namespace varn::test
