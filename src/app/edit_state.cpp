@@ -42,7 +42,8 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
             leave();
             setCaption(pendingWrite ? base + " *" : base);
             if (pendingWrite && platform_.askYesNo(kAskWrite) == Answer::Yes && !writeUnitFile()) {
-                // The image keeps its unwritten mark so the user can mend the cause and write again.
+                // The image keeps its unwritten mark so the user can mend the cause and write
+                // again.
                 setCaption(base + " *");
                 return false;
             }

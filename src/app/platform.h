@@ -9,10 +9,10 @@ namespace varn {
 enum class Answer { Yes, No, Closed };
 
 struct FileDialogSpec {
-    std::string name;        // the dialog's control name: OpenDialog1, OpenDialog2, SaveDialog1
-    std::string filter;      // "description|pattern|description|pattern"
-    std::string defaultExt;  // without the dot
-    std::string initialPath; // empty for none
+    std::string name;         // the dialog's control name: OpenDialog1, OpenDialog2, SaveDialog1
+    std::string filter;       // "description|pattern|description|pattern"
+    std::string defaultExt;   // without the dot
+    std::string initialPath;  // empty for none
 };
 
 struct Point {
@@ -35,7 +35,7 @@ struct PictureSize {
 // Everything the editor asks of the outside world: people, dialogs, the clipboard, pictures and
 // the mouse. All texts are UTF-8. Each call blocks until the person has answered.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     virtual Answer askYesNo(std::string_view question) = 0;  // question icon, Yes and No

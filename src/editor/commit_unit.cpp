@@ -46,11 +46,13 @@ void TVarn_Main::commitUnit(std::span<std::uint8_t> d) const {
                 putWord(d, s.offset, decimalOrZero(static_cast<const EditBox&>(*f.control).text()));
                 break;
             case FieldEncoding::UnitType:
-                d[s.offset] = static_cast<std::uint8_t>(static_cast<const ComboList&>(*f.control).index() & 0xFF);
+                d[s.offset] = static_cast<std::uint8_t>(
+                    static_cast<const ComboList&>(*f.control).index() & 0xFF);
                 break;
             case FieldEncoding::StyleCode: {
                 const auto& l = static_cast<const ComboList&>(*f.control);
-                const long long v = decimalOrZero(l.index() >= 0 ? l.text() : std::string_view(unmatchedStyleText));
+                const long long v =
+                    decimalOrZero(l.index() >= 0 ? l.text() : std::string_view(unmatchedStyleText));
                 putWord(d, s.offset, v);
                 putLowBytes(d, s, v);
                 break;

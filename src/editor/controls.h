@@ -8,14 +8,28 @@
 namespace varn {
 
 // What changed in a control, for the view that mirrors it. Item carries the item's index.
-enum class Aspect { Text, Checked, Index, Items, Item, Caption, Hint, Visible, Enabled, Placeholder, Size, Picture, Page };
+enum class Aspect {
+    Text,
+    Checked,
+    Index,
+    Items,
+    Item,
+    Caption,
+    Hint,
+    Visible,
+    Enabled,
+    Placeholder,
+    Size,
+    Picture,
+    Page
+};
 
 // A named control of the main window. The model holds its state; a view mirrors it through
 // onViewUpdate, which runs after every change. Texts that come from the data file or are compared
 // with it (edit texts, list items, check box captions) are Shift-JIS bytes; hints and menu
 // captions are UTF-8.
 class Control {
-public:
+  public:
     explicit Control(std::string name) : name_(std::move(name)) {}
     virtual ~Control() = default;
     Control(const Control&) = delete;
@@ -43,12 +57,12 @@ public:
 
     std::function<void(Aspect, int)> onViewUpdate;
 
-protected:
+  protected:
     void notify(Aspect a, int index = -1) {
         if (onViewUpdate) onViewUpdate(a, index);
     }
 
-private:
+  private:
     std::string name_;
     std::string hint_;
     bool visible_ = true;
@@ -58,7 +72,7 @@ private:
 // An edit box. Every change of its text, by the user or the program, runs onChange inside the
 // call that made it; a text equal to the current one is no change.
 class EditBox : public Control {
-public:
+  public:
     EditBox(std::string name, int cap) : Control(std::move(name)), cap_(cap) {}
     const std::string& text() const { return text_; }
     void setText(std::string bytes) {
@@ -76,7 +90,7 @@ public:
     bool inputMethodOff = false;
     std::function<void()> onChange;
 
-private:
+  private:
     std::string text_;
     int cap_;
     std::string keptWide_;
@@ -84,7 +98,7 @@ private:
 
 // A check box. setChecked is the program's change and raises no click; userToggle is the user's.
 class CheckBox : public Control {
-public:
+  public:
     using Control::Control;
     bool checked() const { return checked_; }
     void setChecked(bool c) {
@@ -105,7 +119,7 @@ public:
     std::function<void()> onClick;
     std::function<void()> onContextMenu;  // the nation boxes' pop-up menu
 
-private:
+  private:
     bool checked_ = false;
     std::string caption_;
 };
@@ -113,7 +127,7 @@ private:
 // A pick-only drop-down list; index -1 is no selection. setIndex is the program's change and
 // runs no handler; userChoose is the user's pick.
 class ComboList : public Control {
-public:
+  public:
     using Control::Control;
     const std::vector<std::string>& items() const { return items_; }
     int count() const { return static_cast<int>(items_.size()); }
@@ -140,7 +154,8 @@ public:
     }
     // The selected item's text, empty when nothing is selected.
     std::string_view text() const {
-        return index_ < 0 ? std::string_view() : std::string_view(items_[static_cast<std::size_t>(index_)]);
+        return index_ < 0 ? std::string_view()
+                          : std::string_view(items_[static_cast<std::size_t>(index_)]);
     }
     // Shown while no item is selected (the ride type's "不明(n)").
     const std::string& placeholder() const { return placeholder_; }
@@ -155,27 +170,29 @@ public:
     bool inputMethodOff = false;
     std::function<void()> onUserChoose;
 
-private:
+  private:
     std::vector<std::string> items_;
     int index_ = -1;
     std::string placeholder_;
 };
 
 class PushButton : public Control {
-public:
-    PushButton(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
+  public:
+    PushButton(std::string name, std::string caption)
+        : Control(std::move(name)), caption_(std::move(caption)) {}
     const std::string& caption() const { return caption_; }
     std::function<void()> onClick;
     std::function<void()> onMouseDown;  // any mouse button going down on it
 
-private:
+  private:
     std::string caption_;
 };
 
 // An image: the file it shows (empty for none) and its size in pixels.
 class ImageBox : public Control {
-public:
-    ImageBox(std::string name, int width, int height) : Control(std::move(name)), width_(width), height_(height) {}
+  public:
+    ImageBox(std::string name, int width, int height)
+        : Control(std::move(name)), width_(width), height_(height) {}
     int width() const { return width_; }
     int height() const { return height_; }
     void setHeight(int h) {
@@ -190,14 +207,14 @@ public:
     }
     std::function<void()> onClick;
 
-private:
+  private:
     int width_;
     int height_;
     std::string picturePath_;
 };
 
 class PageControl : public Control {
-public:
+  public:
     using Control::Control;
     int activePage() const { return page_; }
     void setActivePage(int p) {
@@ -206,13 +223,14 @@ public:
         notify(Aspect::Page);
     }
 
-private:
+  private:
     int page_ = 0;
 };
 
 class MenuItem : public Control {
-public:
-    MenuItem(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
+  public:
+    MenuItem(std::string name, std::string caption)
+        : Control(std::move(name)), caption_(std::move(caption)) {}
     const std::string& caption() const { return caption_; }
     bool checked() const { return checked_; }
     void setChecked(bool c) {
@@ -222,7 +240,7 @@ public:
     }
     std::function<void()> onClick;
 
-private:
+  private:
     std::string caption_;
     bool checked_ = false;
 };

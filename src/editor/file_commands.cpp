@@ -7,9 +7,10 @@ namespace varn {
 namespace {
 
 FileDialogSpec unitFileDialog(std::string initialPath) {
-    return FileDialogSpec{"OpenDialog1",
-                          "リアルタイムヴェルダリスユニットデータ (Unit.vz4)|Unit.vz4|全てのファイル (*.*)|*.*",
-                          "vz4", std::move(initialPath)};
+    return FileDialogSpec{
+        "OpenDialog1",
+        "リアルタイムヴェルダリスユニットデータ (Unit.vz4)|Unit.vz4|全てのファイル (*.*)|*.*",
+        "vz4", std::move(initialPath)};
 }
 
 void setNationCaptions(TVarn_Main& form, const NationNames& names) {
@@ -35,7 +36,9 @@ bool TVarn_Main::locateUnitFile() {
     return true;
 }
 
-void TVarn_Main::readNationNames() { setNationCaptions(*this, readNationNamesFromFile(unitFilePath)); }
+void TVarn_Main::readNationNames() {
+    setNationCaptions(*this, readNationNamesFromFile(unitFilePath));
+}
 
 bool TVarn_Main::loadUnitFile() {
     auto loaded = loadUnitImage(unitFilePath);

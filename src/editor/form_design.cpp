@@ -27,9 +27,9 @@ struct Hinted {
     const char* hint;
 };
 
-const char* const kTerrains[22] = {"平地", "湿地", "荒れ地", "川", "湖", "浅瀬", "海", "林",
-                                   "森", "丘", "高丘", "山", "山岳", "砂漠", "砂丘", "雪原",
-                                   "大都市", "都市", "町", "空港", "軍港", "道路"};
+const char* const kTerrains[22] = {
+    "平地", "湿地", "荒れ地", "川",   "湖",   "浅瀬",   "海",   "林", "森",   "丘",   "高丘",
+    "山",   "山岳", "砂漠",   "砂丘", "雪原", "大都市", "都市", "町", "空港", "軍港", "道路"};
 
 }  // namespace
 
@@ -57,7 +57,8 @@ void TVarn_Main::buildControls() {
     add(buttons_, "GrpUp", "＞").setHint("前の絵に切換えます。");
     add(buttons_, "GrpDown", "＜").setHint("次の絵に切換えます。");
     add(images_, "Unit_Image", 125, 33)
-        .setHint("ユニットの姿が拡縮小表示されます。なお、クリックすると正規の大きさで表示されます。");
+        .setHint(
+            "ユニットの姿が拡縮小表示されます。なお、クリックすると正規の大きさで表示されます。");
     add(images_, "Image1", 25, 25).setVisible(false);
 
     ComboList& type = add(lists_, "Utype");
@@ -85,10 +86,11 @@ void TVarn_Main::buildControls() {
     ride.setItems(sjItems(kRideTypeItems));
 
     const char* const carryCaptions[7] = {"艦上機", "VTOL", "ヘリ", "車両", "歩兵", "?", "空挺"};
-    const char* const carryHints[7] = {"艦上機を搭載可能にします。", "ＶＴＯＬ機を搭載可能にします。",
-                                       "ヘリコプターを搭載可能にします。", "車両を搭載可能にします。",
-                                       "歩兵を搭載可能にします。", "空挺部隊を搭載可能にします。",
-                                       "空挺部隊を搭載可能にします。"};
+    const char* const carryHints[7] = {
+        "艦上機を搭載可能にします。",       "ＶＴＯＬ機を搭載可能にします。",
+        "ヘリコプターを搭載可能にします。", "車両を搭載可能にします。",
+        "歩兵を搭載可能にします。",         "空挺部隊を搭載可能にします。",
+        "空挺部隊を搭載可能にします。"};
     for (int i = 0; i < 7; ++i) {
         CheckBox& c = add(checks_, "Uinst_flg" + std::to_string(i + 1));
         c.setCaption(sj(carryCaptions[i]));
@@ -98,7 +100,10 @@ void TVarn_Main::buildControls() {
     for (int k = 1; k <= 22; ++k) {
         const std::string name = "Umove" + std::to_string(k);
         std::string hint = std::string(kTerrains[k - 1]) + "を移動するときの移動力を入力します。";
-        if (k == 11) hint = "高い丘（ゲームでは、こちらも丘と表記されています。）を移動するときの移動力を入力します。";
+        if (k == 11)
+            hint =
+                "高い丘（ゲームでは、こちらも丘と表記されています。）を移動するときの移動力を入力し"
+                "ます。";
         add(edits_, name, 2).setHint(hint);
     }
     add(buttons_, "MoveUp", "＞").setHint("移動データの値を、全て上昇させます。");
@@ -110,12 +115,14 @@ void TVarn_Main::buildControls() {
         {"Fav_sap", "大都市・都市・町で補給可能にします。"},
         {"Ship_sap", "港で補給可能にします。"},
         {"Frytank", "補給機から補給可能にします。"},
-        {"Helitank", "補給ヘリから補給可能にします。（ただし、補給ヘリとはなんなのかは不明です。）"},
+        {"Helitank",
+         "補給ヘリから補給可能にします。（ただし、補給ヘリとはなんなのかは不明です。）"},
         {"Cartank", "補給車から補給可能にします。"},
         {"Shiptank", "補給艦から補給可能にします。"},
     };
-    const char* const supplyCaptions[8] = {"飛行機型",   "ヘリ型",          "兵・車両型", "艦船型",
-                                           "補給機補給", "補給ヘリ(?)補給", "補給車補給", "補給艦補給"};
+    const char* const supplyCaptions[8] = {"飛行機型",   "ヘリ型",     "兵・車両型",
+                                           "艦船型",     "補給機補給", "補給ヘリ(?)補給",
+                                           "補給車補給", "補給艦補給"};
     for (int i = 0; i < 8; ++i) {
         CheckBox& c = add(checks_, supply[i].name);
         c.setCaption(sj(supplyCaptions[i]));
@@ -161,7 +168,9 @@ void TVarn_Main::buildControls() {
         for (int w = 1; w <= 5; ++w)
             add(edits_, ps + std::to_string(w), 2).setHint("該当する武器の弾数を入力します。");
         add(edits_, ps + "ecm", 2)
-            .setHint("パックごとのＥＣＭの能力値を入力します。（この値が大きいほど、ミサイルに当たりにくくなります。）");
+            .setHint(
+                "パックごとのＥＣＭの能力値を入力します。（この値が大きいほど、ミサイルに当たりにく"
+                "くなります。）");
         add(edits_, ps + "tank", 2).setHint("パックごとの、増加燃料タンクの数を入力します。");
         add(edits_, ps + "fuel", 5).setHint("パックごとの燃料の量を入力します。");
     }
@@ -169,7 +178,9 @@ void TVarn_Main::buildControls() {
     add(pages_, "Unation_grp");
     for (int k = 1; k <= 16; ++k) {
         CheckBox& c = add(checks_, "Unat_" + std::to_string(k));
-        c.setHint("このユニットの所属する国を、選択します。また、ポップアップメニューから「国名編集」を選択すると、国の名前を変更することができます。");
+        c.setHint(
+            "このユニットの所属する国を、選択します。また、ポップアップメニューから「国名編集」を選"
+            "択すると、国の名前を変更することができます。");
         if (k > 12) c.setVisible(false);
     }
 

@@ -24,13 +24,27 @@ T& as(Control* c) {
 }
 }  // namespace
 
-EditBox& TVarn_Main::edit(std::string_view name) { return as<EditBox>(find(name)); }
-CheckBox& TVarn_Main::check(std::string_view name) { return as<CheckBox>(find(name)); }
-ComboList& TVarn_Main::list(std::string_view name) { return as<ComboList>(find(name)); }
-PushButton& TVarn_Main::button(std::string_view name) { return as<PushButton>(find(name)); }
-MenuItem& TVarn_Main::menu(std::string_view name) { return as<MenuItem>(find(name)); }
-ImageBox& TVarn_Main::imageBox(std::string_view name) { return as<ImageBox>(find(name)); }
-PageControl& TVarn_Main::page(std::string_view name) { return as<PageControl>(find(name)); }
+EditBox& TVarn_Main::edit(std::string_view name) {
+    return as<EditBox>(find(name));
+}
+CheckBox& TVarn_Main::check(std::string_view name) {
+    return as<CheckBox>(find(name));
+}
+ComboList& TVarn_Main::list(std::string_view name) {
+    return as<ComboList>(find(name));
+}
+PushButton& TVarn_Main::button(std::string_view name) {
+    return as<PushButton>(find(name));
+}
+MenuItem& TVarn_Main::menu(std::string_view name) {
+    return as<MenuItem>(find(name));
+}
+ImageBox& TVarn_Main::imageBox(std::string_view name) {
+    return as<ImageBox>(find(name));
+}
+PageControl& TVarn_Main::page(std::string_view name) {
+    return as<PageControl>(find(name));
+}
 
 void TVarn_Main::setCaption(std::string utf8) {
     if (window_.caption == utf8) return;

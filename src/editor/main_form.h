@@ -34,7 +34,7 @@ struct WindowState {
 // The main window as a model: every named control, the program-wide state and the handlers.
 // The Qt window is a view of it. Handlers are implemented beside the concept they serve.
 class TVarn_Main {
-public:
+  public:
     TVarn_Main(Platform& platform, bool readOnlyInstance);
     TVarn_Main(const TVarn_Main&) = delete;
     TVarn_Main& operator=(const TVarn_Main&) = delete;
@@ -139,7 +139,7 @@ public:
     void Unit_ImageClick();
     void N3Click();
 
-private:
+  private:
     void buildControls();
     void wireHandlers();
     template <class T, class... Args>

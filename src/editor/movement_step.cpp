@@ -23,7 +23,11 @@ void stepAll(TVarn_Main& form, int step) {
 }
 }  // namespace
 
-void TVarn_Main::MoveUpClick() { stepAll(*this, +1); }
-void TVarn_Main::MoveDownClick() { stepAll(*this, -1); }
+void TVarn_Main::MoveUpClick() {
+    stepAll(*this, +1);
+}
+void TVarn_Main::MoveDownClick() {
+    stepAll(*this, -1);
+}
 
 }  // namespace varn

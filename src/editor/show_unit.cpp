@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <utility>
 #include <cassert>
 #include <string>
+#include <utility>
 
 #include "editor/main_form.h"
 #include "unitfile/code_tables.h"
@@ -18,7 +18,8 @@ std::uint16_t word(std::span<const std::uint8_t> r, std::size_t offset) {
 // until the box is edited, so a value the user never touched is never cut.
 void showNumber(EditBox& box, unsigned value) {
     std::string text = std::to_string(value);
-    box.setKeptWideText(box.cap() > 0 && static_cast<int>(text.size()) > box.cap() ? text : std::string());
+    box.setKeptWideText(box.cap() > 0 && static_cast<int>(text.size()) > box.cap() ? text
+                                                                                   : std::string());
     box.setText(std::move(text));
 }
 
@@ -34,7 +35,8 @@ void TVarn_Main::showUnit(int index) {
         const FieldSpec& s = *f.spec;
         switch (s.encoding) {
             case FieldEncoding::Text:
-                static_cast<EditBox&>(*f.control).setText(std::string(textField(r.subspan(s.offset, kTextFieldSize))));
+                static_cast<EditBox&>(*f.control)
+                    .setText(std::string(textField(r.subspan(s.offset, kTextFieldSize))));
                 break;
             case FieldEncoding::Byte:
                 showNumber(static_cast<EditBox&>(*f.control), r[s.offset]);
@@ -65,7 +67,8 @@ void TVarn_Main::showUnit(int index) {
                 auto& l = static_cast<ComboList&>(*f.control);
                 const auto item = rideItemForValue(r[s.offset]);
                 l.setIndex(item.value_or(-1));
-                l.setPlaceholder(item ? std::string() : *encodeSjis("不明(" + std::to_string(r[s.offset]) + ")"));
+                l.setPlaceholder(item ? std::string()
+                                      : *encodeSjis("不明(" + std::to_string(r[s.offset]) + ")"));
                 break;
             }
             case FieldEncoding::WeaponType:

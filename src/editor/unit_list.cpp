@@ -12,7 +12,8 @@ void TVarn_Main::fillUnitList() {
     entries.reserve(kUnitCount);
     for (int i = 0; i < kUnitCount; ++i) {
         const std::string_view name = textField(image->record(i).first(kTextFieldSize));
-        entries.push_back(threeDigitCode(i + 1) + " " + std::string(name.empty() ? kNewUnit : name));
+        entries.push_back(threeDigitCode(i + 1) + " " +
+                          std::string(name.empty() ? kNewUnit : name));
     }
     list("Uno").setItems(std::move(entries));  // one update of the list
 }
@@ -23,8 +24,9 @@ void TVarn_Main::commitCurrentUnit() {
     ComboList& uno = list("Uno");
     const int selected = uno.index();
     // An empty name gives the label and the blank alone until the list is rebuilt.
-    uno.replaceItem(currentUnit, threeDigitCode(currentUnit + 1) + " " +
-                                     std::string(firstBytes(edit("Uname").text(), kTextFieldSize - 1)));
+    uno.replaceItem(currentUnit,
+                    threeDigitCode(currentUnit + 1) + " " +
+                        std::string(firstBytes(edit("Uname").text(), kTextFieldSize - 1)));
     uno.setIndex(selected);
 }
 
@@ -45,8 +47,12 @@ void step(TVarn_Main& form, int delta) {
 }
 }  // namespace
 
-void TVarn_Main::Unit_RevClick() { step(*this, -1); }
-void TVarn_Main::Unit_FwdClick() { step(*this, +1); }
+void TVarn_Main::Unit_RevClick() {
+    step(*this, -1);
+}
+void TVarn_Main::Unit_FwdClick() {
+    step(*this, +1);
+}
 
 void TVarn_Main::N4Click() {
     if (readOnlyInstance || !image) return;
@@ -57,6 +63,8 @@ void TVarn_Main::N4Click() {
     sendEditEvent(EditEvent::Confirmed);
 }
 
-void TVarn_Main::FormKeyDown() { sendEditEvent(EditEvent::Changed); }
+void TVarn_Main::FormKeyDown() {
+    sendEditEvent(EditEvent::Changed);
+}
 
 }  // namespace varn

@@ -20,18 +20,24 @@ Error fileError(ErrorCode code, const fs::path& path, const std::string& reason)
 
 std::string systemReason(int err) {
     switch (err) {
-        case ENOENT: return "が見つかりません。";
+        case ENOENT:
+            return "が見つかりません。";
         case EACCES:
-        case EPERM: return "にアクセスする権限がありません。";
-        case ENOSPC: return "を書き込む空き容量がディスクにありません。";
-        case EROFS: return "は読み取り専用の場所にあります。";
-        case EISDIR: return "はフォルダーです。";
-        default: return "を扱えませんでした（" + std::string(std::strerror(err)) + "）。";
+        case EPERM:
+            return "にアクセスする権限がありません。";
+        case ENOSPC:
+            return "を書き込む空き容量がディスクにありません。";
+        case EROFS:
+            return "は読み取り専用の場所にあります。";
+        case EISDIR:
+            return "はフォルダーです。";
+        default:
+            return "を扱えませんでした（" + std::string(std::strerror(err)) + "）。";
     }
 }
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -45,7 +51,7 @@ public:
         return f;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -58,7 +64,8 @@ Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t min
                          systemReason(err));
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fileError(ErrorCode::ReadFailed, path, systemReason(errno));
+    if (::fstat(fd.get(), &st) != 0)
+        return fileError(ErrorCode::ReadFailed, path, systemReason(errno));
     if (!S_ISREG(st.st_mode))
         return fileError(ErrorCode::NotRegularFile, path, "は通常のファイルではありません。");
     const auto size = static_cast<std::size_t>(st.st_size);
@@ -79,8 +86,7 @@ Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t min
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
     }
-    if (got < want)
-        return fileError(ErrorCode::TooShort, path, "を最後まで読めませんでした。");
+    if (got < want) return fileError(ErrorCode::TooShort, path, "を最後まで読めませんでした。");
     return data;
 }
 
@@ -113,12 +119,13 @@ fs::path folderOf(const fs::path& target) {
 // Creates a temporary file beside target holding content, flushed to disk.
 Result<fs::path> writeTemporary(const fs::path& target, std::span<const std::uint8_t> content,
                                 mode_t mode) {
-    std::string pattern = (folderOf(target) / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern =
+        (folderOf(target) / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     Fd fd(::mkstemp(pattern.data()));
     if (fd.get() < 0) return fileError(ErrorCode::WriteFailed, target, systemReason(errno));
     const fs::path temp(pattern);
-    const bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), content) &&
-                    ::fsync(fd.get()) == 0;
+    const bool ok =
+        ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), content) && ::fsync(fd.get()) == 0;
     const int err = errno;
     if (!ok || ::close(fd.release()) != 0) {
         ::unlink(temp.c_str());
@@ -129,12 +136,13 @@ Result<fs::path> writeTemporary(const fs::path& target, std::span<const std::uin
 
 }  // namespace
 
-std::string displayName(const fs::path& path) { return path.string(); }
+std::string displayName(const fs::path& path) {
+    return path.string();
+}
 
 bool somethingExists(const fs::path& path) {
     std::error_code ec;
-    return fs::symlink_status(path, ec).type() != fs::file_type::not_found &&
-           !ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::size_t minSize,
@@ -184,7 +192,8 @@ Status copyIfAbsent(const fs::path& source, const fs::path& target) {
     const int r = ::link(temp.value().c_str(), target.c_str());
     const int err = errno;
     ::unlink(temp.value().c_str());
-    if (r != 0 && err != EEXIST) return fileError(ErrorCode::WriteFailed, target, systemReason(err));
+    if (r != 0 && err != EEXIST)
+        return fileError(ErrorCode::WriteFailed, target, systemReason(err));
     if (r == 0) syncFolder(folderOf(target));
     return Ok{};
 }

@@ -30,8 +30,7 @@ enum class Replace { MustExist, CreateOrReplace };
 // renames it over the target, keeping the target's permissions. On any failure the target is
 // left as it was, the temporary file is removed, and the error says why. With MustExist a target
 // that has vanished is not recreated.
-Status writeFileSafely(const fs::path& target, std::span<const std::uint8_t> content,
-                       Replace mode);
+Status writeFileSafely(const fs::path& target, std::span<const std::uint8_t> content, Replace mode);
 
 // Copies source to target only when nothing exists at target; the copy appears whole or not at
 // all and never replaces anything.

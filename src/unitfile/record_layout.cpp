@@ -18,8 +18,12 @@ struct LayoutTable {
     std::deque<std::string> names;  // storage for generated control names; stable addresses
 };
 
-std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
-std::uint16_t u16(int v) { return static_cast<std::uint16_t>(v); }
+std::uint8_t u8(int v) {
+    return static_cast<std::uint8_t>(v);
+}
+std::uint16_t u16(int v) {
+    return static_cast<std::uint16_t>(v);
+}
 
 LayoutTable buildTable() {
     LayoutTable t;
@@ -87,7 +91,7 @@ LayoutTable buildTable() {
     const std::string_view carry[] = {"Uinst_flg1", "Uinst_flg2", "Uinst_flg3", "Uinst_flg4",
                                       "Uinst_flg5", "Uinst_flg6", "Uinst_flg7"};
     bits(carry, 379);
-    const std::string_view supply[] = {"Plane_sap", "Heli_sap", "Fav_sap",  "Ship_sap",
+    const std::string_view supply[] = {"Plane_sap", "Heli_sap", "Fav_sap", "Ship_sap",
                                        "Frytank",   "Helitank", "Cartank", "Shiptank"};
     bits(supply, 378);
     std::vector<std::string_view> nations;
@@ -106,7 +110,8 @@ LayoutTable buildTable() {
         if (s.encoding == E::Text) width = kTextFieldSize;
         if (s.encoding == E::Word || s.encoding == E::StyleCode) width = 2;
         for (std::size_t b = 0; b < width; ++b) mapped[s.offset + b] = true;
-        for (int a = 0; a < s.alsoCount; ++a) mapped[s.alsoLowByteAt[static_cast<std::size_t>(a)]] = true;
+        for (int a = 0; a < s.alsoCount; ++a)
+            mapped[s.alsoLowByteAt[static_cast<std::size_t>(a)]] = true;
         if (s.encoding == E::Bit &&
             std::find(t.bitSets.begin(), t.bitSets.end(), s.offset) == t.bitSets.end())
             t.bitSets.push_back(s.offset);
@@ -123,7 +128,9 @@ const LayoutTable& table() {
 
 }  // namespace
 
-std::span<const FieldSpec> recordLayout() { return table().fields; }
+std::span<const FieldSpec> recordLayout() {
+    return table().fields;
+}
 
 const FieldSpec* fieldForControl(std::string_view control) {
     const auto& m = table().byControl;
@@ -131,8 +138,12 @@ const FieldSpec* fieldForControl(std::string_view control) {
     return it == m.end() ? nullptr : &table().fields[it->second];
 }
 
-const std::vector<std::uint16_t>& unmappedOffsets() { return table().unmapped; }
-const std::vector<std::uint16_t>& bitSetOffsets() { return table().bitSets; }
+const std::vector<std::uint16_t>& unmappedOffsets() {
+    return table().unmapped;
+}
+const std::vector<std::uint16_t>& bitSetOffsets() {
+    return table().bitSets;
+}
 
 std::string_view textField(std::span<const std::uint8_t> bytes) {
     auto nul = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});

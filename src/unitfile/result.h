@@ -30,7 +30,7 @@ struct Ok {};
 // Either a value or an Error; failures travel as values, never as exceptions.
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : v_(std::move(value)) {}
     Result(Error error) : v_(std::move(error)) {}
 
@@ -40,7 +40,7 @@ public:
     const T& value() const { return std::get<0>(v_); }
     const Error& error() const { return std::get<1>(v_); }
 
-private:
+  private:
     std::variant<T, Error> v_;
 };
 

@@ -13,13 +13,14 @@ namespace varn {
 namespace {
 
 bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 #ifndef _WIN32
 // One converter per direction and thread, opened on first use; iconv_open is costly.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
         if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
@@ -52,7 +53,7 @@ public:
         return true;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -93,7 +94,8 @@ std::optional<std::string> encodeSjis(std::string_view utf8) {
 #else
 std::string decodeSjis(std::string_view bytes) {
     if (isAscii(bytes) || bytes.empty()) return std::string(bytes);
-    int wlen = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    int wlen =
+        MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring w(static_cast<std::size_t>(wlen), L'\0');
     MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), w.data(), wlen);
     int len = WideCharToMultiByte(CP_UTF8, 0, w.data(), wlen, nullptr, 0, nullptr, nullptr);
@@ -110,10 +112,12 @@ std::optional<std::string> encodeSjis(std::string_view utf8) {
     std::wstring w(static_cast<std::size_t>(wlen), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), wlen);
     BOOL lossy = FALSE;
-    int len = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, w.data(), wlen, nullptr, 0, nullptr, &lossy);
+    int len =
+        WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, w.data(), wlen, nullptr, 0, nullptr, &lossy);
     if (lossy || len <= 0) return std::nullopt;
     std::string out(static_cast<std::size_t>(len), '\0');
-    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, w.data(), wlen, out.data(), len, nullptr, nullptr);
+    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, w.data(), wlen, out.data(), len, nullptr,
+                        nullptr);
     if (decodeSjis(out) != utf8) return std::nullopt;
     return out;
 }

@@ -16,6 +16,8 @@ std::optional<std::string> encodeSjis(std::string_view utf8);
 
 // Cuts a byte string to at most n bytes; a double-byte character across the cut loses its tail,
 // as the file's fixed-size fields do.
-inline std::string_view firstBytes(std::string_view s, std::size_t n) { return s.substr(0, n); }
+inline std::string_view firstBytes(std::string_view s, std::size_t n) {
+    return s.substr(0, n);
+}
 
 }  // namespace varn

@@ -17,7 +17,8 @@ NationNames readNationNamesFromFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::uint8_t header[kHeaderSize] = {};
     if (in) in.read(reinterpret_cast<char*>(header), kHeaderSize);
-    const auto got = in ? kHeaderSize : static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount()));
+    const auto got =
+        in ? kHeaderSize : static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount()));
     return nationNamesFromHeader(std::span<const std::uint8_t>(header, got));
 }
 

@@ -7,7 +7,9 @@
 namespace varn::test {
 namespace {
 
-std::string utf8(const std::string& sjisBytes) { return decodeSjis(sjisBytes); }
+std::string utf8(const std::string& sjisBytes) {
+    return decodeSjis(sjisBytes);
+}
 
 // The bytes a show followed by a commit may change, and what they become.
 std::vector<std::uint8_t> expectedAfterRoundTrip(std::span<const std::uint8_t> r) {
@@ -26,7 +28,8 @@ std::vector<std::uint8_t> expectedAfterRoundTrip(std::span<const std::uint8_t> r
     if (r[82] >= 58) e[82] = 255;
     // A text field without a NUL is cut to 40 bytes and gets its NUL in the last byte.
     for (int off : {0, 41, 91, 132, 173, 214, 255})
-        if (std::find(r.begin() + off, r.begin() + off + 41, 0) == r.begin() + off + 41) e[off + 40] = 0;
+        if (std::find(r.begin() + off, r.begin() + off + 41, 0) == r.begin() + off + 41)
+            e[off + 40] = 0;
     return e;
 }
 
@@ -56,8 +59,8 @@ TEST(ShowCommit, CommitIntoAnotherRecordTakesUnmappedBytesFromTheShownUnit) {
 }
 
 TEST(ShowCommit, UnmappedOffsetsAreExactlyTheKeptBytes) {
-    std::vector<std::uint16_t> expected = {86, 312, 313, 320, 321, 328, 329, 336, 337, 344, 345,
-                                           370, 371, 372, 377, 390, 400, 410, 420};
+    std::vector<std::uint16_t> expected = {86,  312, 313, 320, 321, 328, 329, 336, 337, 344,
+                                           345, 370, 371, 372, 377, 390, 400, 410, 420};
     for (int b = 423; b <= 436; ++b) expected.push_back(static_cast<std::uint16_t>(b));
     expected.push_back(438);
     expected.push_back(439);
@@ -87,13 +90,15 @@ TEST_P(CodeTables, ShowSelectsTheItemOfTheStoredCode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CodeTables,
-    ::testing::Values(CodeCase{"Utype", 82, 57, 57, nullptr}, CodeCase{"Utype", 82, 58, -1, nullptr},
-                      CodeCase{"Uride", 380, 16, 5, ""}, CodeCase{"Uride", 380, 3, -1, "不明(3)"},
-                      CodeCase{"Uride", 380, 255, -1, "不明(255)"},
-                      CodeCase{"Wtype1", 296, 30, 19, nullptr}, CodeCase{"Wtype2", 297, 2, 20, nullptr},
-                      CodeCase{"Wtype3", 298, 200, 20, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Cases, CodeTables,
+                         ::testing::Values(CodeCase{"Utype", 82, 57, 57, nullptr},
+                                           CodeCase{"Utype", 82, 58, -1, nullptr},
+                                           CodeCase{"Uride", 380, 16, 5, ""},
+                                           CodeCase{"Uride", 380, 3, -1, "不明(3)"},
+                                           CodeCase{"Uride", 380, 255, -1, "不明(255)"},
+                                           CodeCase{"Wtype1", 296, 30, 19, nullptr},
+                                           CodeCase{"Wtype2", 297, 2, 20, nullptr},
+                                           CodeCase{"Wtype3", 298, 200, 20, nullptr}));
 
 TEST(ShowCommit, UnknownCodesCommitToTheirFallbacks) {
     FormFixture f;
@@ -136,7 +141,8 @@ TEST_P(StyleCodes, StyleIsLookedUpByItsThreeDigitCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StyleCodes,
-                         ::testing::Values(StyleCase{7, true, "007", 7}, StyleCase{7, false, "007", 7},
+                         ::testing::Values(StyleCase{7, true, "007", 7},
+                                           StyleCase{7, false, "007", 7},
                                            StyleCase{42, false, "042", 42},
                                            StyleCase{1234, false, "234", 234},
                                            StyleCase{1234, true, "234", 234}));
@@ -215,7 +221,8 @@ TEST(ShowCommit, ShowRaisesNoEditMark) {
     f.record(0)[379] = 0xFF;
     f.form.showUnit(0);
     EXPECT_FALSE(f.form.pendingConfirm);
-    for (int k = 1; k <= 7; ++k) EXPECT_TRUE(f.form.check("Uinst_flg" + std::to_string(k)).checked());
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_TRUE(f.form.check("Uinst_flg" + std::to_string(k)).checked());
 }
 
 }  // namespace

@@ -15,8 +15,12 @@ Answer ScriptedPlatform::askYesNo(std::string_view question) {
     return a;
 }
 
-void ScriptedPlatform::notice(std::string_view text) { shown.push_back({Shown::Notice, std::string(text)}); }
-void ScriptedPlatform::error(std::string_view text) { shown.push_back({Shown::Error, std::string(text)}); }
+void ScriptedPlatform::notice(std::string_view text) {
+    shown.push_back({Shown::Notice, std::string(text)});
+}
+void ScriptedPlatform::error(std::string_view text) {
+    shown.push_back({Shown::Error, std::string(text)});
+}
 
 std::optional<std::string> ScriptedPlatform::openFileDialog(const FileDialogSpec& spec) {
     dialogs.push_back(spec);

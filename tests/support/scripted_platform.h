@@ -12,7 +12,7 @@ namespace varn::test {
 // A Platform for tests: answers come from queues the test fills, everything shown is recorded,
 // and a question or dialog nobody scripted fails the test (and is answered No / cancelled).
 class ScriptedPlatform : public Platform {
-public:
+  public:
     struct Shown {
         enum Kind { Question, Notice, Error } kind;
         std::string text;

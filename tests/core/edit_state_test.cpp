@@ -1,0 +1,285 @@
+#include "support/form_fixture.h"
+#include "support/temp_folder.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn::test {
+namespace {
+
+const std::string kBase = kAppTitle;
+const char* const kQ1 = "データ修正後に確定をしていませんが、確定しますか？";
+const char* const kQ2 = "ユニットデータを、ディスクに書きこみますか？";
+
+// A writer over a real data file on disk, unit 0 shown, clean edit state.
+struct EditorOnDisk {
+    TempFolder folder;
+    FormFixture f;
+    std::vector<std::uint8_t> onDisk;
+
+    EditorOnDisk() {
+        onDisk.assign(kCompleteFileSize + 5, 0);
+        for (std::size_t i = 0; i < onDisk.size(); ++i)
+            onDisk[i] = static_cast<std::uint8_t>(i * 7);
+        for (int i = 0; i < kUnitCount; ++i) onDisk[recordOffset(i)] = 'A';  // named units
+        writeBytes(folder / "Unit.vz4", onDisk);
+        f.form.unitFilePath = folder / "Unit.vz4";
+        EXPECT_TRUE(f.form.loadUnitFile());
+        f.form.readNationNames();
+        f.form.fillUnitList();
+        f.form.list("Uno").setIndex(0);
+        f.form.showUnit(0);
+        f.form.sendEditEvent(EditEvent::Reset);
+    }
+    TVarn_Main& form() { return f.form; }
+    ScriptedPlatform& platform() { return f.platform; }
+};
+
+struct Row {
+    EditEvent event;
+    bool confirmBefore, writeBefore;
+    bool confirmAfter, writeAfter;
+    const char* suffix;
+    int questions;  // asked, each answered No
+};
+
+class EventTable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(EventTable, EachEventSetsTheMarksAndTheCaption) {
+    const Row r = GetParam();
+    EditorOnDisk e;
+    e.form().pendingConfirm = r.confirmBefore;
+    e.form().pendingWrite = r.writeBefore;
+    for (int i = 0; i < r.questions; ++i) e.platform().answers.push_back(Answer::No);
+    e.form().sendEditEvent(r.event);
+    EXPECT_EQ(e.form().pendingConfirm, r.confirmAfter);
+    EXPECT_EQ(e.form().pendingWrite, r.writeAfter);
+    EXPECT_EQ(e.form().window().caption, kBase + r.suffix);
+    EXPECT_EQ(static_cast<int>(e.platform().questions().size()), r.questions);
+    EXPECT_EQ(readBytes(e.folder / "Unit.vz4"), e.onDisk);  // No never writes
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EventTable,
+    ::testing::Values(Row{EditEvent::Reset, true, true, false, false, "", 0},
+                      Row{EditEvent::Changed, false, false, true, true, " **", 0},
+                      Row{EditEvent::Leaving, true, true, false, true, " *", 1},
+                      Row{EditEvent::Leaving, false, true, false, true, " *", 0},
+                      Row{EditEvent::Leaving, false, false, false, false, "", 0},
+                      Row{EditEvent::Closing, true, true, false, false, "", 2},
+                      Row{EditEvent::Closing, false, true, false, false, "", 1},
+                      Row{EditEvent::Closing, false, false, false, false, "", 0},
+                      Row{EditEvent::Confirmed, true, true, false, true, " *", 0},
+                      Row{EditEvent::Confirmed, false, false, false, false, " *", 0}));
+
+TEST(ReadOnly, NoEventChangesMarksAsksOrWrites) {
+    TempFolder folder;
+    ScriptedPlatform platform;
+    TVarn_Main form(platform, true);
+    form.image = UnitFileImage{std::vector<std::uint8_t>(kCompleteFileSize)};
+    form.unitFilePath = folder / "Unit.vz4";
+    writeBytes(form.unitFilePath, form.image->bytes);
+    for (EditEvent e : {EditEvent::Reset, EditEvent::Changed, EditEvent::Leaving,
+                        EditEvent::Closing, EditEvent::Confirmed}) {
+        form.showingUnit = e == EditEvent::Leaving;  // also while a unit is shown
+        form.sendEditEvent(e);
+        EXPECT_FALSE(form.pendingConfirm);
+        EXPECT_FALSE(form.pendingWrite);
+        EXPECT_EQ(form.window().caption, kBase + "（参照専用）");
+    }
+    for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
+        EXPECT_FALSE(form.menu(item).enabled()) << item;
+    for (const char* item : {"Copy1", "File1", "Exit1", "N3"})
+        EXPECT_TRUE(form.menu(item).enabled()) << item;
+    EXPECT_TRUE(platform.questions().empty());
+}
+
+TEST(EditState, TypingConfirmingAndWritingFollowTheTitle) {
+    EditorOnDisk e;
+    e.form().FormKeyDown();
+    e.form().edit("Uname").setText("B");
+    EXPECT_EQ(e.form().window().caption, kBase + " **");
+    e.form().N4Click();
+    EXPECT_EQ(e.form().window().caption, kBase + " *");
+    e.platform().answers.push_back(Answer::Yes);
+    e.form().N2Click();
+    EXPECT_EQ(e.platform().questions(), std::vector<std::string>{kQ2});
+    EXPECT_EQ(e.form().window().caption, kBase);
+    const auto written = readBytes(e.folder / "Unit.vz4");
+    EXPECT_EQ(written[recordOffset(0)], 'B');
+    EXPECT_EQ(written.size(), e.onDisk.size());
+}
+
+TEST(EditState, ConfirmWithNothingChangedAsksNothingOnClose) {
+    EditorOnDisk e;
+    e.form().N4Click();
+    EXPECT_EQ(e.form().window().caption, kBase + " *");
+    EXPECT_FALSE(e.form().pendingWrite);
+    e.form().sendEditEvent(EditEvent::Closing);
+    EXPECT_TRUE(e.platform().questions().empty());
+}
+
+TEST(EditState, WriteAfterUnconfirmedEditAsksBothAndCommitsOnYes) {
+    EditorOnDisk e;
+    e.form().FormKeyDown();
+    e.form().edit("Uhp").setText("77");
+    e.platform().answers = {Answer::Yes, Answer::Yes};
+    e.form().N2Click();
+    EXPECT_EQ(e.platform().questions(), (std::vector<std::string>{kQ1, kQ2}));
+    EXPECT_EQ(readBytes(e.folder / "Unit.vz4")[recordOffset(0) + 367], 77);
+}
+
+TEST(EditState, NoToTheFirstQuestionDropsTheEdit) {
+    EditorOnDisk e;
+    e.form().FormKeyDown();
+    e.form().edit("Uhp").setText("77");
+    const auto before = std::vector<std::uint8_t>(e.form().image->record(0).begin(),
+                                                  e.form().image->record(0).end());
+    e.platform().answers = {Answer::No};
+    e.form().list("Uno").userChoose(5);
+    EXPECT_EQ(e.form().currentUnit, 5);
+    EXPECT_EQ(e.form().window().caption, kBase + " *");
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), e.form().image->record(0).begin()));
+}
+
+TEST(EditState, YesWhenChoosingAnotherUnitCommitsIntoTheShownOne) {
+    EditorOnDisk e;
+    e.form().list("Uno").setIndex(3);
+    e.form().showUnit(3);
+    e.form().FormKeyDown();
+    e.form().edit("Uname").setText("Z");
+    e.platform().answers = {Answer::Yes};
+    e.form().list("Uno").userChoose(7);
+    EXPECT_EQ(e.form().image->record(3)[0], 'Z');
+    EXPECT_EQ(e.form().list("Uno").items()[3], "004 Z");
+    EXPECT_EQ(e.form().list("Uno").index(), 7);
+    EXPECT_EQ(e.form().currentUnit, 7);
+}
+
+TEST(EditState, FailedWriteKeepsTheUnwrittenMark) {
+    EditorOnDisk e;
+    e.form().FormKeyDown();
+    e.form().N4Click();
+    std::filesystem::remove(e.folder / "Unit.vz4");
+    e.platform().answers = {Answer::Yes};
+    EXPECT_FALSE(e.form().sendEditEvent(EditEvent::Closing));
+    EXPECT_TRUE(e.form().pendingWrite);
+    EXPECT_EQ(e.form().window().caption, kBase + " *");
+    EXPECT_EQ(e.platform().texts(ScriptedPlatform::Shown::Error).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(e.folder / "Unit.vz4"));  // never recreated
+}
+
+TEST(EditState, WithoutAnImageNothingIsAskedOrMarked) {
+    ScriptedPlatform platform;
+    TVarn_Main form(platform, false);
+    form.FormKeyDown();
+    form.N4Click();
+    form.N2Click();
+    form.Unit_FwdClick();
+    form.sendEditEvent(EditEvent::Closing);
+    EXPECT_EQ(form.window().caption, kBase);
+    EXPECT_TRUE(platform.shown.empty());
+}
+
+TEST(Navigation, StepsStopAtBothEndsAndShowTheSameUnitAgain) {
+    EditorOnDisk e;
+    e.form().FormKeyDown();
+    e.form().edit("Uhp").setText("5");
+    e.platform().answers = {Answer::No};
+    e.form().Unit_RevClick();
+    EXPECT_EQ(e.form().list("Uno").index(), 0);
+    EXPECT_EQ(e.form().edit("Uhp").text(),
+              std::to_string(e.form().image->record(0)[367]));  // stored value back
+    e.form().list("Uno").setIndex(399);
+    e.form().Unit_FwdClick();
+    EXPECT_EQ(e.form().currentUnit, 399);
+    e.form().Unit_RevClick();
+    EXPECT_EQ(e.form().currentUnit, 398);
+}
+
+TEST(Navigation, ListEntriesCarryLabelAndName) {
+    EditorOnDisk e;
+    auto& uno = e.form().list("Uno");
+    ASSERT_EQ(uno.count(), 400);
+    EXPECT_EQ(uno.items()[0].substr(0, 4), "001 ");
+    EXPECT_EQ(uno.items()[399].substr(0, 4), "400 ");
+    e.form().image->record(4)[0] = 0;
+    e.form().fillUnitList();
+    EXPECT_EQ(decodeSjis(uno.items()[4]), "005 新規ユニット");
+}
+
+TEST(Navigation, ConfirmingACutOrClearedNameRewritesTheEntry) {
+    EditorOnDisk e;
+    e.form().edit("Uname").setText(std::string(45, 'n'));
+    e.form().N4Click();
+    EXPECT_EQ(e.form().list("Uno").items()[0], "001 " + std::string(40, 'n'));
+    EXPECT_EQ(e.form().edit("Uname").text(), std::string(40, 'n'));  // shown again as stored
+    e.form().edit("Uname").setText("");
+    e.form().N4Click();
+    EXPECT_EQ(e.form().list("Uno").items()[0], "001 ");
+}
+
+TEST(NationNames, RenameTakesTheTextAsTypedAndCancelStillMarks) {
+    EditorOnDisk e;
+    CheckBox& nation3 = e.form().check("Unat_3");
+    const std::string twenty = "ヴェルダリス連邦共和";  // 20 bytes in Shift-JIS
+    e.platform().inputAnswers = {twenty};
+    e.form().N7Click(nation3);
+    EXPECT_EQ(decodeSjis(nation3.caption()), twenty);
+    EXPECT_EQ(e.platform().questions().back(), "国名変更|新しい国名を変更してください。");
+    e.form().sendEditEvent(EditEvent::Reset);
+    e.platform().inputAnswers = {twenty};  // Cancel gives back the default
+    e.form().N7Click(nation3);
+    EXPECT_EQ(e.form().window().caption, kBase + " **");
+    e.platform().inputAnswers = {"\xF0\x9F\x98\x80"};  // no Shift-JIS form
+    e.form().N7Click(nation3);
+    EXPECT_EQ(decodeSjis(nation3.caption()), twenty);
+    EXPECT_EQ(e.platform().texts(ScriptedPlatform::Shown::Notice).size(), 1u);
+}
+
+TEST(NationNames, WriteStoresFifteenBytesAndKeepsTheSlotRules) {
+    EditorOnDisk e;
+    e.form().check("Unat_1").setCaption("abc");
+    e.form().check("Unat_9").setCaption("xyz");
+    e.form().check("Unat_3").setCaption(std::string(20, 'q'));
+    e.form().pendingWrite = true;
+    e.platform().answers = {Answer::Yes};
+    e.form().N2Click();
+    const auto d = readBytes(e.folder / "Unit.vz4");
+    EXPECT_EQ(std::string(d.begin(), d.begin() + 4), std::string("abc\0", 4));
+    for (int b = 4; b < 16; ++b) EXPECT_EQ(d[b], 0) << b;  // slots 1 … 8 zeroed behind the NUL
+    EXPECT_EQ(std::string(d.begin() + 32, d.begin() + 48), std::string(15, 'q') + '\0');
+    EXPECT_EQ(std::string(d.begin() + 128, d.begin() + 132), std::string("xyz\0", 4));
+    for (int b = 132; b < 144; ++b)
+        EXPECT_EQ(d[b], e.onDisk[b]) << b;  // slots 9 … 12 keep the tail
+    for (int b = 192; b < 256; ++b) EXPECT_EQ(d[b], e.onDisk[b]) << b;
+    for (std::size_t b = kCompleteFileSize; b < d.size(); ++b) EXPECT_EQ(d[b], e.onDisk[b]);
+}
+
+TEST(FileCommands, OpenCancelledReloadsFromDiskAndEndsClean) {
+    EditorOnDisk e;
+    e.form().FormKeyDown();
+    e.form().edit("Uhp").setText("1");
+    e.form().N4Click();
+    e.platform().dialogAnswers = {std::nullopt};
+    e.form().File1Click();
+    EXPECT_EQ(e.platform().dialogs.back().name, "OpenDialog1");
+    EXPECT_EQ(e.platform().dialogs.back().initialPath, (e.folder / "Unit.vz4").string());
+    EXPECT_EQ(e.form().image->bytes, e.onDisk);
+    EXPECT_EQ(e.form().window().caption, kBase);
+    EXPECT_FALSE(e.form().pendingWrite);
+    EXPECT_TRUE(e.platform().questions().empty());
+}
+
+TEST(FileCommands, RefusedFileLeavesNoImageAndSaysWhy) {
+    EditorOnDisk e;
+    writeBytes(e.folder / "short.vz4", std::vector<std::uint8_t>(kCompleteFileSize - 1));
+    e.platform().dialogAnswers = {(e.folder / "short.vz4").string()};
+    e.form().File1Click();
+    EXPECT_FALSE(e.form().image.has_value());
+    EXPECT_EQ(e.form().list("Uno").count(), 0);
+    ASSERT_EQ(e.platform().texts(ScriptedPlatform::Shown::Error).size(), 1u);
+    EXPECT_NE(e.platform().texts(ScriptedPlatform::Shown::Error)[0].find("short.vz4"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace varn::test

@@ -1,0 +1,138 @@
+#include "editor/digit_rule.h"
+#include "support/form_fixture.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn::test {
+namespace {
+
+struct DigitCase {
+    const char* utf8;
+    int cap;
+    const char* expected;
+};
+
+class KeepDigits : public ::testing::TestWithParam<DigitCase> {};
+
+TEST_P(KeepDigits, KeepsTheDigitsAmongTheFirstCapBytes) {
+    const DigitCase c = GetParam();
+    EXPECT_EQ(keepDigits(*encodeSjis(c.utf8), c.cap), c.expected);
+    EXPECT_EQ(keepDigits(c.expected, c.cap), c.expected);  // a clean text stays as it is
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeepDigits,
+                         ::testing::Values(DigitCase{"123", 2, "12"}, DigitCase{"312", 2, "31"},
+                                           DigitCase{"1a2", 2, "1"}, DigitCase{"a12", 3, "12"},
+                                           DigitCase{"ab12", 3, "1"}, DigitCase{"abc", 2, ""},
+                                           DigitCase{"-", 2, ""}, DigitCase{".", 2, ""},
+                                           DigitCase{"-5", 2, "5"}, DigitCase{"1.5", 2, "1"},
+                                           DigitCase{"007", 3, "007"}, DigitCase{"", 5, ""},
+                                           DigitCase{"１23", 2, ""}, DigitCase{"１23", 3, "2"},
+                                           DigitCase{"99999", 5, "99999"},
+                                           DigitCase{"123456", 5, "12345"}));
+
+TEST(DigitRule, RunsOnEveryTextChangeOfEveryCappedBox) {
+    FormFixture f;
+    int capped = 0;
+    int cap2 = 0, cap3 = 0, cap5 = 0, none = 0;
+    for (const EditBox& box : f.form.edits()) {
+        EditBox& b = f.form.edit(box.name());
+        b.setText("9a99999");
+        if (b.cap() == 0) {
+            ++none;
+            EXPECT_EQ(b.text(), "9a99999") << b.name();
+            continue;
+        }
+        ++capped;
+        EXPECT_EQ(b.text(), keepDigits("9a99999", b.cap())) << b.name();
+        (b.cap() == 2 ? cap2 : b.cap() == 3 ? cap3 : cap5)++;
+    }
+    EXPECT_EQ(cap2, 80);
+    EXPECT_EQ(cap3, 35);
+    EXPECT_EQ(cap5, 5);
+    EXPECT_EQ(none, 7);
+}
+
+TEST(DigitRule, ChangesMarkNothing) {
+    FormFixture f;
+    f.form.showUnit(0);
+    f.form.edit("Uhp").setText("12x");
+    EXPECT_FALSE(f.form.pendingConfirm);
+    EXPECT_EQ(f.form.window().caption, kAppTitle);
+}
+
+struct PriceCase {
+    const char* count;
+    const char* price;
+    const char* hint;
+};
+
+class PriceHint : public ::testing::TestWithParam<PriceCase> {};
+
+TEST_P(PriceHint, ShowsTheTotalOnlyForAPositiveCount) {
+    const PriceCase c = GetParam();
+    FormFixture f;
+    f.form.edit("Uprice").setText(c.price);
+    f.form.edit("Uorgno").setText(c.count);
+    EXPECT_EQ(f.form.edit("Uprice").hint(), c.hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PriceHint,
+    ::testing::Values(PriceCase{"10", "1500", "値段は合計15000です。"},
+                      PriceCase{"3", "", "値段は合計0です。"},
+                      PriceCase{"99", "99999", "値段は合計9899901です。"},
+                      PriceCase{"0", "500", "１ユニットあたりの値段を入力します。"},
+                      PriceCase{"", "500", "１ユニットあたりの値段を入力します。"}));
+
+TEST(PriceHint, AUnitWithoutMachinesKeepsTheEarlierTotal) {
+    FormFixture f;
+    auto r1 = f.record(1);
+    r1[366] = 10;  // Uorgno
+    r1[368] = 0xDC;
+    r1[369] = 0x05;  // Uprice 1500
+    f.form.showUnit(1);
+    EXPECT_EQ(f.form.edit("Uprice").hint(), "値段は合計15000です。");
+    f.form.showUnit(0);  // all zero
+    EXPECT_EQ(f.form.edit("Uprice").hint(), "値段は合計15000です。");
+}
+
+struct StepCase {
+    const char* text;
+    int step;
+    const char* expected;
+};
+
+class MovementStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(MovementStep, StepsWithinZeroToNinetyNine) {
+    const StepCase c = GetParam();
+    EXPECT_EQ(stepMovementCost(c.text, c.step), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MovementStep,
+                         ::testing::Values(StepCase{"5", 1, "6"}, StepCase{"5", -1, "4"},
+                                           StepCase{"99", 1, "99"}, StepCase{"1", -1, "0"},
+                                           StepCase{"0", 1, "0"}, StepCase{"0", -1, "0"},
+                                           StepCase{"", 1, "0"}, StepCase{"07", 1, "8"},
+                                           StepCase{"150", 1, "99"}));
+
+TEST(MovementStep, ButtonsStepAllTwentyTwoBoxesAndMarkTheUnit) {
+    FormFixture f;
+    for (int k = 1; k <= 22; ++k)
+        f.record(0)[fieldForControl("Umove" + std::to_string(k))->offset] =
+            static_cast<std::uint8_t>(k);
+    f.form.showUnit(0);
+    f.form.MoveUpClick();
+    for (int k = 1; k <= 22; ++k)
+        EXPECT_EQ(f.form.edit("Umove" + std::to_string(k)).text(), std::to_string(k + 1));
+    f.form.MoveDownClick();
+    f.form.MoveDownClick();
+    EXPECT_EQ(f.form.edit("Umove1").text(), "0");  // 1 → 2 → 1 → 0
+    f.form.MoveUpClick();
+    EXPECT_EQ(f.form.edit("Umove1").text(), "0");  // and stays 0
+    EXPECT_TRUE(f.form.pendingConfirm);
+    EXPECT_EQ(f.form.window().caption, std::string(kAppTitle) + " **");
+}
+
+}  // namespace
+}  // namespace varn::test
