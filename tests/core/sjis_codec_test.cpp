@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "unitfile/record_layout.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn {
+namespace {
+
+struct CodecCase {
+    const char* utf8;
+    const char* sjis;
+};
+
+class Codec : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(Codec, EncodesAndDecodesCodePage932) {
+    const CodecCase c = GetParam();
+    EXPECT_EQ(encodeSjis(c.utf8), std::string(c.sjis));
+    EXPECT_EQ(decodeSjis(c.sjis), c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Codec,
+                         ::testing::Values(CodecCase{"ABC", "ABC"},
+                                           CodecCase{"歩兵", "\x95\xE0\x95\xBA"},
+                                           CodecCase{"１", "\x82\x50"}, CodecCase{"ｱ", "\xB1"},
+                                           CodecCase{"①", "\x87\x40"},
+                                           CodecCase{"～", "\x81\x60"}));
+
+TEST(Codec, RefusesCharactersWithoutAShiftJisForm) {
+    EXPECT_FALSE(encodeSjis("\xF0\x9F\x98\x80"));   // an emoji
+    EXPECT_FALSE(encodeSjis("A\xF0\xA0\x80\x8B"));  // a character outside JIS X 0208
+    EXPECT_FALSE(encodeSjis("\xFF"));               // not UTF-8 at all
+}
+
+TEST(Codec, InvalidBytesDecodeToReplacementsWithoutLosingTheRest) {
+    EXPECT_EQ(decodeSjis("A\x82"), "A\xEF\xBF\xBD");  // a lead byte cut off at the end
+    EXPECT_EQ(decodeSjis("\xA0\x95\xE0"), "\xEF\xBF\xBD歩");
+}
+
+TEST(Layout, RecordsSitWhereTheFileHasThem) {
+    EXPECT_EQ(recordOffset(0), 256u);
+    EXPECT_EQ(recordOffset(399) + kRecordSize - 1, 188655u);
+    EXPECT_EQ(kCompleteFileSize, 188656u);
+}
+
+struct FieldCase {
+    const char* control;
+    int offset;
+    int cap;
+};
+
+class Fields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(Fields, ControlMapsToItsOffsetAndCap) {
+    const FieldCase c = GetParam();
+    const FieldSpec* s = fieldForControl(c.control);
+    ASSERT_NE(s, nullptr) << c.control;
+    EXPECT_EQ(s->offset, c.offset) << c.control;
+    EXPECT_EQ(s->cap, c.cap) << c.control;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Fields,
+                         ::testing::Values(FieldCase{"Wname3", 173, 0}, FieldCase{"Skym2", 314, 3},
+                                           FieldCase{"Subm5", 343, 3}, FieldCase{"Lod4", 359, 3},
+                                           FieldCase{"Lng5", 365, 2}, FieldCase{"P2fuel", 398, 5},
+                                           FieldCase{"P3tank", 411, 2}, FieldCase{"P4ecm", 422, 2},
+                                           FieldCase{"P45", 417, 2}, FieldCase{"Umove22", 437, 2},
+                                           FieldCase{"Umove16", 455, 2},
+                                           FieldCase{"Umove17", 463, 2},
+                                           FieldCase{"Umove21", 469, 2}, FieldCase{"Eecm5", 305, 2},
+                                           FieldCase{"Wtype5", 300, 0},
+                                           FieldCase{"Unat_12", 382, 0},
+                                           FieldCase{"Uprice", 368, 5}));
+
+}  // namespace
+}  // namespace varn
