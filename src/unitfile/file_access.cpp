@@ -119,8 +119,10 @@ fs::path folderOf(const fs::path& target) {
 // Creates a temporary file beside target holding content, flushed to disk.
 Result<fs::path> writeTemporary(const fs::path& target, std::span<const std::uint8_t> content,
                                 mode_t mode) {
-    std::string pattern =
-        (folderOf(target) / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tmp-XXXXXX";
+    std::string pattern = (folderOf(target) / name).string();
     Fd fd(::mkstemp(pattern.data()));
     if (fd.get() < 0) return fileError(ErrorCode::WriteFailed, target, systemReason(errno));
     const fs::path temp(pattern);

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the build tree given and prints its figures.
+set -euo pipefail
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -x "$build/bench/varn_core_bench" ]; then
+    echo "== core: show + commit of one unit, fill of the unit list"
+    "$build/bench/varn_core_bench" --benchmark_min_time=0.5
+fi
+for extra in "$here"/run_*.sh; do
+    [ -e "$extra" ] && "$extra" "$build"
+done
+exit 0
