@@ -41,6 +41,7 @@ struct ParseRow {
     std::string text;
     UnitTextParse outcome;
     std::vector<std::uint8_t> decoded;  // the leading bytes a decode writes
+    friend void PrintTo(const ParseRow& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<ParseRow> parseRows() {
@@ -87,6 +88,28 @@ TEST_P(ParseUnitText, DecodesOnlyWholeUnitTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseUnitText, ::testing::ValuesIn(parseRows()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnitText, RandomRecordsRoundTripAndDamagedTextsNeverWrite) {
+    std::mt19937 rng(31);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::array<std::uint8_t, kUnitTextBytes> r;
+        for (auto& b : r) b = static_cast<std::uint8_t>(rng());
+        std::string text = formatUnitText(r);
+        std::array<std::uint8_t, kUnitTextBytes> back{};
+        ASSERT_EQ(parseUnitText(text, back), UnitTextParse::Decoded);
+        ASSERT_EQ(back, r);
+        // One character after the marker replaced by anything: either decoded or nothing written.
+        text[11 + rng() % (text.size() - 11)] = static_cast<char>(rng());
+        std::array<std::uint8_t, kUnitTextBytes> untouched;
+        untouched.fill(0xEE);
+        back = untouched;
+        const auto outcome = parseUnitText(text, back);
+        ASSERT_NE(outcome, UnitTextParse::NotUnitText);
+        if (outcome == UnitTextParse::Damaged) {
+            ASSERT_EQ(back, untouched);
+        }
+    }
+}
 
 // A writer with random units, a filled list and unit 3 (named 歩兵) shown, clean edit state.
 struct ClipboardForm : FormFixture {
@@ -184,6 +207,7 @@ struct RefusedPaste {
     const char* name;
     std::optional<std::string> clipboard;
     bool damagedNotice;
+    friend void PrintTo(const RefusedPaste& row, std::ostream* os) { *os << row.name; }
 };
 
 class PasteRefused : public ::testing::TestWithParam<RefusedPaste> {};

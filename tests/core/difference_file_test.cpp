@@ -1,0 +1,386 @@
+#include <functional>
+#include <random>
+
+#include "support/form_fixture.h"
+#include "support/temp_folder.h"
+#include "transfer/difference_file.h"
+#include "unitfile/file_access.h"
+#include "unitfile/nation_names.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn::test {
+namespace {
+
+const char* const kAskExport = "差分データの出力を行いますか？";
+const char* const kAskImport =
+    "差分データの入力を行いますか？\n（差分データを取り込むと、現在編集中のデータは全て失われます。"
+    "）";
+const char* const kImported =
+    "差分データをメモリ上に読み込みました。\n実際にゲームで使用する場合は、ユニットデータの書き込み"
+    "を"
+    "行ってください。\n（ユニットデータの書き込みを行わずに終了すると、このデータは反映されません。"
+    "）";
+const char* const kAskConfirm = "データ修正後に確定をしていませんが、確定しますか？";
+const std::string kFilter = "リアルタイムヴェルダリスユニットエディター差分ファイル|*.dsb";
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(DifferenceBytes, AreNotXorAndApplyingThemRebuildsTheImage) {
+    std::mt19937 rng(99);
+    Bytes backup(1000), image(1000);
+    for (auto& b : backup) b = static_cast<std::uint8_t>(rng());
+    EXPECT_EQ(*makeDifference(backup, backup), Bytes(1000, 0xFF));
+    for (auto& b : image) b = static_cast<std::uint8_t>(rng());
+    const Bytes diff = *makeDifference(backup, image);
+    EXPECT_EQ(diff[17], static_cast<std::uint8_t>(~(backup[17] ^ image[17])));
+    EXPECT_EQ(*applyDifference(backup, diff, image.size()), image);
+
+    // Longer inputs count only by their first n bytes; shorter ones give nothing.
+    Bytes longBackup = backup, longDiff = diff;
+    longBackup.push_back(1);
+    longDiff.push_back(2);
+    EXPECT_EQ(*makeDifference(longBackup, image), diff);
+    EXPECT_EQ(*applyDifference(longBackup, longDiff, image.size()), image);
+    EXPECT_FALSE(makeDifference(Bytes(999), image));
+    EXPECT_FALSE(applyDifference(Bytes(999), diff, 1000));
+    EXPECT_FALSE(applyDifference(backup, Bytes(999), 1000));
+}
+
+// A writer over random units whose backup equals the image, unit 0 shown, clean edit state.
+struct DifferenceForm {
+    TempFolder folder;
+    FormFixture f;
+    Bytes backup;
+
+    explicit DifferenceForm(bool readOnly = false) : f(readOnly) {
+        std::mt19937 rng(1234);
+        f.fillRandom(rng);
+        NationNames names;
+        for (int k = 0; k < kNationCount; ++k) names[k] = *encodeSjis("国" + std::to_string(k + 1));
+        storeNationNames(f.form.image->header(), names);
+        backup = f.form.image->bytes;
+        writeBytes(folder / "UNIT_VZ4.BAK", backup);
+        form().backupPath = folder / "UNIT_VZ4.BAK";
+        form().unitFilePath = folder / "Unit.vz4";
+        writeBytes(form().unitFilePath, backup);
+        setCaptionsFromHeader();
+        form().fillUnitList();
+        select(0);
+        form().sendEditEvent(EditEvent::Reset);
+    }
+    TVarn_Main& form() { return f.form; }
+    ScriptedPlatform& platform() { return f.platform; }
+    Bytes& image() { return f.form.image->bytes; }
+    std::filesystem::path at(const std::string& name) const { return folder / name; }
+
+    void setCaptionsFromHeader() {
+        const NationNames names = nationNamesFromHeader(f.form.image->header());
+        for (int k = 0; k < kNationCount; ++k)
+            form().check("Unat_" + std::to_string(k + 1)).setCaption(names[k]);
+    }
+    void select(int i) {
+        form().list("Uno").setIndex(i);
+        form().showUnit(i);
+    }
+    void exportTo(const std::filesystem::path& path, Answer answer = Answer::Yes) {
+        platform().answers.push_back(answer);
+        platform().dialogAnswers.push_back(path.string());
+        form().N6Click();
+    }
+    void importFrom(const std::filesystem::path& path, Answer answer = Answer::Yes) {
+        platform().answers.push_back(answer);
+        platform().dialogAnswers.push_back(path.string());
+        form().N5Click();
+    }
+    // A confirmed change of one unit's hit points.
+    void confirmHitPoints(int unit, const std::string& hp) {
+        select(unit);
+        form().edit("Uhp").setText(hp);
+        form().FormKeyDown();
+        form().N4Click();
+    }
+};
+
+// Everything a refused command must leave as it was.
+struct Snapshot {
+    Bytes image;
+    std::vector<std::string> captions;
+    std::vector<std::string> units;
+    int selected;
+    std::string title, uname, uhp;
+    bool pendingConfirm, pendingWrite;
+
+    explicit Snapshot(TVarn_Main& form)
+        : image(form.image->bytes),
+          units(form.list("Uno").items()),
+          selected(form.list("Uno").index()),
+          title(form.window().caption),
+          uname(form.edit("Uname").text()),
+          uhp(form.edit("Uhp").text()),
+          pendingConfirm(form.pendingConfirm),
+          pendingWrite(form.pendingWrite) {
+        for (int k = 1; k <= kNationCount; ++k)
+            captions.push_back(form.check("Unat_" + std::to_string(k)).caption());
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+
+TEST(DifferenceFile, ExportOfAnUnchangedImageIsAllFF) {
+    DifferenceForm d;
+    d.exportTo(d.at("a.dsb"));
+    EXPECT_EQ(readBytes(d.at("a.dsb")), Bytes(kCompleteFileSize, 0xFF));
+    ASSERT_EQ(d.platform().dialogs.size(), 1u);
+    EXPECT_EQ(d.platform().dialogs[0].name, "SaveDialog1");
+    EXPECT_EQ(d.platform().dialogs[0].filter, kFilter);
+    EXPECT_EQ(d.platform().dialogs[0].defaultExt, "dsb");
+    EXPECT_EQ(d.platform().questions(), std::vector<std::string>{kAskExport});
+    EXPECT_TRUE(d.platform().texts(ScriptedPlatform::Shown::Notice).empty());
+    EXPECT_TRUE(d.platform().texts(ScriptedPlatform::Shown::Error).empty());
+}
+
+TEST(DifferenceFile, AConfirmedChangeShowsOnlyInsideItsUnit) {
+    DifferenceForm d;
+    const int unit = 5;
+    d.confirmHitPoints(unit, std::to_string((d.backup[recordOffset(unit) + 367] + 1) % 100));
+    d.exportTo(d.at("a.dsb"));
+    const Bytes diff = readBytes(d.at("a.dsb"));
+    ASSERT_EQ(diff.size(), kCompleteFileSize);
+    EXPECT_NE(diff[recordOffset(unit) + 367], 0xFF);
+    for (std::size_t i = 0; i < diff.size(); ++i)
+        if (i < recordOffset(unit) || i >= recordOffset(unit + 1)) {
+            ASSERT_EQ(diff[i], 0xFF) << "byte " << i;
+        }
+    EXPECT_TRUE(d.form().pendingWrite);  // the export neither confirms nor writes
+}
+
+TEST(DifferenceFile, ExportConfirmsPendingEditsFirstAndAClosedBoxGoesOn) {
+    DifferenceForm d;
+    d.select(2);
+    d.form().edit("Uhp").setText("42");
+    d.form().FormKeyDown();
+    d.platform().answers.push_back(Answer::Yes);  // confirm the edit
+    d.exportTo(d.at("a.dsb"), Answer::Closed);
+    EXPECT_EQ(d.platform().questions(), (std::vector<std::string>{kAskConfirm, kAskExport}));
+    EXPECT_EQ(d.image()[recordOffset(2) + 367], 42);
+    const Bytes diff = readBytes(d.at("a.dsb"));
+    ASSERT_EQ(diff.size(), kCompleteFileSize);
+    EXPECT_EQ(
+        static_cast<std::uint8_t>(~(diff[recordOffset(2) + 367] ^ d.backup[recordOffset(2) + 367])),
+        42);
+    EXPECT_FALSE(d.form().pendingConfirm);
+    EXPECT_TRUE(d.form().window().caption.ends_with(" *"));
+}
+
+TEST(DifferenceFile, ImportRestoresTheExportedImageHeaderIncluded) {
+    DifferenceForm d;
+    d.image()[3] ^= 0x55;    // a nation name
+    d.image()[200] ^= 0x0F;  // the header's kept bytes
+    const std::string name = *encodeSjis("重戦車");
+    std::copy(name.begin(), name.end() + 1, d.image().begin() + recordOffset(0));
+    d.confirmHitPoints(123, "7");
+    const Bytes exported = d.image();
+    d.exportTo(d.at("mine.dsb"));
+
+    std::mt19937 rng(5);
+    d.f.fillRandom(rng);
+    d.select(9);
+    d.form().edit("Uhp").setText("1");
+    d.form().FormKeyDown();
+    d.importFrom(d.at("mine.dsb"));
+
+    EXPECT_EQ(d.image(), exported);
+    const NationNames names = nationNamesFromHeader(std::span(exported).first(kHeaderSize));
+    for (int k = 0; k < kNationCount; ++k)
+        EXPECT_EQ(d.form().check("Unat_" + std::to_string(k + 1)).caption(), names[k]) << k;
+    EXPECT_EQ(d.form().list("Uno").items()[0], "001 " + name);
+    EXPECT_EQ(d.form().list("Uno").index(), 0);
+    EXPECT_EQ(d.form().currentUnit, 0);
+    EXPECT_EQ(d.form().edit("Uname").text(), name);
+    EXPECT_FALSE(d.form().pendingConfirm);
+    EXPECT_TRUE(d.form().pendingWrite);
+    EXPECT_TRUE(d.form().window().caption.ends_with(" *"));
+    EXPECT_FALSE(d.form().window().caption.ends_with(" **"));
+    EXPECT_EQ(d.platform().texts(ScriptedPlatform::Shown::Notice),
+              std::vector<std::string>{kImported});
+    EXPECT_EQ(d.platform().questions(), (std::vector<std::string>{kAskExport, kAskImport}));
+    EXPECT_EQ(d.platform().dialogs.back().name, "OpenDialog2");
+    EXPECT_EQ(d.platform().dialogs.back().filter, kFilter);
+    EXPECT_EQ(d.platform().dialogs.back().defaultExt, "dsb");
+    EXPECT_EQ(readBytes(d.form().unitFilePath), d.backup);  // memory only
+}
+
+TEST(DifferenceFile, ImportingTwiceEqualsImportingOnce) {
+    DifferenceForm d;
+    d.confirmHitPoints(40, "3");
+    d.exportTo(d.at("a.dsb"));
+    const Bytes exported = d.image();
+    d.importFrom(d.at("a.dsb"));
+    d.importFrom(d.at("a.dsb"));
+    EXPECT_EQ(d.image(), exported);
+}
+
+TEST(DifferenceFile, AnAllFFFileResetsToTheBackupAndItsNationNames) {
+    DifferenceForm d;
+    d.confirmHitPoints(7, "9");
+    d.image()[0] ^= 0x21;  // a header name changed in memory
+    d.form().check("Unat_3").setCaption(*encodeSjis("新しい国"));  // renamed, never written
+    writeBytes(d.at("ff.dsb"), Bytes(kCompleteFileSize, 0xFF));
+    d.importFrom(d.at("ff.dsb"));
+    EXPECT_EQ(d.image(), d.backup);
+    EXPECT_EQ(d.form().check("Unat_3").caption(), *encodeSjis("国3"));
+    EXPECT_EQ(d.form().check("Unat_1").caption(), *encodeSjis("国1"));
+}
+
+TEST(DifferenceFile, NoOrACancelledDialogChangesNothing) {
+    for (bool answerNo : {true, false}) {
+        DifferenceForm d;
+        const Snapshot before(d.form());
+        d.platform().answers = {answerNo ? Answer::No : Answer::Yes,
+                                answerNo ? Answer::No : Answer::Yes};
+        if (!answerNo) d.platform().dialogAnswers = {std::nullopt, std::nullopt};
+        d.form().N6Click();
+        d.form().N5Click();
+        EXPECT_EQ(Snapshot(d.form()), before) << answerNo;
+        EXPECT_EQ(d.platform().dialogs.size(), answerNo ? 0u : 2u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.folder.path()), {}), 2);
+    }
+}
+
+TEST(DifferenceFile, ReadOnlyEditorNeitherExportsNorImports) {
+    DifferenceForm d(true);
+    writeBytes(d.at("ff.dsb"), Bytes(kCompleteFileSize, 0xFF));
+    d.image()[500] ^= 1;
+    const Snapshot before(d.form());
+    d.form().N6Click();
+    d.form().N5Click();
+    EXPECT_EQ(Snapshot(d.form()), before);
+    EXPECT_TRUE(d.platform().shown.empty());
+    EXPECT_TRUE(d.platform().dialogs.empty());
+}
+
+struct RefusedRow {
+    const char* name;
+    // Prepares the failure and returns the difference file to choose and the file to be named.
+    std::function<std::pair<std::filesystem::path, std::filesystem::path>(DifferenceForm&)> setup;
+    friend void PrintTo(const RefusedRow& row, std::ostream* os) { *os << row.name; }
+};
+
+std::pair<std::filesystem::path, std::filesystem::path> withBackup(DifferenceForm& d,
+                                                                   Bytes backup) {
+    writeBytes(d.at("ff.dsb"), Bytes(kCompleteFileSize, 0xFF));
+    std::filesystem::remove(d.at("UNIT_VZ4.BAK"));
+    if (!backup.empty()) writeBytes(d.at("UNIT_VZ4.BAK"), backup);
+    return {d.at("ff.dsb"), d.at("UNIT_VZ4.BAK")};
+}
+
+class ImportRefused : public ::testing::TestWithParam<RefusedRow> {};
+
+TEST_P(ImportRefused, LeavesImageCaptionsAndEditStateAsTheyWere) {
+    DifferenceForm d;
+    d.confirmHitPoints(4, "8");
+    d.form().check("Unat_2").setCaption(*encodeSjis("改名"));
+    d.form().edit("Uhp").setText("5");
+    d.form().FormKeyDown();
+    const auto [chosen, named] = GetParam().setup(d);
+    const Snapshot before(d.form());
+    d.importFrom(chosen);
+    EXPECT_EQ(Snapshot(d.form()), before);
+    const auto errors = d.platform().texts(ScriptedPlatform::Shown::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("「" + named.string() + "」"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("差分データは読み込まれていません。"), std::string::npos);
+    EXPECT_TRUE(d.platform().texts(ScriptedPlatform::Shown::Notice).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportRefused,
+    ::testing::Values(
+        RefusedRow{"MissingBackup", [](DifferenceForm& d) { return withBackup(d, {}); }},
+        RefusedRow{"ShortBackup",
+                   [](DifferenceForm& d) {
+                       return withBackup(d, Bytes(d.backup.begin(), d.backup.end() - 1));
+                   }},
+        RefusedRow{"BackupIsAFolder",
+                   [](DifferenceForm& d) {
+                       auto r = withBackup(d, {});
+                       std::filesystem::create_directory(r.second);
+                       return r;
+                   }},
+        RefusedRow{"MissingDifferenceFile",
+                   [](DifferenceForm& d) {
+                       return std::pair{d.at("none.dsb"), d.at("none.dsb")};
+                   }},
+        RefusedRow{"ShortDifferenceFile",
+                   [](DifferenceForm& d) {
+                       writeBytes(d.at("short.dsb"), Bytes(kCompleteFileSize - 1, 0xFF));
+                       return std::pair{d.at("short.dsb"), d.at("short.dsb")};
+                   }},
+        RefusedRow{"DifferenceFileIsAFolder",
+                   [](DifferenceForm& d) {
+                       std::filesystem::create_directory(d.at("dir.dsb"));
+                       return std::pair{d.at("dir.dsb"), d.at("dir.dsb")};
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ExportRefused : public ::testing::TestWithParam<RefusedRow> {};
+
+TEST_P(ExportRefused, WritesNothingAndSaysWhy) {
+    DifferenceForm d;
+    d.confirmHitPoints(4, "8");
+    writeBytes(d.at("old.dsb"), Bytes{1, 2, 3});
+    const auto [target, named] = GetParam().setup(d);
+    const bool existed = std::filesystem::exists(target);
+    const Bytes targetBefore = existed ? readBytes(target) : Bytes{};
+    const Snapshot before(d.form());
+    d.exportTo(target);
+    g_writeFaultHook = nullptr;
+    EXPECT_EQ(Snapshot(d.form()), before);
+    EXPECT_EQ(std::filesystem::exists(target), existed);
+    if (existed) {
+        EXPECT_EQ(readBytes(target), targetBefore);
+    }
+    const auto errors = d.platform().texts(ScriptedPlatform::Shown::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("「" + named.string() + "」"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("差分ファイルは書き込まれていません。"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(d.folder.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExportRefused,
+    ::testing::Values(RefusedRow{"MissingBackup",
+                                 [](DifferenceForm& d) {
+                                     std::filesystem::remove(d.at("UNIT_VZ4.BAK"));
+                                     return std::pair{d.at("a.dsb"), d.at("UNIT_VZ4.BAK")};
+                                 }},
+                      RefusedRow{"ShortBackup",
+                                 [](DifferenceForm& d) {
+                                     writeBytes(d.at("UNIT_VZ4.BAK"),
+                                                Bytes(d.backup.begin(), d.backup.end() - 1));
+                                     return std::pair{d.at("old.dsb"), d.at("UNIT_VZ4.BAK")};
+                                 }},
+                      RefusedRow{
+                          "MissingTargetFolder",
+                          [](DifferenceForm& d) {
+                              return std::pair{d.at("gone") / "a.dsb", d.at("gone") / "a.dsb"};
+                          }},
+                      RefusedRow{"DiskFull",
+                                 [](DifferenceForm& d) {
+                                     g_writeFaultHook = [](std::size_t done) {
+                                         return done < 4096;
+                                     };
+                                     return std::pair{d.at("old.dsb"), d.at("old.dsb")};
+                                 }},
+                      RefusedRow{"TargetIsTheBackup",
+                                 [](DifferenceForm& d) {
+                                     return std::pair{d.at("UNIT_VZ4.BAK"), d.at("UNIT_VZ4.BAK")};
+                                 }},
+                      RefusedRow{"TargetIsTheDataFile",
+                                 [](DifferenceForm& d) {
+                                     return std::pair{d.at("Unit.vz4"), d.at("Unit.vz4")};
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace varn::test
