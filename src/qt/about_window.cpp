@@ -1,0 +1,113 @@
+#include "qt/about_window.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStringList>
+
+#include "pictures/picture_geometry.h"
+
+namespace varn {
+namespace {
+
+QFont fontOf(const QStringList& families, int pixels) {
+    QFont f;
+    f.setFamilies(families);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+QLabel* label(QDialog& owner, const char* name, const QString& text, const QPoint& at,
+              const QFont& font) {
+    auto* l = new QLabel(text, &owner);
+    l->setObjectName(name);
+    l->setFont(font);
+    l->adjustSize();
+    l->move(at);
+    return l;
+}
+
+QPixmap iconPixmap() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 96, 64));
+    p.drawRect(0, 0, 32, 32);
+    p.setBrush(QColor(0, 128, 128));
+    p.drawRect(0, 0, 32, 2);
+    // The "V" of the game's name.
+    QPainterPath v;
+    v.moveTo(4, 3);
+    v.lineTo(10, 3);
+    v.lineTo(16, 15);
+    v.lineTo(22, 3);
+    v.lineTo(28, 3);
+    v.lineTo(18, 21);
+    v.lineTo(14, 21);
+    v.closeSubpath();
+    p.setBrush(QColor(255, 255, 0));
+    p.drawPath(v);
+    // A small tank below it.
+    p.setBrush(QColor(128, 128, 0));
+    p.drawRect(11, 20, 10, 4);  // turret
+    p.drawRect(20, 21, 9, 2);   // barrel
+    p.drawRect(4, 24, 24, 4);   // hull
+    p.setBrush(QColor(0, 0, 0));
+    p.drawRect(3, 28, 26, 3);  // tracks
+    p.setBrush(QColor(192, 192, 192));
+    for (int x = 5; x < 28; x += 5) p.drawRect(x, 29, 2, 1);
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon programIcon() {
+    return QIcon(iconPixmap());
+}
+
+void showAboutWindow(QWidget* parent, const QPoint& topLeft) {
+    QDialog about(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint);
+    about.setObjectName("About_KWVARN");
+    about.setWindowTitle("リアルタイムヴェルダリスユニットエディターについて");
+    about.setModal(true);
+    about.setFixedSize(kAboutWidth, kAboutHeight);
+
+    auto* image = new QLabel(&about);
+    image->setObjectName("Image1");
+    image->setGeometry(16, 24, 33, 33);
+    image->setAlignment(Qt::AlignCenter);
+    image->setPixmap(iconPixmap());
+
+    auto* ok = new QPushButton("ＯＫ", &about);
+    ok->setObjectName("Button1");
+    ok->setGeometry(104, 216, 89, 25);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
+
+    const QFont mincho = fontOf({"ＭＳ 明朝", "IPAMincho", "IPA明朝", "Noto Serif CJK JP"}, 21);
+    label(about, "Label1", "リアルタイム版ヴェルダリス", {64, 16}, mincho);
+    label(about, "Label2", "ユニットエディター", {88, 40}, mincho);
+    label(about, "Label3", "Version 0.92", {88, 72}, mincho);
+    QLabel* caution = label(about, "Label5", "※注意", {16, 144},
+                            fontOf({"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP"}, 16));
+    QPalette red = caution->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    caution->setPalette(red);
+    const QFont gothic = fontOf({"ＭＳ ゴシック", "IPAGothic", "Noto Sans Mono CJK JP"}, 13);
+    label(about, "Label6", "くれぐれも、このプログラムで改造した", {24, 168}, gothic);
+    label(about, "Label7", "データで、ネット対戦なんかしないでね。", {24, 184}, gothic);
+
+    ok->setFocus();
+    about.move(topLeft);
+    about.exec();
+}
+
+}  // namespace varn

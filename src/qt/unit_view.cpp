@@ -1,0 +1,55 @@
+#include "qt/unit_view.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
+
+#include <functional>
+
+namespace varn {
+namespace {
+
+// The picture closes its window when clicked: the left button released over it.
+class ClickablePicture : public QLabel {
+  public:
+    ClickablePicture(QWidget* parent, std::function<void()> onClick)
+        : QLabel(parent), onClick_(std::move(onClick)) {}
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onClick_();
+    }
+
+  private:
+    std::function<void()> onClick_;
+};
+
+}  // namespace
+
+void showUnitView(QWidget* parent, const QString& path, const QRect& geometry) {
+    const QPixmap picture(path);
+    if (picture.isNull()) return;
+
+    QDialog view(parent, Qt::Dialog | Qt::FramelessWindowHint);
+    view.setObjectName("Unit_View");
+    view.setWindowTitle("拡大表示");
+    view.setModal(true);
+    QPalette teal = view.palette();
+    teal.setColor(QPalette::Window, QColor(0, 128, 128));
+    view.setPalette(teal);
+    view.setAutoFillBackground(true);
+
+    auto* image = new ClickablePicture(&view, [&view] { view.accept(); });
+    image->setObjectName("Image1");
+    image->setPixmap(picture);
+    image->setGeometry(3, 3, picture.width(), picture.height());
+
+    view.setGeometry(geometry);
+    view.exec();
+}
+
+}  // namespace varn
