@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,14 @@ QFont fontOf(const QStringList& families, int pixels) {
     f.setFamilies(families);
     f.setPixelSize(pixels);
     return f;
+}
+
+// The title in the substitute fonts runs wider than the window at 21 pixels; it steps down until it
+// fits, so that it is never cut off.
+QFont fittingFont(QFont font, const QString& text, int room) {
+    while (font.pixelSize() > 12 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }
 
 QLabel* label(QDialog& owner, const char* name, const QString& text, const QPoint& at,
@@ -93,7 +102,8 @@ void showAboutWindow(QWidget* parent, const QPoint& topLeft) {
     QObject::connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
 
     const QFont mincho = fontOf({"ＭＳ 明朝", "IPAMincho", "IPA明朝", "Noto Serif CJK JP"}, 21);
-    label(about, "Label1", "リアルタイム版ヴェルダリス", {64, 16}, mincho);
+    const QString title = "リアルタイム版ヴェルダリス";
+    label(about, "Label1", title, {64, 16}, fittingFont(mincho, title, kAboutWidth - 64 - 8));
     label(about, "Label2", "ユニットエディター", {88, 40}, mincho);
     label(about, "Label3", "Version 0.92", {88, 72}, mincho);
     QLabel* caution = label(about, "Label5", "※注意", {16, 144},
