@@ -1,13 +1,169 @@
+// The start-up sequence, the settings file, the two options and closing the window.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "app/settings_file.h"
 #include "editor/main_form.h"
+#include "unitfile/file_access.h"
 
 namespace varn {
+namespace {
 
-void TVarn_Main::FormCreate() {}
-void TVarn_Main::FormActivate() {}
-bool TVarn_Main::FormCloseQuery() { return true; }
-void TVarn_Main::Exit1Click() {}
-void TVarn_Main::S1Click() {}
-void TVarn_Main::N8Click() {}
-void TVarn_Main::saveSettings() {}
+constexpr const char* kSettingsMissing =
+    "「リアルタイムヴェルダリスユニットエディター」の設定ファイルが見つかりません。\n実行を終了しま"
+    "す。";
+constexpr const char* kSettingsUnreadable =
+    "「リアルタイムヴェルダリスユニットエディター」の設定ファイルが開けません。\n実行を終了します。"
+    "再イ"
+    "ンストールしてください。";
+constexpr const char* kSettingsInvalid =
+    "「リアルタイムヴェルダリスユニットエディター」の設定ファイルが不正な内容でした。\n実行を終了し"
+    "ます"
+    "。再インストールしてください。";
+
+constexpr int kReadOnlyOffset = 20;
+
+enum class SettingsRead { Missing, Unreadable, Invalid };
+
+// Reads at most kSettingsReadLimit + 1 bytes of a regular file; a folder, a device or a pipe of
+// that name counts as unreadable, and so does a read error.
+std::optional<std::string> readSettingsText(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        text.resize(kSettingsReadLimit + 1);
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t r = ::read(fd, text.data() + got, text.size() - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) ok = false;
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+int offsetBy(int value, int delta) {
+    const long long moved = static_cast<long long>(value) + delta;
+    return moved > INT_MAX ? INT_MAX : static_cast<int>(moved);
+}
+
+}  // namespace
+
+void TVarn_Main::FormCreate() {
+    quitAtStart = false;
+    suppressNewUnitWarning = false;
+    pendingConfirm = false;
+    pendingWrite = false;
+    showingUnit = false;
+
+    std::error_code ec;
+    workingDir = std::filesystem::current_path(ec);
+    settingsPath = workingDir / "KWCFG.DAT";
+
+    std::optional<SettingsRead> failure;
+    std::optional<SettingsRecord> settings;
+    if (!somethingExists(settingsPath)) {
+        failure = SettingsRead::Missing;
+    } else if (const auto text = readSettingsText(settingsPath); !text) {
+        failure = SettingsRead::Unreadable;
+    } else if (settings = parseSettingsLine(*text); !settings) {
+        failure = SettingsRead::Invalid;
+    }
+    if (failure) {
+        platform_.error(*failure == SettingsRead::Missing      ? kSettingsMissing
+                        : *failure == SettingsRead::Unreadable ? kSettingsUnreadable
+                                                               : kSettingsInvalid);
+        quitAtStart = true;
+        return;
+    }
+
+    setGeometry(settings->left, settings->top, settings->width, settings->height);
+    unitFilePath = expandSettingsPath(settings->path, workingDir);
+    setShowHints(settings->showHints);
+    menu("S1").setChecked(settings->showHints);
+    suppressNewUnitWarning = settings->suppressNewUnitWarning;
+    menu("N8").setChecked(settings->suppressNewUnitWarning);
+
+    if (readOnlyInstance) {
+        setGeometry(offsetBy(window().left, kReadOnlyOffset),
+                    offsetBy(window().top, kReadOnlyOffset), window().width, window().height);
+    }
+
+    backupPath = workingDir / "UNIT_VZ4.BAK";
+    // The backup of the file the settings name, as first seen; a failure is not reported.
+    if (!unitFilePath.empty()) (void)copyIfAbsent(unitFilePath, backupPath);
+
+    if (!locateUnitFile()) return;
+    buildPictureCatalogue();
+    // A refused file has been reported; the window then opens without unit data.
+    if (!loadUnitFile()) return;
+    fillUnitList();
+    list("Uno").setIndex(0);
+    showUnit(0);
+    sendEditEvent(EditEvent::Reset);
+}
+
+void TVarn_Main::FormActivate() {
+    if (quitAtStart && onClose) onClose();
+}
+
+bool TVarn_Main::FormCloseQuery() {
+    // A write asked for while closing that failed keeps the window open with the data intact.
+    if (!sendEditEvent(EditEvent::Closing)) return false;
+    image.reset();
+    saveSettings();
+    return true;
+}
+
+void TVarn_Main::Exit1Click() {
+    if (onClose)
+        onClose();  // the view closes the real window, which asks FormCloseQuery
+    else
+        FormCloseQuery();
+}
+
+void TVarn_Main::S1Click() {
+    const bool on = !menu("S1").checked();
+    setShowHints(on);
+    menu("S1").setChecked(on);
+}
+
+void TVarn_Main::N8Click() {
+    const bool on = !menu("N8").checked();
+    suppressNewUnitWarning = on;
+    menu("N8").setChecked(on);
+}
+
+void TVarn_Main::saveSettings() {
+    if (readOnlyInstance || settingsPath.empty()) return;
+    SettingsRecord r;
+    r.left = window().left;
+    r.top = window().top;
+    r.height = window().height;
+    r.width = window().width;
+    r.showHints = window().showHints;
+    r.suppressNewUnitWarning = suppressNewUnitWarning;
+    // Only a file that exists is named, as only such a file has a short form to write.
+    std::error_code ec;
+    if (!unitFilePath.empty() && somethingExists(unitFilePath))
+        r.path = std::filesystem::absolute(unitFilePath, ec).lexically_normal().string();
+    const std::string line = formatSettingsLine(r);
+    // Written whole or not at all; a failure is not reported and the previous file stays.
+    (void)writeFileSafely(
+        settingsPath, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()),
+        Replace::CreateOrReplace);
+}
 
 }  // namespace varn

@@ -1,0 +1,112 @@
+#include "app/instance_lock.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#endif
+
+namespace varn {
+
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept
+    : handle_(other.handle_), readOnly_(other.readOnly_) {
+    other.handle_ = -1;
+}
+
+#ifdef _WIN32
+
+std::filesystem::path InstanceLock::lockFilePath(const std::string&) {
+    return {};
+}
+
+InstanceLock InstanceLock::acquire(const std::string& name) {
+    // An existing mutex means another editor runs: keep a handle, never own it.
+    if (HANDLE existing = ::OpenMutexA(SYNCHRONIZE, FALSE, name.c_str()))
+        return InstanceLock(reinterpret_cast<std::intptr_t>(existing), true);
+    HANDLE created = ::CreateMutexA(nullptr, TRUE, name.c_str());
+    if (!created) return InstanceLock(-1, true);
+    // Another editor may have created it between the two calls; then this one does not own it.
+    const bool raced = ::GetLastError() == ERROR_ALREADY_EXISTS;
+    return InstanceLock(reinterpret_cast<std::intptr_t>(created), raced);
+}
+
+InstanceLock::~InstanceLock() {
+    if (handle_ == -1) return;
+    HANDLE h = reinterpret_cast<HANDLE>(handle_);
+    if (!readOnly_) ::ReleaseMutex(h);
+    ::CloseHandle(h);
+}
+
+#else
+
+namespace {
+
+bool setLock(int fd, short type, bool wait) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;  // the whole file
+    fl.l_pid = 0;  // required for open-file-description locks
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+// The lock file, opened for reading and writing; -1 when it cannot be used. A file that is not
+// a regular file of this user (planted in a shared temporary folder) is not used.
+int openLockFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::filesystem::path InstanceLock::lockFilePath(const std::string& name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) {
+        const std::filesystem::path dir(runtime);
+        std::error_code ec;
+        if (dir.is_absolute() && std::filesystem::is_directory(dir, ec))
+            return dir / (name + ".lock");
+    }
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) temp = "/tmp";
+    return temp / (name + "-" + std::to_string(::getuid()) + ".lock");
+}
+
+InstanceLock InstanceLock::acquire(const std::string& name) {
+    const int fd = openLockFile(lockFilePath(name));
+    if (fd < 0) return InstanceLock(-1, true);
+    if (setLock(fd, F_WRLCK, false)) {
+        // Turned into a shared lock at once and atomically, so that an editor starting meanwhile
+        // either waits for it or finds it shared; never does it find no lock at all.
+        setLock(fd, F_RDLCK, false);
+        return InstanceLock(fd, false);
+    }
+    // Another editor holds the lock, shared or still exclusive while it converts: wait for the
+    // shared form and keep it, so that editors started after this one are read-only too.
+    setLock(fd, F_RDLCK, true);
+    return InstanceLock(fd, true);
+}
+
+InstanceLock::~InstanceLock() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+#endif
+
+}  // namespace varn

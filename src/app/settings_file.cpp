@@ -1,0 +1,95 @@
+#include "app/settings_file.h"
+
+#include <array>
+#include <climits>
+
+#include "app/path_field.h"
+
+namespace varn {
+namespace {
+
+// The characters scanf treats as white space in the C locale.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+void skipBlanks(std::string_view s, std::size_t& pos) {
+    while (pos < s.size() && isBlank(s[pos])) ++pos;
+}
+
+// One "%d": blanks, an optional sign, at least one digit. Nothing for a missing or overflowing
+// number; a number past INT_MAX has no defined value in scanf, so it is refused here.
+std::optional<int> readNumber(std::string_view s, std::size_t& pos) {
+    skipBlanks(s, pos);
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        negative = s[pos] == '-';
+        ++pos;
+    }
+    const std::size_t first = pos;
+    long long value = 0;
+    bool tooLarge = false;
+    for (; pos < s.size() && isDigit(s[pos]); ++pos) {
+        if (!tooLarge) value = value * 10 + (s[pos] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) tooLarge = true;
+    }
+    if (pos == first || tooLarge) return std::nullopt;
+    if (negative) value = -value;
+    if (value > INT_MAX || value < INT_MIN) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::optional<SettingsRecord> parseSettingsLine(std::string_view text) {
+    const bool longer = text.size() > kSettingsReadLimit;
+    const std::string_view s = text.substr(0, kSettingsReadLimit);
+
+    std::array<int, 6> numbers{};
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) {
+            if (pos >= s.size() || s[pos] != ',') return std::nullopt;
+            ++pos;
+        }
+        const auto n = readNumber(s, pos);
+        if (!n) return std::nullopt;
+        numbers[i] = *n;
+    }
+
+    SettingsRecord r;
+    r.left = numbers[0];
+    r.top = numbers[1];
+    r.height = numbers[2];
+    r.width = numbers[3];
+    r.showHints = numbers[4] != 0;
+    r.suppressNewUnitWarning = numbers[5] != 0;
+
+    if (pos < s.size() && s[pos] == ',') {
+        ++pos;
+        skipBlanks(s, pos);
+        const std::size_t first = pos;
+        while (pos < s.size() && !isBlank(s[pos]) && s[pos] != '\0') ++pos;
+        const bool cut = pos == s.size() && longer && !isBlank(text[pos]) && text[pos] != '\0';
+        if (!cut) r.path = decodePathField(s.substr(first, pos - first));
+    }
+    return r;
+}
+
+std::string formatSettingsLine(const SettingsRecord& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.height) +
+           "," + std::to_string(r.width) + "," + (r.showHints ? "1" : "0") + "," +
+           (r.suppressNewUnitWarning ? "1" : "0") + "," + encodePathField(r.path);
+}
+
+std::filesystem::path expandSettingsPath(std::string_view path, const std::filesystem::path& base) {
+    if (path.empty()) return {};
+    const std::filesystem::path p{std::string(path)};
+    return (p.is_absolute() ? p : base / p).lexically_normal();
+}
+
+}  // namespace varn

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/path_field.h"
+#include "app/settings_file.h"
+
+namespace varn {
+namespace {
+
+struct ParseCase {
+    const char* label;
+    std::string text;
+    std::optional<SettingsRecord> expected;
+};
+
+SettingsRecord rec(int l, int t, int h, int w, bool hints, bool warn, std::string path) {
+    return SettingsRecord{l, t, h, w, hints, warn, std::move(path)};
+}
+
+class ParseSettings : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseSettings, ReadsTheLineAsScanfWould) {
+    const ParseCase& c = GetParam();
+    const auto got = parseSettingsLine(c.text);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (got) {
+        EXPECT_EQ(*got, *c.expected);
+    }
+}
+
+const std::string kLongPath(100000, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseSettings,
+    ::testing::Values(
+        ParseCase{"heightBeforeWidth", "10,20,480,640,1,0,X",
+                  rec(10, 20, 480, 640, true, false, "X")},
+        ParseCase{"anyNonZeroFlagIsOn", "0,0,1,1,2,-1,P", rec(0, 0, 1, 1, true, true, "P")},
+        ParseCase{"negativePlace", "-30,-5,480,640,0,0,P",
+                  rec(-30, -5, 480, 640, false, false, "P")},
+        ParseCase{"nothingAfterSixthComma", "1,2,3,4,5,6,", rec(1, 2, 3, 4, true, true, "")},
+        ParseCase{"noSeventhComma", "1,2,3,4,0,0", rec(1, 2, 3, 4, false, false, "")},
+        ParseCase{"blankBeforeSeventhComma", "1,2,3,4,0,0 ,X", rec(1, 2, 3, 4, false, false, "")},
+        ParseCase{"blanksBeforeNumbersAndPath", " 10,\t20,\n30,  40,+5,-0,  my path",
+                  rec(10, 20, 30, 40, true, false, "my")},
+        ParseCase{"pathEndsAtLineEnd", "1,2,3,4,0,0,U.vz4\r\nmore",
+                  rec(1, 2, 3, 4, false, false, "U.vz4")},
+        ParseCase{"pathEndsAtNul", std::string("1,2,3,4,0,0,ab\0cd", 17),
+                  rec(1, 2, 3, 4, false, false, "ab")},
+        ParseCase{"pathDecoded", "1,2,3,4,0,0,a%20b%25%zz%4",
+                  rec(1, 2, 3, 4, false, false, "a b%%zz%4")},
+        ParseCase{"extremes", "2147483647,-2147483648,0,0,0,0,",
+                  rec(2147483647, -2147483648, 0, 0, false, false, "")},
+        ParseCase{"leadingZeros", "0000000000000000000007,0,0,0,0,0,",
+                  rec(7, 0, 0, 0, false, false, "")},
+        ParseCase{"empty", "", std::nullopt}, ParseCase{"onlyBlanks", " \n", std::nullopt},
+        ParseCase{"startsWithLetter", "A,20,480,640,1,0,X", std::nullopt},
+        ParseCase{"fiveNumbers", "1,2,3,4,5", std::nullopt},
+        ParseCase{"emptyField", "1,,3,4,5,6,X", std::nullopt},
+        ParseCase{"blankBeforeComma", "1 ,2,3,4,5,6,X", std::nullopt},
+        ParseCase{"signWithoutDigits", "-,2,3,4,5,6,X", std::nullopt},
+        ParseCase{"semicolons", "1;2;3;4;5;6;X", std::nullopt},
+        ParseCase{"above32Bits", "2147483648,0,0,0,0,0,", std::nullopt},
+        ParseCase{"below32Bits", "0,-2147483649,0,0,0,0,", std::nullopt},
+        ParseCase{"hugeNumber", std::string(100000, '1') + ",0,0,0,0,0,", std::nullopt},
+        ParseCase{"numbersBeyondTheReadLimit", std::string(70000, '0') + "1,2,3,4,5,6,X",
+                  std::nullopt},
+        ParseCase{"pathCutByTheReadLimitIsDropped", "1,2,3,4,0,0," + kLongPath,
+                  rec(1, 2, 3, 4, false, false, "")},
+        ParseCase{"longTailAfterThePath", "1,2,3,4,0,0,U " + kLongPath,
+                  rec(1, 2, 3, 4, false, false, "U")}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FormatSettings, WritesHeightBeforeWidthFlagsAsOneOrZeroAndNoLineEnd) {
+    EXPECT_EQ(formatSettingsLine(rec(10, 20, 480, 640, true, false, "X")), "10,20,480,640,1,0,X");
+    EXPECT_EQ(formatSettingsLine(rec(-3, -4, 5, 6, false, true, "")), "-3,-4,5,6,0,1,");
+    EXPECT_EQ(formatSettingsLine(*parseSettingsLine("1,2,3,4,2,-1,X")), "1,2,3,4,1,1,X");
+}
+
+// Every path comes back from the line it is written into, and the line is plain ASCII without
+// blanks, so a reader that stops at the first blank finds the whole path.
+TEST(SettingsPath, RoundTripsThroughTheLine) {
+    std::vector<std::string> paths = {
+        "/home/user/My Games/Unit.vz4",
+        "/tmp/100%/Unit.vz4",
+        "/tmp/%41%zz%/Unit.vz4",
+        "/ゲーム/リアルタイム ヴェルダリス/Unit.vz4",
+        "/\x83\x51\x81\x5B\x83\x80/Unit.vz4",  // Shift-JIS bytes
+        "/a\tb\nc\rd\x7f/e",
+        "Unit.vz4",
+    };
+    std::string allBytes;
+    for (int b = 1; b < 256; ++b) allBytes += static_cast<char>(b);
+    paths.push_back("/" + allBytes);
+    std::mt19937 rng(42);
+    for (int i = 0; i < 300; ++i) {
+        std::string p = "/";
+        for (unsigned n = rng() % 40; n > 0; --n) p += static_cast<char>(1 + rng() % 255);
+        paths.push_back(p);
+    }
+    for (const std::string& path : paths) {
+        const std::string line = formatSettingsLine(rec(1, 2, 3, 4, true, false, path));
+        for (const char c : line) {
+            const auto u = static_cast<unsigned char>(c);
+            ASSERT_TRUE(u > 0x20 && u < 0x7F) << "byte " << int(u) << " in " << line;
+        }
+        const auto back = parseSettingsLine(line);
+        ASSERT_TRUE(back.has_value()) << line;
+        EXPECT_EQ(back->path, path) << line;
+        EXPECT_EQ(decodePathField(encodePathField(path)), path);
+    }
+}
+
+TEST(SettingsPath, ExpandsAgainstTheFolderGiven) {
+    const std::filesystem::path base = "/games/verdaris";
+    EXPECT_EQ(expandSettingsPath("Unit.vz4", base), "/games/verdaris/Unit.vz4");
+    EXPECT_EQ(expandSettingsPath("../other/./Unit.vz4", base), "/games/other/Unit.vz4");
+    EXPECT_EQ(expandSettingsPath("/data//Unit.vz4", base), "/data/Unit.vz4");
+    EXPECT_EQ(expandSettingsPath("", base), std::filesystem::path());
+}
+
+}  // namespace
+}  // namespace varn
