@@ -1,12 +1,15 @@
 #include "qt/unit_view.h"
 
 #include <QDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 
 #include <functional>
+
+#include "pictures/bmp_header.h"
 
 namespace varn {
 namespace {
@@ -31,7 +34,15 @@ class ClickablePicture : public QLabel {
 }  // namespace
 
 void showUnitView(QWidget* parent, const QString& path, const QRect& geometry) {
-    const QPixmap picture(path);
+    // The file may have changed since its header was checked; a picture that now claims an
+    // absurd size is not decoded.
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > kMaxPictureSide ||
+        declared.height() > kMaxPictureSide)
+        return;
+    const QPixmap picture = QPixmap::fromImage(reader.read());
     if (picture.isNull()) return;
 
     QDialog view(parent, Qt::Dialog | Qt::FramelessWindowHint);
