@@ -6,7 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace varn {
 
@@ -57,7 +61,8 @@ class Fd {
 
 Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t minSize,
                                            std::size_t maxSize, bool prefixOnly) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A FIFO or device of that name must not block the editor before it is refused below.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         const int err = errno;
         return fileError(err == ENOENT ? ErrorCode::NotFound : ErrorCode::OpenFailed, path,
@@ -101,6 +106,10 @@ bool writeAll(int fd, std::span<const std::uint8_t> content) {
         const ssize_t w = ::write(fd, content.data() + done, chunk);
         if (w < 0 && errno == EINTR) continue;
         if (w < 0) return false;
+        if (w == 0) {
+            errno = EIO;
+            return false;
+        }
         done += static_cast<std::size_t>(w);
     }
     return true;
@@ -116,9 +125,15 @@ fs::path folderOf(const fs::path& target) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
+// The permissions and owner a replacement takes over; a new file gets the usual ones.
+struct Ownership {
+    mode_t mode = 0644;
+    std::optional<std::pair<uid_t, gid_t>> owner;
+};
+
 // Creates a temporary file beside target holding content, flushed to disk.
 Result<fs::path> writeTemporary(const fs::path& target, std::span<const std::uint8_t> content,
-                                mode_t mode) {
+                                const Ownership& ownership) {
     std::string name = ".";
     name += target.filename().string();
     name += ".tmp-XXXXXX";
@@ -126,14 +141,26 @@ Result<fs::path> writeTemporary(const fs::path& target, std::span<const std::uin
     Fd fd(::mkstemp(pattern.data()));
     if (fd.get() < 0) return fileError(ErrorCode::WriteFailed, target, systemReason(errno));
     const fs::path temp(pattern);
-    const bool ok =
-        ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), content) && ::fsync(fd.get()) == 0;
+    // Only root may give a file away; for anyone else the owner is theirs already or stays so.
+    if (ownership.owner && ::geteuid() == 0)
+        (void)!::fchown(fd.get(), ownership.owner->first, ownership.owner->second);
+    const bool ok = ::fchmod(fd.get(), ownership.mode) == 0 && writeAll(fd.get(), content) &&
+                    ::fsync(fd.get()) == 0;
     const int err = errno;
     if (!ok || ::close(fd.release()) != 0) {
         ::unlink(temp.c_str());
         return fileError(ErrorCode::WriteFailed, target, systemReason(ok ? errno : err));
     }
     return temp;
+}
+
+// Through a symbolic link the file it names is replaced, not the link; a dangling link is kept.
+fs::path throughLinks(const fs::path& named) {
+    struct stat st {};
+    if (::lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return named;
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(named.c_str(), nullptr),
+                                                     &std::free);
+    return real ? fs::path(real.get()) : named;
 }
 
 }  // namespace
@@ -156,29 +183,40 @@ Result<std::vector<std::uint8_t>> readFilePrefix(const fs::path& path, std::size
     return readOpen(path, n, n, true);
 }
 
-Status writeFileSafely(const fs::path& target, std::span<const std::uint8_t> content,
-                       Replace mode) {
+Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> content, Replace mode) {
+    const fs::path target = throughLinks(named);
     struct stat st {};
-    mode_t perms = 0644;
+    Ownership ownership;
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            return fileError(ErrorCode::NotRegularFile, target, "は通常のファイルではありません。");
-        perms = st.st_mode & 07777;
+            return fileError(ErrorCode::NotRegularFile, named, "は通常のファイルではありません。");
+        // A file marked read-only is never replaced, although its folder would allow a rename.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            const int err = errno;
+            return fileError(ErrorCode::WriteFailed, named,
+                             err == EACCES || err == EPERM
+                                 ? "は読み取り専用のため、書き換えられません。"
+                                 : systemReason(err));
+        }
+        ownership.mode = st.st_mode & 07777;
+        ownership.owner = std::pair{st.st_uid, st.st_gid};
+    } else if (errno != ENOENT) {
+        return fileError(ErrorCode::WriteFailed, named, systemReason(errno));
     } else if (mode == Replace::MustExist) {
-        return fileError(ErrorCode::Vanished, target,
+        return fileError(ErrorCode::Vanished, named,
                          "がなくなっています。新しく作ることはしませんでした。");
     }
-    auto temp = writeTemporary(target, content, perms);
+    auto temp = writeTemporary(target, content, ownership);
     if (!temp) return temp.error();
     if (mode == Replace::MustExist && !somethingExists(target)) {
         ::unlink(temp.value().c_str());
-        return fileError(ErrorCode::Vanished, target,
+        return fileError(ErrorCode::Vanished, named,
                          "がなくなっています。新しく作ることはしませんでした。");
     }
     if (::rename(temp.value().c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.value().c_str());
-        return fileError(ErrorCode::WriteFailed, target, systemReason(err));
+        return fileError(ErrorCode::WriteFailed, named, systemReason(err));
     }
     syncFolder(folderOf(target));
     return Ok{};
@@ -188,7 +226,7 @@ Status copyIfAbsent(const fs::path& source, const fs::path& target) {
     if (somethingExists(target)) return Ok{};
     auto data = readWholeFile(source, 0, std::size_t{1} << 30);
     if (!data) return data.error();
-    auto temp = writeTemporary(target, data.value(), 0644);
+    auto temp = writeTemporary(target, data.value(), Ownership{});
     if (!temp) return temp.error();
     // link() never replaces an existing name, so a backup that appeared meanwhile is kept.
     const int r = ::link(temp.value().c_str(), target.c_str());

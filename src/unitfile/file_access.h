@@ -27,9 +27,12 @@ Result<std::vector<std::uint8_t>> readFilePrefix(const fs::path& path, std::size
 enum class Replace { MustExist, CreateOrReplace };
 
 // Writes the whole content beside the target under a temporary name, flushes it to disk and
-// renames it over the target, keeping the target's permissions. On any failure the target is
-// left as it was, the temporary file is removed, and the error says why. With MustExist a target
-// that has vanished is not recreated.
+// renames it over the target, keeping the target's permissions (and owner, when root writes).
+// A target marked read-only is refused; through a symbolic link the file it names is replaced.
+// On any failure the target is left as it was, the temporary file is removed where the folder
+// allows it, and the error says why. With MustExist a target that has vanished is not recreated.
+// A write killed midway leaves the target whole and at most a stale ".<name>.tmp-XXXXXX" beside
+// it, which nothing reads and later writes never reuse.
 Status writeFileSafely(const fs::path& target, std::span<const std::uint8_t> content, Replace mode);
 
 // Copies source to target only when nothing exists at target; the copy appears whole or not at
