@@ -1,0 +1,303 @@
+// A write killed at any moment leaves each file wholly old or wholly new, never a mix, and what a
+// kill leaves behind does not trouble the next start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "app/settings_file.h"
+#include "editor/main_form.h"
+#include "support/scripted_platform.h"
+#include "support/temp_folder.h"
+#include "unitfile/file_access.h"
+#include "unitfile/unit_file_io.h"
+
+namespace varn::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+Bytes randomFile(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b(size);
+    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
+    return b;
+}
+
+// Differs from b in every byte, so in every record.
+Bytes inverse(const Bytes& b) {
+    Bytes out(b.size());
+    std::transform(b.begin(), b.end(), out.begin(), [](std::uint8_t x) { return ~x; });
+    return out;
+}
+
+std::set<fs::path> temporaries(const fs::path& folder) {
+    std::set<fs::path> found;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".tmp-") != std::string::npos) found.insert(e.path());
+    return found;
+}
+
+// Runs write in a child process of this one (fork, no exec) and kills it with SIGKILL after
+// delay; true when the kill came before the child had finished.
+bool killedDuring(const std::function<void()>& write, std::chrono::microseconds delay) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        write();
+        ::_exit(0);
+    }
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    if (delay.count() > 0) ::usleep(static_cast<useconds_t>(delay.count()));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Runs write in a child that stops before its first chunk reaches the temporary file, and kills
+// it there.
+bool killedInsideTheWrite(const std::function<void()>& write) {
+    int ready[2];
+    if (::pipe(ready) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        const int signal = ready[1];
+        g_writeFaultHook = [signal](std::size_t) {
+            (void)!::write(signal, "x", 1);
+            ::pause();
+            return true;
+        };
+        write();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool inside = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return inside && WIFSIGNALED(status);
+}
+
+// The longest of a few whole runs of write in a child, fork and exit included.
+std::chrono::microseconds childRunTime(const std::function<void()>& write,
+                                       const std::function<void()>& reset) {
+    std::chrono::microseconds longest{0};
+    for (int i = 0; i < 3; ++i) {
+        reset();
+        const auto start = Clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            write();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        longest = std::max(
+            longest, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start));
+    }
+    return longest;
+}
+
+struct Tally {
+    int killedOld = 0;      // killed before the new content was in place
+    int killedNew = 0;      // killed after the rename, before the child ended
+    int finished = 0;       // the child ended before the kill
+    int leftTemporary = 0;  // a kill left a temporary file beside the target
+};
+
+// Kill moments spread over a whole write and a little beyond; half the writes go slowly, one
+// pause before each chunk, so that kills also land between the chunks of the temporary file.
+struct Killer {
+    std::mt19937 rng{20261221};
+    std::chrono::microseconds span;
+    bool slow(int round) const { return round % 2 == 1; }
+    std::chrono::microseconds delay() {
+        return std::chrono::microseconds(
+            std::uniform_int_distribution<long>(0, span.count() * 13 / 10)(rng));
+    }
+};
+
+void slowChunks() {
+    g_writeFaultHook = [](std::size_t) {
+        ::usleep(400);
+        return true;
+    };
+}
+
+TEST(KilledWrite, DataFileIsAlwaysWhollyOldOrWhollyNew) {
+    TempFolder folder;
+    const fs::path target = folder / "Unit.vz4";
+    const Bytes a = randomFile(kCompleteFileSize + 9, 1);
+    const Bytes b = inverse(a);
+    writeBytes(target, a);
+
+    auto writeOther = [&](bool slow) {
+        return [&, slow] {
+            if (slow) slowChunks();
+            const bool holdsA = readBytes(target) == a;
+            const Status s = writeUnitImage(target, UnitFileImage{holdsA ? b : a});
+            ::_exit(s ? 0 : 1);
+        };
+    };
+    Killer killer;
+    killer.span = childRunTime(writeOther(true), [&] { writeBytes(target, a); });
+    writeBytes(target, a);
+
+    Tally t;
+    std::set<fs::path> before = temporaries(folder.path());
+    for (int round = 0; round < 240; ++round) {
+        const Bytes old = readBytes(target);
+        ASSERT_TRUE(old == a || old == b) << "round " << round;
+        const bool killed = killedDuring(writeOther(killer.slow(round)), killer.delay());
+        const Bytes now = readBytes(target);
+        ASSERT_EQ(now.size(), a.size()) << "round " << round;
+        ASSERT_TRUE(now == a || now == b) << "a mix after the kill of round " << round;
+        const std::set<fs::path> after = temporaries(folder.path());
+        if (after.size() > before.size()) {
+            ++t.leftTemporary;
+            EXPECT_EQ(now, old) << "a temporary file is left only by a write that never renamed";
+        }
+        before = after;
+        if (!killed)
+            ++t.finished;
+        else if (now == old)
+            ++t.killedOld;
+        else
+            ++t.killedNew;
+    }
+    std::printf(
+        "data file: %d killed before the rename (%d leaving a temporary), %d after it, "
+        "%d finished; one whole write took up to %lld us\n",
+        t.killedOld, t.leftTemporary, t.killedNew, t.finished,
+        static_cast<long long>(killer.span.count()));
+    EXPECT_GT(t.killedOld, 0);
+    EXPECT_GT(t.leftTemporary, 0);
+    EXPECT_GT(t.finished + t.killedNew, 0);
+}
+
+// The backup is made once by linking a whole copy into place: a kill leaves none or all of it.
+TEST(KilledWrite, BackupIsAbsentOrWhole) {
+    TempFolder folder;
+    const fs::path source = folder / "Unit.vz4";
+    const fs::path backup = folder / "UNIT_VZ4.BAK";
+    const Bytes a = randomFile(kCompleteFileSize, 2);
+    writeBytes(source, a);
+
+    auto copy = [&](bool slow) {
+        return [&, slow] {
+            if (slow) slowChunks();
+            ::_exit(copyIfAbsent(source, backup) ? 0 : 1);
+        };
+    };
+    Killer killer;
+    killer.span = childRunTime(copy(true), [&] { fs::remove(backup); });
+    int absent = 0, whole = 0;
+    for (int round = 0; round < 120; ++round) {
+        fs::remove(backup);
+        killedDuring(copy(killer.slow(round)), killer.delay());
+        if (!somethingExists(backup)) {
+            ++absent;
+            continue;
+        }
+        ASSERT_EQ(readBytes(backup), a) << "a partial backup after the kill of round " << round;
+        ++whole;
+    }
+    std::printf("backup: %d absent, %d whole\n", absent, whole);
+    EXPECT_GT(absent, 0);
+    EXPECT_GT(whole, 0);
+}
+
+// A file made anew (a difference file, the settings): absent or whole.
+TEST(KilledWrite, NewFileIsAbsentOrWhole) {
+    TempFolder folder;
+    const fs::path target = folder / "mine.dsb";
+    const Bytes a = randomFile(kCompleteFileSize, 3);
+    auto create = [&](bool slow) {
+        return [&, slow] {
+            if (slow) slowChunks();
+            ::_exit(writeFileSafely(target, a, Replace::CreateOrReplace) ? 0 : 1);
+        };
+    };
+    Killer killer;
+    killer.span = childRunTime(create(true), [&] { fs::remove(target); });
+    int absent = 0, whole = 0;
+    for (int round = 0; round < 80; ++round) {
+        fs::remove(target);
+        killedDuring(create(killer.slow(round)), killer.delay());
+        if (!somethingExists(target)) {
+            ++absent;
+            continue;
+        }
+        ASSERT_EQ(readBytes(target), a) << "a partial file after the kill of round " << round;
+        ++whole;
+    }
+    std::printf("new file: %d absent, %d whole\n", absent, whole);
+    EXPECT_GT(absent, 0);
+    EXPECT_GT(whole, 0);
+}
+
+// Temporary files a kill left beside the data file, the settings and the backup are ignored:
+// the next start loads the data file, writes it and the settings as usual and leaves them be.
+TEST(KilledWrite, LeftoverTemporariesDoNotTroubleTheNextStart) {
+    TempFolder folder;
+    const fs::path data = folder / "Unit.vz4";
+    const Bytes a = randomFile(kCompleteFileSize, 4);
+    const Bytes b = inverse(a);
+    writeBytes(data, a);
+    writeText(folder / "KWCFG.DAT",
+              formatSettingsLine({10, 10, 469, 633, false, true, data.string()}));
+    // Kills early in each write leave temporaries of the data file, the settings and the backup.
+    const std::string line = formatSettingsLine({20, 20, 469, 633, true, true, data.string()});
+    const std::vector<std::function<void()>> writers = {
+        [&] { (void)writeUnitImage(data, UnitFileImage{b}); },
+        [&] {
+            (void)writeFileSafely(
+                folder / "KWCFG.DAT",
+                std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()),
+                Replace::CreateOrReplace);
+        },
+        [&] { (void)copyIfAbsent(data, folder / "UNIT_VZ4.BAK"); },
+    };
+    for (const auto& write : writers)
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(killedInsideTheWrite(write));
+    const std::set<fs::path> stale = temporaries(folder.path());
+    ASSERT_EQ(stale.size(), 9u);
+    EXPECT_EQ(readBytes(data), a);
+    EXPECT_FALSE(somethingExists(folder / "UNIT_VZ4.BAK"));
+
+    ScriptedPlatform platform;
+    TVarn_Main form(platform, false);
+    form.FormCreate();
+    ASSERT_FALSE(form.quitAtStart);
+    ASSERT_TRUE(form.image.has_value());
+    EXPECT_EQ(form.image->bytes, a);
+    EXPECT_EQ(readBytes(folder / "UNIT_VZ4.BAK"), a);
+    form.FormKeyDown();
+    form.edit("Uhp").setText("42");
+    form.N4Click();
+    platform.answers = {Answer::Yes};
+    form.N2Click();
+    EXPECT_TRUE(platform.texts(ScriptedPlatform::Shown::Error).empty());
+    EXPECT_EQ(readBytes(data), form.image->bytes);
+    form.setGeometry(5, 6, 700, 500);
+    ASSERT_TRUE(form.FormCloseQuery());
+    EXPECT_EQ(parseSettingsLine(readText(folder / "KWCFG.DAT"))->left, 5);
+    EXPECT_EQ(temporaries(folder.path()), stale);
+}
+
+}  // namespace
+}  // namespace varn::test
