@@ -1,0 +1,314 @@
+// Where every widget of the main window stands. Regular groups (movement costs, weapon rows,
+// pack columns, flags, nations) are laid out from their tables; sizes leave each text its room at
+// 11 or 12 pixels.
+#include "qt/form_layout.h"
+
+#include <array>
+
+namespace varn {
+namespace {
+
+constexpr int kMargin = 8;
+
+// The weapon table: the columns of one row, left to right, with their widths.
+struct WeaponColumn {
+    const char* prefix;
+    const char* label;
+    int width;
+};
+constexpr std::array<WeaponColumn, 13> kWeaponColumns = {{
+    {"Wname", "武器名", 86},
+    {"Wtype", "武器種別", 114},
+    {"Skym", "空", 28},
+    {"Herim", "ヘリ", 28},
+    {"Favm", "車", 28},
+    {"Solm", "兵", 28},
+    {"Shpm", "艦", 28},
+    {"Subm", "潜", 28},
+    {"Pow", "Pow", 22},
+    {"Rap", "回", 22},
+    {"Lod", "填", 28},
+    {"Lng", "距", 22},
+    {"Eecm", "？", 22},
+}};
+constexpr const char* kEcmColumnHint =
+    "ＥＣＭの妨害の受けにくさと思われますが、詳細は不明です。ご了承ください。";
+
+constexpr int kGroupTop = 19;  // first line below a group box's title
+constexpr int kWeaponRowTop = 33;
+constexpr int kRowPitch = 21;
+constexpr int kSmallEdit = 20;  // height of the 11-pixel boxes
+constexpr int kEdit = 22;       // height of the 12-pixel boxes and lists
+constexpr int kCheck = 19;
+
+constexpr std::array<const char*, 22> kTerrainLabels = {
+    "平地", "湿地", "荒地", "川",   "湖",   "浅瀬", "海",   "林", "森",   "丘",   "高丘",
+    "山",   "山岳", "砂漠", "砂丘", "雪原", "大都", "都市", "町", "空港", "軍港", "道路"};
+
+int weaponGroupWidth() {
+    int x = 6;
+    for (const WeaponColumn& c : kWeaponColumns) x += c.width + 1;
+    return x - 1 + 6;
+}
+
+constexpr int kPackLabelWidth = 34;
+constexpr int kPackColumnLeft = 6 + kPackLabelWidth + 4;
+constexpr int kPackColumnWidth = 42;
+constexpr int kPackGroupWidth = kPackColumnLeft + 4 * (kPackColumnWidth + 1) - 1 + 6;
+
+int clientWidth() {
+    return kMargin + weaponGroupWidth() + 4 + kPackGroupWidth + kMargin;
+}
+
+class Builder {
+  public:
+    std::vector<LayoutItem> items;
+
+    void group(const QString& name, const QString& parent, QRect r, const QString& title,
+               const QString& hint = {}) {
+        items.push_back({LayoutKind::Group, name, parent, r, 12, title, {}, hint});
+    }
+    void frame(const QString& name, const QString& parent, QRect r) {
+        items.push_back({LayoutKind::Frame, name, parent, r, 12, {}, {}, {}});
+    }
+    void label(const QString& name, const QString& parent, QRect r, const QString& text, int px,
+               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QString& hint = {}) {
+        items.push_back({LayoutKind::Label, name, parent, r, px, text, {}, hint, align});
+    }
+    void control(const QString& name, const QString& parent, QRect r, int px,
+                 const QString& accessibleName) {
+        items.push_back({LayoutKind::Control, name, parent, r, px, {}, accessibleName, {}});
+    }
+    // A label above a control, the label naming it.
+    void labelled(const QString& name, int x, int labelY, int y, int width, int labelWidth,
+                  const QString& text, int height = kEdit) {
+        label(name + "Label", {}, QRect(x, labelY, labelWidth, 14), text, 12);
+        control(name, {}, QRect(x, y, width, height), 12, text);
+    }
+};
+
+void unitSelection(Builder& b, int right) {
+    b.control("Unit_Rev", {}, QRect(kMargin, 2, 24, 20), 12, "前のユニット ＜");
+    b.control("Unit_Fwd", {}, QRect(kMargin + 26, 2, 24, 20), 12, "次のユニット ＞");
+    b.control("Uno", {}, QRect(kMargin, 24, 206, kEdit), 12, "ユニット選択");
+
+    // The identity row fills the width up to the picture step buttons at the right edge.
+    const int stepX = right - 24;
+    const int styleX = stepX - 4 - 70;
+    const int nickX = styleX - 6 - 166;
+    b.labelled("Uname", 220, 7, 24, nickX - 6 - 220, 80, "ユニット名");
+    b.labelled("Unickname", nickX, 7, 24, 166, 90, "ユニット略称");
+    b.labelled("Ustyle", styleX, 7, 24, 70, 70, "戦闘表示");
+    b.control("GrpUp", {}, QRect(stepX, 2, 24, 20), 12, "戦闘表示 前の絵 ＞");
+    b.control("GrpDown", {}, QRect(stepX, 24, 24, kEdit), 12, "戦闘表示 次の絵 ＜");
+}
+
+void typeAndDefence(Builder& b) {
+    b.labelled("Utype", kMargin, 53, 70, 132, 80, "ユニット種別");
+
+    b.group("GroupBox1", {}, QRect(146, 50, 122, 48), "高度別防御力");
+    const char* const defence[4][2] = {{"Udef_high", "対高空"},
+                                       {"Udef_low", "対低空"},
+                                       {"Udef_sfs", "対地・対海上"},
+                                       {"Udef_deep", "対海中"}};
+    for (int i = 0; i < 4; ++i)
+        b.control(defence[i][0], "GroupBox1", QRect(6 + 28 * i, 20, 26, kEdit), 12,
+                  QString("高度別防御力 ") + defence[i][1]);
+
+    b.group("GroupBox2", {}, QRect(272, 50, 66, 48), "昼夜視界");
+    b.control("Usite_day", "GroupBox2", QRect(6, 20, 26, kEdit), 12, "昼夜視界 昼間");
+    b.control("Usite_night", "GroupBox2", QRect(34, 20, 26, kEdit), 12, "昼夜視界 夜間");
+}
+
+void organisation(Builder& b) {
+    struct Column {
+        const char* name;
+        const char* label;
+        int x;
+        int labelWidth;
+        int width;
+    };
+    const Column columns[] = {
+        {"Uorgno", "編成数", kMargin, 40, 30}, {"Uhp", "耐久力", 50, 40, 30},
+        {"Uprice", "値段", 92, 50, 50},        {"Uride_pt", "搭乗容量", 148, 50, 30},
+        {"Uride", "搭乗フラグ", 200, 96, 96},
+    };
+    for (const Column& c : columns)
+        b.labelled(c.name, c.x, 101, 116, c.width, c.labelWidth, c.label);
+}
+
+void carrying(Builder& b) {
+    b.labelled("Uinstno_pt", kMargin, 150, 166, 30, 50, "搭載容量");
+
+    b.group("Uride_grp", {}, QRect(60, 142, 264, 63), "搭載フラグ");
+    // Two lines; flag 7 stands before flag 6.
+    struct Place {
+        int flag;
+        const char* caption;
+        int x;
+        int y;
+        int width;
+    };
+    const Place places[] = {
+        {1, "艦上機", 8, 20, 64}, {2, "VTOL", 76, 20, 60}, {3, "ヘリ", 140, 20, 56},
+        {4, "車両", 200, 20, 56}, {5, "歩兵", 8, 41, 64},  {7, "空挺", 76, 41, 60},
+        {6, "?", 140, 41, 56},
+    };
+    for (const Place& p : places)
+        b.control(QString("Uinst_flg%1").arg(p.flag), "Uride_grp", QRect(p.x, p.y, p.width, kCheck),
+                  12, QString("搭載フラグ ") + p.caption);
+}
+
+// The movement group, its two step buttons and the picture, right-aligned beside the left block.
+void movementAndPicture(Builder& b, int right) {
+    const int pictureX = right - 125;
+    const int buttonX = pictureX - 6 - 24;
+    const int groupX = buttonX - 4 - 210;
+    b.group("Umove_grp", {}, QRect(groupX, 50, 210, 125), "移動データ",
+            "移動する際に消費する移動力を入力します。");
+    for (int k = 1; k <= 22; ++k) {
+        const int row = (k - 1) / 8;
+        const int column = (k - 1) % 8;
+        const int x = 6 + 25 * column;
+        const QString terrain = kTerrainLabels[static_cast<std::size_t>(k - 1)];
+        b.label(QString("Umove%1Label").arg(k), "Umove_grp", QRect(x, kGroupTop + 34 * row, 23, 13),
+                terrain, 11, Qt::AlignCenter);
+        b.control(QString("Umove%1").arg(k), "Umove_grp",
+                  QRect(x, kGroupTop + 13 + 34 * row, 23, kSmallEdit), 11, "移動 " + terrain);
+    }
+    b.control("MoveUp", {}, QRect(buttonX, 86, 24, kEdit), 12, "移動データ 全て上昇 ＞");
+    b.control("MoveDown", {}, QRect(buttonX, 112, 24, kEdit), 12, "移動データ 全て下降 ＜");
+    b.control("Unit_Image", {}, QRect(pictureX, 52, 125, 33), 12, "戦闘表示の絵");
+}
+
+void supply(Builder& b, int right) {
+    b.group("Usup_grp", {}, QRect(kMargin, 209, right - kMargin, 43), "補給フラグ");
+    struct Flag {
+        const char* name;
+        const char* caption;
+        int width;
+    };
+    const Flag flags[] = {
+        {"Plane_sap", "飛行機型", 72}, {"Heli_sap", "ヘリ型", 58},
+        {"Fav_sap", "兵・車両型", 78}, {"Ship_sap", "艦船型", 60},
+        {"Frytank", "補給機補給", 84}, {"Helitank", "補給ヘリ(?)補給", 108},
+        {"Cartank", "補給車補給", 84}, {"Shiptank", "補給艦補給", 84},
+    };
+    int total = 0;
+    for (const Flag& f : flags) total += f.width;
+    const int inner = right - kMargin - 16;
+    const int gap = (inner - total) / 7;
+    int x = 8;
+    for (const Flag& f : flags) {
+        b.control(f.name, "Usup_grp", QRect(x, 20, f.width, kCheck), 12,
+                  QString("補給フラグ ") + f.caption);
+        x += f.width + gap;
+    }
+}
+
+constexpr int kLowerTop = 256;
+
+void weapons(Builder& b) {
+    const int height = kWeaponRowTop + 5 * kRowPitch - 1 + 5;
+    b.group("Wep_grp", {}, QRect(kMargin, kLowerTop, weaponGroupWidth(), height), "武装データ");
+    int x = 6;
+    for (const WeaponColumn& c : kWeaponColumns) {
+        const bool ecm = QString(c.prefix) == "Eecm";
+        b.label(QString(c.prefix) + "Label", "Wep_grp",
+                QRect(x, kGroupTop, c.width + (ecm ? 0 : 1), 13), c.label, 11, Qt::AlignCenter,
+                ecm ? QString(kEcmColumnHint) : QString());
+        x += c.width + 1;
+    }
+    for (int n = 1; n <= 5; ++n) {
+        x = 6;
+        const int y = kWeaponRowTop + (n - 1) * kRowPitch;
+        for (const WeaponColumn& c : kWeaponColumns) {
+            b.control(QString("%1%2").arg(c.prefix).arg(n), "Wep_grp",
+                      QRect(x, y, c.width, kSmallEdit), 11,
+                      QString("武器%1 %2").arg(n).arg(c.label));
+            x += c.width + 1;
+        }
+    }
+}
+
+void packs(Builder& b) {
+    const int x0 = kMargin + weaponGroupWidth() + 4;
+    const int extraTop = kWeaponRowTop + 5 * kRowPitch + 5;  // ECM, tanks, fuel below the rounds
+    b.group("Wpack_grp", {}, QRect(x0, kLowerTop, kPackGroupWidth, extraTop + 3 * kRowPitch + 7),
+            "武装パック");
+    b.frame("GroupBox4", "Wpack_grp", QRect(6, extraTop - 2, kPackLabelWidth, 3 * kRowPitch + 3));
+    const char* const rowLabels[3] = {"ECM", "タンク", "燃料"};
+    const char* const rowSuffix[3] = {"ecm", "tank", "fuel"};
+    for (int i = 0; i < 3; ++i)
+        b.label(QString("Pack%1Label").arg(rowSuffix[i]), "GroupBox4",
+                QRect(2, 2 + i * kRowPitch, kPackLabelWidth - 4, kSmallEdit), rowLabels[i], 11,
+                Qt::AlignCenter);
+
+    const QString fullWidthDigits = "１２３４５";
+    for (int p = 1; p <= 4; ++p) {
+        const int x = kPackColumnLeft + (p - 1) * (kPackColumnWidth + 1);
+        const QString column = QString("Ｐ") + fullWidthDigits[p - 1];
+        b.label(QString("P%1Label").arg(p), "Wpack_grp", QRect(x, kGroupTop, kPackColumnWidth, 13),
+                column, 11, Qt::AlignCenter);
+        for (int w = 1; w <= 5; ++w)
+            b.control(QString("P%1%2").arg(p).arg(w), "Wpack_grp",
+                      QRect(x, kWeaponRowTop + (w - 1) * kRowPitch, kPackColumnWidth, kSmallEdit),
+                      11, QString("%1 武器%2").arg(column).arg(w));
+        for (int i = 0; i < 3; ++i)
+            b.control(QString("P%1%2").arg(p).arg(rowSuffix[i]), "Wpack_grp",
+                      QRect(x, extraTop + i * kRowPitch, kPackColumnWidth, kSmallEdit), 11,
+                      QString("%1 %2").arg(column, rowLabels[i]));
+    }
+}
+
+constexpr int kNationTop = kLowerTop + kWeaponRowTop + 5 * kRowPitch - 1 + 5 + 4;
+constexpr int kNationHeight = 76;
+
+void nations(Builder& b) {
+    const int width = kMargin + weaponGroupWidth() - 26;
+    b.label("NationLabel", {}, QRect(kMargin, kNationTop + 22, 14, 45), "所\n属\n国", 12,
+            Qt::AlignCenter);
+    b.items.push_back({LayoutKind::Tabs,
+                       "Unation_grp",
+                       {},
+                       QRect(26, kNationTop, width, kNationHeight),
+                       12,
+                       {},
+                       "所属国",
+                       {}});
+    b.items.push_back({LayoutKind::Page, "TabSheet1", "Unation_grp", {}, 12, "国１～８", {}, {}});
+    b.items.push_back({LayoutKind::Page, "TabSheet2", "Unation_grp", {}, 12, "国９～１２", {}, {}});
+    for (int k = 1; k <= 16; ++k) {
+        const int i = (k - 1) % 8;
+        b.control(QString("Unat_%1").arg(k), k <= 8 ? "TabSheet1" : "TabSheet2",
+                  QRect(6 + 118 * (i % 4), 4 + kRowPitch * (i / 4), 114, kCheck), 12, {});
+    }
+}
+
+std::vector<LayoutItem> build() {
+    Builder b;
+    const int right = clientWidth() - kMargin;
+    unitSelection(b, right);
+    typeAndDefence(b);
+    organisation(b);
+    carrying(b);
+    movementAndPicture(b, right);
+    supply(b, right);
+    weapons(b);
+    packs(b);
+    nations(b);
+    return std::move(b.items);
+}
+
+}  // namespace
+
+const std::vector<LayoutItem>& mainFormLayout() {
+    static const std::vector<LayoutItem> items = build();
+    return items;
+}
+
+QSize mainFormClientSize() {
+    return QSize(clientWidth(), kNationTop + kNationHeight + 6);
+}
+
+}  // namespace varn

@@ -1,0 +1,624 @@
+#include "qt/main_window.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QToolTip>
+#include <algorithm>
+#include <functional>
+
+#include "qt/form_layout.h"
+#include "qt/qt_platform.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn {
+namespace {
+
+constexpr const char* kUnencodableNote = "Shift-JIS で表せない文字は入力できません。";
+
+QString fromUtf8(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString fromSjis(const std::string& bytes) {
+    return QString::fromStdString(decodeSjis(bytes));
+}
+
+QFont windowFont(int pixels) {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Runs a function for the events of one object; it returns true to swallow the event.
+class EventHook : public QObject {
+  public:
+    EventHook(QObject* target, std::function<bool(QEvent*)> hook)
+        : QObject(target), hook_(std::move(hook)) {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override { return hook_(event); }
+
+  private:
+    std::function<bool(QEvent*)> hook_;
+};
+
+// The menu bar: each item under its parent, in order. Items without a parent stand on the bar.
+struct MenuPlace {
+    const char* name;
+    const char* parent;
+    bool separatorBefore = false;
+    bool checkable = false;
+};
+constexpr MenuPlace kMenuPlaces[] = {
+    {"F1", nullptr},
+    {"File1", "F1"},
+    {"N2", "F1"},
+    {"N5", "F1"},
+    {"N6", "F1"},
+    {"Exit1", "F1", true},
+    {"N4", nullptr},
+    {"Edit1", nullptr},
+    {"Copy1", "Edit1"},
+    {"N1", "Edit1"},
+    {"E1", nullptr},
+    {"S1", "E1", false, true},
+    {"N8", "E1", false, true},
+    {"Help1", nullptr},
+    {"N3", "Help1"},
+};
+
+bool hasChildren(const char* name) {
+    return std::any_of(std::begin(kMenuPlaces), std::end(kMenuPlaces), [name](const MenuPlace& p) {
+        return p.parent && std::string_view(p.parent) == name;
+    });
+}
+
+constexpr Aspect kAllAspects[] = {Aspect::Text,    Aspect::Checked, Aspect::Items,
+                                  Aspect::Index,   Aspect::Caption, Aspect::Hint,
+                                  Aspect::Visible, Aspect::Enabled, Aspect::Placeholder,
+                                  Aspect::Size,    Aspect::Picture, Aspect::Page};
+
+}  // namespace
+
+MainWindow::MainWindow(TVarn_Main& form, Platform& platform)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                               Qt::MSWindowsFixedSizeDialogHint),
+      form_(form) {
+    setObjectName(QStringLiteral("Varn_Main"));
+    setFont(windowFont(12));
+    if (auto* qt = dynamic_cast<QtPlatform*>(&platform)) qt->setDialogParent(this);
+
+    buildMenus();
+    buildWidgets();
+    setFixedSize(fixedClientSize());
+
+    form_.onWindowUpdate = [this] { applyWindowState(); };
+    form_.onClose = [this] { close(); };
+    applyWindowState();
+    // The key preview: every key for a widget of this window is seen before the widget gets it.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    for (const QMetaObject::Connection& c : connections_) disconnect(c);
+    for (Control* c : bound_) c->onViewUpdate = nullptr;
+    form_.onWindowUpdate = nullptr;
+    form_.onClose = nullptr;
+}
+
+QSize MainWindow::fixedClientSize() const {
+    const QSize central = mainFormClientSize();
+    return QSize(central.width(), central.height() + menuBar()->sizeHint().height());
+}
+
+void MainWindow::buildMenus() {
+    QHash<QString, QMenu*> menus;
+    for (const MenuPlace& place : kMenuPlaces) {
+        MenuItem& item = form_.menu(place.name);
+        const QString caption = fromUtf8(item.caption());
+        QAction* action = nullptr;
+        if (hasChildren(place.name)) {
+            QMenu* menu = menuBar()->addMenu(caption);
+            menu->setObjectName(place.name);
+            menu->setAttribute(Qt::WA_WindowPropagation);
+            menus.insert(place.name, menu);
+            action = menu->menuAction();
+        } else if (!place.parent) {
+            action = menuBar()->addAction(caption);  // a command on the bar itself
+        } else {
+            QMenu* parent = menus.value(place.parent);
+            if (place.separatorBefore) parent->addSeparator();
+            action = parent->addAction(caption);
+        }
+        action->setObjectName(place.name);
+        action->setCheckable(place.checkable);
+        bindMenuItem(item, action);
+    }
+
+    // The pop-up of the nation boxes; it acts on the box it was opened on.
+    natName_ = new QMenu(this);
+    natName_->setObjectName(QStringLiteral("NatName"));
+    natName_->setAttribute(Qt::WA_WindowPropagation);
+    MenuItem& rename = form_.menu("N7");
+    QAction* n7 = natName_->addAction(fromUtf8(rename.caption()));
+    n7->setObjectName(QStringLiteral("N7"));
+    rename.onViewUpdate = [n7, &rename](Aspect a, int) {
+        if (a == Aspect::Enabled) n7->setEnabled(rename.enabled());
+        if (a == Aspect::Visible) n7->setVisible(rename.visible());
+    };
+    bound_.push_back(&rename);
+    connections_.push_back(connect(n7, &QAction::triggered, this, [this] {
+        if (natTarget_) form_.N7Click(*natTarget_);
+    }));
+}
+
+void MainWindow::bindMenuItem(MenuItem& item, QAction* action) {
+    item.onViewUpdate = [this, &item, action](Aspect a, int) {
+        switch (a) {
+            case Aspect::Checked: {
+                const QSignalBlocker block(action);
+                action->setChecked(item.checked());
+                break;
+            }
+            case Aspect::Enabled:
+                action->setEnabled(item.enabled());
+                break;
+            case Aspect::Visible:
+                action->setVisible(item.visible());
+                break;
+            case Aspect::Hint:
+                action->setStatusTip(fromUtf8(item.hint()));
+                action->setToolTip(hintsShown_ && !item.hint().empty() ? fromUtf8(item.hint())
+                                                                       : action->text());
+                break;
+            default:
+                break;
+        }
+    };
+    bound_.push_back(&item);
+    actions_.emplace_back(&item, action);
+    connections_.push_back(connect(action, &QAction::triggered, this, [&item, action] {
+        if (item.onClick) item.onClick();
+        // Qt flips a checkable item by itself; the model decides the mark.
+        const QSignalBlocker block(action);
+        action->setChecked(item.checked());
+    }));
+}
+
+void MainWindow::buildWidgets() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Varn_MainClient"));
+    central->setFixedSize(mainFormClientSize());
+    setCentralWidget(central);
+
+    QHash<QString, QWidget*> containers;
+    containers.insert(QString(), central);
+    QTabWidget* pages = nullptr;
+    for (const LayoutItem& item : mainFormLayout()) {
+        QWidget* parent = containers.value(item.parent);
+        Q_ASSERT(parent);
+        QWidget* widget = nullptr;
+        switch (item.kind) {
+            case LayoutKind::Group: {
+                auto* group = new QGroupBox(item.text, parent);
+                widget = group;
+                containers.insert(item.name, group);
+                break;
+            }
+            case LayoutKind::Frame: {
+                auto* frame = new QFrame(parent);
+                frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+                widget = frame;
+                containers.insert(item.name, frame);
+                break;
+            }
+            case LayoutKind::Label: {
+                auto* label = new QLabel(item.text, parent);
+                label->setAlignment(item.align);
+                widget = label;
+                break;
+            }
+            case LayoutKind::Control:
+                widget = makeControl(item, parent);
+                break;
+            case LayoutKind::Tabs:
+                pages = makePages(form_.page(item.name.toStdString()), parent);
+                widget = pages;
+                containers.insert(item.name, pages);
+                break;
+            case LayoutKind::Page: {
+                auto* tabs = qobject_cast<QTabWidget*>(parent);
+                Q_ASSERT(tabs);
+                widget = new QWidget;
+                tabs->addTab(widget, item.text);
+                containers.insert(item.name, widget);
+                break;
+            }
+        }
+        widget->setObjectName(item.name);
+        if (item.kind != LayoutKind::Page) widget->setGeometry(item.rect);
+        if (item.fontPx != 12) widget->setFont(windowFont(item.fontPx));
+        if (item.kind == LayoutKind::Control || item.kind == LayoutKind::Tabs)
+            widget->setAccessibleName(item.accessibleName);
+        if (!item.hint.isEmpty()) {
+            widget->setAccessibleDescription(item.hint);
+            hintTargets_.push_back({widget, nullptr, item.hint});
+        }
+    }
+
+    // Show what the model holds now that every widget has its place and font.
+    for (Control* c : bound_)
+        for (Aspect a : kAllAspects) c->onViewUpdate(a, -1);
+
+    if (pages) {
+        PageControl& model = form_.page("Unation_grp");
+        connections_.push_back(connect(pages, &QTabWidget::currentChanged, this,
+                                       [&model](int index) { model.setActivePage(index); }));
+    }
+}
+
+QWidget* MainWindow::makeControl(const LayoutItem& item, QWidget* parent) {
+    Control* control = form_.find(item.name.toStdString());
+    Q_ASSERT(control);
+    QWidget* widget = nullptr;
+    if (auto* e = dynamic_cast<EditBox*>(control))
+        widget = makeEdit(*e, parent);
+    else if (auto* c = dynamic_cast<CheckBox*>(control))
+        widget = makeCheck(*c, parent);
+    else if (auto* l = dynamic_cast<ComboList*>(control))
+        widget = makeList(*l, parent);
+    else if (auto* b = dynamic_cast<PushButton*>(control))
+        widget = makeButton(*b, parent);
+    else if (auto* i = dynamic_cast<ImageBox*>(control))
+        widget = makeImage(*i, parent);
+    Q_ASSERT(widget);
+    bound_.push_back(control);
+    hintTargets_.push_back({widget, control, {}});
+    return widget;
+}
+
+void MainWindow::commonAspect(const Control& control, QWidget* widget, Aspect aspect) {
+    switch (aspect) {
+        case Aspect::Hint:
+            widget->setAccessibleDescription(fromUtf8(control.hint()));
+            widget->setToolTip(hintsShown_ ? fromUtf8(control.hint()) : QString());
+            break;
+        case Aspect::Visible:
+            widget->setVisible(control.visible());
+            break;
+        case Aspect::Enabled:
+            widget->setEnabled(control.enabled());
+            break;
+        default:
+            break;
+    }
+}
+
+QLineEdit* MainWindow::makeEdit(EditBox& box, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    if (box.inputMethodOff) {
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        edit->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhDigitsOnly);
+    }
+    box.onViewUpdate = [this, &box, edit](Aspect a, int) {
+        if (a == Aspect::Text)
+            showEditText(box, edit);
+        else
+            commonAspect(box, edit, a);
+    };
+    connections_.push_back(
+        connect(edit, &QLineEdit::textEdited, this, [this, &box, edit] { userEdited(box, edit); }));
+    return edit;
+}
+
+void MainWindow::showEditText(const EditBox& box, QLineEdit* edit) {
+    const QString text = fromSjis(box.text());
+    if (edit->text() == text) return;
+    const QSignalBlocker block(edit);
+    edit->setText(text);
+    // A rule that changed what was just typed leaves the caret where the typing left it.
+    if (typingIn_ == edit)
+        edit->setCursorPosition(std::min<int>(typedCaret_, static_cast<int>(text.size())));
+}
+
+void MainWindow::userEdited(EditBox& box, QLineEdit* edit) {
+    const QString typed = edit->text();
+    const int caret = edit->cursorPosition();
+    const auto bytes = encodeSjis(typed.toUtf8().toStdString());
+    if (!bytes) {
+        // The model keeps its text; the box goes back to it, the caret before the refused input.
+        const QString kept = fromSjis(box.text());
+        {
+            const QSignalBlocker block(edit);
+            edit->setText(kept);
+            const int back = caret - static_cast<int>(typed.size() - kept.size());
+            edit->setCursorPosition(std::clamp(back, 0, static_cast<int>(kept.size())));
+        }
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                           QString::fromUtf8(kUnencodableNote), edit);
+        return;
+    }
+    QLineEdit* const outer = typingIn_;
+    typingIn_ = edit;
+    typedCaret_ = caret;
+    box.setText(*bytes);
+    showEditText(box, edit);
+    typingIn_ = outer;
+}
+
+QCheckBox* MainWindow::makeCheck(CheckBox& box, QWidget* parent) {
+    auto* check = new QCheckBox(parent);
+    box.onViewUpdate = [this, &box, check](Aspect a, int) {
+        if (a == Aspect::Checked) {
+            const QSignalBlocker block(check);
+            check->setChecked(box.checked());
+        } else if (a == Aspect::Caption) {
+            showCheckCaption(box, check);
+        } else {
+            commonAspect(box, check, a);
+        }
+    };
+    connections_.push_back(connect(check, &QCheckBox::clicked, this, [&box, check] {
+        // Qt has flipped the box already; the model flips it and tells the box.
+        {
+            const QSignalBlocker block(check);
+            check->setChecked(box.checked());
+        }
+        box.userToggle();
+    }));
+    if (box.name().rfind("Unat_", 0) == 0) {
+        check->setContextMenuPolicy(Qt::CustomContextMenu);
+        connections_.push_back(connect(check, &QWidget::customContextMenuRequested, this,
+                                       [this, &box, check](const QPoint& pos) {
+                                           natTarget_ = &box;
+                                           natName_->popup(check->mapToGlobal(pos));
+                                       }));
+    }
+    return check;
+}
+
+void MainWindow::showCheckCaption(const CheckBox& box, QCheckBox* check) {
+    const QString caption = fromSjis(box.caption());
+    // A name longer than the box is shortened on screen only; the model keeps it whole.
+    QStyleOptionButton option;
+    option.initFrom(check);
+    const int room =
+        check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width();
+    QString shown = check->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(room, 0));
+    check->setText(shown.replace(u'&', QStringLiteral("&&")));
+    if (box.name().rfind("Unat_", 0) == 0)
+        check->setAccessibleName(QStringLiteral("所属国 ") + caption);
+}
+
+QComboBox* MainWindow::makeList(ComboList& list, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(false);
+    combo->setMaxVisibleItems(list.dropDownRows);
+    // Without this the style drops the whole list down instead of the given number of rows.
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    if (!list.tabStop) combo->setFocusPolicy(Qt::ClickFocus);
+    if (list.inputMethodOff) combo->setAttribute(Qt::WA_InputMethodEnabled, false);
+    list.onViewUpdate = [this, &list, combo](Aspect a, int index) {
+        const QSignalBlocker block(combo);
+        switch (a) {
+            case Aspect::Items:
+                showListItems(list, combo);
+                break;
+            case Aspect::Item:
+                if (index >= 0 && index < combo->count())
+                    combo->setItemText(index,
+                                       fromSjis(list.items()[static_cast<std::size_t>(index)]));
+                break;
+            case Aspect::Index:
+                combo->setCurrentIndex(list.index());
+                break;
+            case Aspect::Placeholder:
+                combo->setPlaceholderText(fromSjis(list.placeholder()));
+                break;
+            default:
+                commonAspect(list, combo, a);
+                break;
+        }
+    };
+    connections_.push_back(connect(combo, &QComboBox::activated, this, [&list, combo](int index) {
+        list.userChoose(index);
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(list.index());
+    }));
+    return combo;
+}
+
+void MainWindow::showListItems(const ComboList& list, QComboBox* combo) {
+    QStringList texts;
+    texts.reserve(list.count());
+    for (const std::string& item : list.items()) texts << fromSjis(item);
+    combo->clear();
+    combo->addItems(texts);
+    combo->setCurrentIndex(list.index());
+    // The dropped-down list is as wide as its longest entry, never narrower than the box.
+    QAbstractItemView* view = combo->view();
+    const int scroll = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    view->setMinimumWidth(std::max(combo->width(), view->sizeHintForColumn(0) + scroll + 8));
+}
+
+QPushButton* MainWindow::makeButton(PushButton& button, QWidget* parent) {
+    auto* push = new QPushButton(fromUtf8(button.caption()), parent);
+    push->setFocusPolicy(Qt::NoFocus);
+    push->setAutoDefault(false);
+    button.onViewUpdate = [this, &button, push](Aspect a, int) { commonAspect(button, push, a); };
+    connections_.push_back(connect(push, &QPushButton::clicked, this, [&button] {
+        if (button.onClick) button.onClick();
+    }));
+    // A button that acts on mouse-down acts for every mouse button and has no click.
+    new EventHook(push, [&button](QEvent* e) {
+        const bool down =
+            e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+        if (!down || !button.onMouseDown) return false;
+        button.onMouseDown();
+        return true;
+    });
+    return push;
+}
+
+QLabel* MainWindow::makeImage(ImageBox& image, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image.onViewUpdate = [this, &image, label](Aspect a, int) {
+        if (a == Aspect::Size) {
+            label->resize(image.width(), image.height());
+            showPicture(image, label);
+        } else if (a == Aspect::Picture) {
+            pictureSource_ = image.picturePath().empty()
+                                 ? QImage()
+                                 : readBoundedPicture(QString::fromStdString(image.picturePath()));
+            showPicture(image, label);
+        } else {
+            commonAspect(image, label, a);
+        }
+    };
+    new EventHook(label, [this, &image, label](QEvent* e) {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(e);
+        if (mouse->button() != Qt::LeftButton) return false;
+        if (e->type() == QEvent::MouseButtonPress) {
+            imagePressed_ = true;
+        } else if (imagePressed_) {
+            imagePressed_ = false;
+            if (label->rect().contains(mouse->position().toPoint()) && image.onClick)
+                image.onClick();
+        }
+        return false;
+    });
+    return label;
+}
+
+void MainWindow::showPicture(const ImageBox& image, QLabel* label) {
+    if (pictureSource_.isNull()) {
+        label->clear();
+        return;
+    }
+    label->setPixmap(QPixmap::fromImage(pictureSource_.scaled(
+        image.width(), image.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+QTabWidget* MainWindow::makePages(PageControl& pages, QWidget* parent) {
+    auto* tabs = new QTabWidget(parent);
+    pages.onViewUpdate = [this, &pages, tabs](Aspect a, int) {
+        if (a == Aspect::Page) {
+            const QSignalBlocker block(tabs);
+            tabs->setCurrentIndex(pages.activePage());
+        } else {
+            commonAspect(pages, tabs, a);
+        }
+    };
+    bound_.push_back(&pages);
+    hintTargets_.push_back({tabs, &pages, {}});
+    return tabs;
+}
+
+void MainWindow::applyWindowState() {
+    const WindowState& state = form_.window();
+    const QString caption = fromUtf8(state.caption);
+    if (caption != shownCaption_) {
+        shownCaption_ = caption;
+        setWindowTitle(caption);
+    }
+    // The size is the window's own; the place is the model's unless the user just moved it.
+    if (!reportingGeometry_ && frameGeometry().topLeft() != QPoint(state.left, state.top))
+        move(state.left, state.top);
+    if (state.showHints != hintsShown_) {
+        hintsShown_ = state.showHints;
+        applyHints();
+    }
+}
+
+void MainWindow::applyHints() {
+    for (const HintTarget& t : hintTargets_) {
+        const QString hint = t.control ? fromUtf8(t.control->hint()) : t.staticHint;
+        t.widget->setToolTip(hintsShown_ ? hint : QString());
+    }
+    for (const auto& [item, action] : actions_) {
+        action->setToolTip(hintsShown_ && !item->hint().empty() ? fromUtf8(item->hint())
+                                                                : action->text());
+        if (QMenu* menu = action->menu()) menu->setToolTipsVisible(hintsShown_);
+    }
+}
+
+void MainWindow::reportGeometry() {
+    const QRect frame = frameGeometry();
+    const WindowState& state = form_.window();
+    if (frame == QRect(state.left, state.top, state.width, state.height)) return;
+    reportingGeometry_ = true;
+    form_.setGeometry(frame.x(), frame.y(), frame.width(), frame.height());
+    reportingGeometry_ = false;
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (isVisible()) reportGeometry();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (isVisible()) reportGeometry();
+    if (!form_.FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) form_.FormActivate();
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::belongsHere(const QWidget* widget) const {
+    // Drop-down lists are windows of their own but part of the box they belong to; menus and
+    // dialogs are not part of this window.
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == this) return true;
+        if (w->isWindow() && (w->windowType() != Qt::Popup || qobject_cast<const QMenu*>(w)))
+            return false;
+    }
+    return false;
+}
+
+bool MainWindow::firstDelivery(const QEvent* event, QWidget* receiver) {
+    // A key nobody took travels on to the parents of the widget it was sent to.
+    const bool travelling =
+        event == lastKey_ && lastKeyReceiver_ && receiver->isAncestorOf(lastKeyReceiver_);
+    lastKey_ = event;
+    lastKeyReceiver_ = receiver;
+    return !travelling;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (belongsHere(widget) && firstDelivery(event, widget)) form_.FormKeyDown();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace varn

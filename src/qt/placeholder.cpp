@@ -1,2 +1,0 @@
-// The Qt front end is built here.
-namespace varn {}

@@ -1,0 +1,176 @@
+#include "qt/qt_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTranslator>
+
+#include "qt/about_window.h"
+#include "qt/unit_view.h"
+
+namespace varn {
+namespace {
+
+QString fromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string toUtf8(const QString& s) {
+    return s.toUtf8().toStdString();
+}
+
+// One modal box with the application's title; returns the button pressed, or nullptr.
+QAbstractButton* runBox(QWidget* parent, QMessageBox::Icon icon, const char* title,
+                        std::string_view text, QMessageBox::StandardButtons buttons,
+                        QMessageBox::StandardButton* pressed) {
+    QMessageBox box(icon, QString::fromUtf8(title), fromUtf8(text), buttons, parent);
+    box.exec();
+    if (pressed) *pressed = box.standardButton(box.clickedButton());
+    return box.clickedButton();
+}
+
+}  // namespace
+
+QWidget* QtPlatform::dialogParent() const {
+    if (parent_) return parent_.data();
+    return QApplication::activeWindow();
+}
+
+Answer QtPlatform::askYesNo(std::string_view question) {
+    QMessageBox::StandardButton pressed = QMessageBox::NoButton;
+    const QAbstractButton* clicked = runBox(dialogParent(), QMessageBox::Question, "確認", question,
+                                            QMessageBox::Yes | QMessageBox::No, &pressed);
+    if (!clicked) return Answer::Closed;
+    if (pressed == QMessageBox::Yes) return Answer::Yes;
+    if (pressed == QMessageBox::No) return Answer::No;
+    return Answer::Closed;
+}
+
+void QtPlatform::notice(std::string_view text) {
+    runBox(dialogParent(), QMessageBox::Question, "確認", text, QMessageBox::Ok, nullptr);
+}
+
+void QtPlatform::error(std::string_view text) {
+    runBox(dialogParent(), QMessageBox::Critical, "エラー", text, QMessageBox::Ok, nullptr);
+}
+
+QStringList qtNameFilters(std::string_view filter) {
+    const QStringList parts = fromUtf8(filter).split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        // Qt separates patterns with blanks where the filter strings use semicolons.
+        const QString patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ').trimmed();
+        // Qt reads the last parenthesised group as the patterns, so one that already names them
+        // stays as it is and any other description gets the patterns appended.
+        if (description.endsWith(QStringLiteral("(%1)").arg(patterns)))
+            out << description;
+        else
+            out << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return out;
+}
+
+std::optional<std::string> QtPlatform::fileDialog(const FileDialogSpec& spec, bool save) {
+    QFileDialog dialog(dialogParent());
+    dialog.setObjectName(QString::fromStdString(spec.name));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(qtNameFilters(spec.filter));
+    if (!spec.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+    if (!spec.initialPath.empty()) {
+        const QFileInfo initial(fromUtf8(spec.initialPath));
+        if (initial.isDir()) {
+            dialog.setDirectory(initial.absoluteFilePath());
+        } else {
+            dialog.setDirectory(initial.absolutePath());
+            dialog.selectFile(initial.fileName());
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return toUtf8(QDir::toNativeSeparators(QFileInfo(chosen.first()).absoluteFilePath()));
+}
+
+std::optional<std::string> QtPlatform::openFileDialog(const FileDialogSpec& spec) {
+    return fileDialog(spec, false);
+}
+
+std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogSpec& spec) {
+    return fileDialog(spec, true);
+}
+
+std::string QtPlatform::inputBox(std::string_view caption, std::string_view prompt,
+                                 std::string_view defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(dialogParent(), fromUtf8(caption), fromUtf8(prompt),
+                                               QLineEdit::Normal, fromUtf8(defaultText), &ok);
+    return ok ? toUtf8(text) : std::string(defaultText);
+}
+
+std::optional<std::string> QtPlatform::clipboardText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) return std::nullopt;
+    return toUtf8(data->text());
+}
+
+void QtPlatform::setClipboardText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(fromUtf8(text));
+}
+
+QImage readBoundedPicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize declared = reader.size();  // from the header, nothing decoded yet
+    if (!declared.isValid() || declared.width() <= 0 || declared.height() <= 0 ||
+        declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide)
+        return {};
+    QImage image = reader.read();
+    if (image.isNull() || image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
+        return {};
+    return image;
+}
+
+std::optional<PictureSize> QtPlatform::loadPicture(const std::string& path) {
+    const QImage image = readBoundedPicture(fromUtf8(path));
+    if (image.isNull()) return std::nullopt;
+    return PictureSize{image.width(), image.height()};
+}
+
+Point QtPlatform::mousePosition() {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+void QtPlatform::showEnlargedPicture(const std::string& path, const Rect& geometry) {
+    showUnitView(dialogParent(), fromUtf8(path),
+                 QRect(geometry.left, geometry.top, geometry.width, geometry.height));
+}
+
+void QtPlatform::showAbout(const Point& topLeft) {
+    showAboutWindow(dialogParent(), QPoint(topLeft.x, topLeft.y));
+}
+
+void installJapaneseTranslations(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), folder) ||
+        translator->load(QStringLiteral("qtbase_ja"), folder)) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
+}  // namespace varn

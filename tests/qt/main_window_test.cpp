@@ -1,0 +1,402 @@
+// The main window as a view of the window model: its widgets, the typing path through the
+// digit rules, the pop-up rename, hints, and a layout where nothing is clipped or overlaps.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolTip>
+#include <memory>
+
+#include "qt/form_layout.h"
+#include "qt/main_window.h"
+#include "support/form_fixture.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn::test {
+namespace {
+
+std::string sj(const char* utf8) {
+    return *encodeSjis(utf8);
+}
+QString u(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+const std::string kBase = kAppTitle;
+
+// Types text key by key as a keyboard would; QTest::keyClicks knows ASCII keys only.
+void type(QWidget* w, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() ? 2 : 1;
+        const QString one = text.mid(i, n);
+        i += n - 1;
+        if (one.at(0).unicode() < 0x80) {
+            QTest::keyClicks(w, one);
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, one, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, one, Qt::NoModifier);
+        }
+    }
+}
+
+// The window opened over a form that then loads a blank image and shows unit 1, as at start-up.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    FormFixture f;
+    std::unique_ptr<MainWindow> window;
+
+    void SetUp() override {
+        window = std::make_unique<MainWindow>(f.form, f.platform);
+        f.form.fillUnitList();
+        f.form.list("Uno").setIndex(0);
+        f.form.showUnit(0);
+        f.form.sendEditEvent(EditEvent::Reset);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <class W>
+    W* widget(const QString& name) {
+        W* w = window->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    std::string caption() const { return f.form.window().caption; }
+};
+
+TEST_F(MainWindowTest, OpensWithItsCaptionAndMenus) {
+    EXPECT_EQ(window->windowTitle(), u(kBase));
+
+    QStringList onBar;
+    for (QAction* a : window->menuBar()->actions()) onBar << a->objectName();
+    EXPECT_EQ(onBar, QStringList({"F1", "N4", "Edit1", "E1", "Help1"}));
+    EXPECT_EQ(widget<QAction>("N4")->menu(), nullptr) << "N4 is a command on the bar itself";
+
+    const std::pair<const char*, QStringList> subMenus[] = {
+        {"F1", {"File1", "N2", "N5", "N6", "Exit1"}},
+        {"Edit1", {"Copy1", "N1"}},
+        {"E1", {"S1", "N8"}},
+        {"Help1", {"N3"}},
+        {"NatName", {"N7"}},
+    };
+    for (const auto& [menu, items] : subMenus) {
+        QStringList names;
+        for (QAction* a : widget<QMenu>(menu)->actions())
+            if (!a->isSeparator()) names << a->objectName();
+        EXPECT_EQ(names, items) << menu;
+    }
+    for (const MenuItem& item : f.form.menus())
+        EXPECT_EQ(widget<QAction>(u(item.name()))->text(), u(item.caption())) << item.name();
+    EXPECT_TRUE(widget<QAction>("S1")->isCheckable());
+    EXPECT_TRUE(widget<QAction>("N8")->isCheckable());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+}
+
+TEST_F(MainWindowTest, EveryControlHasOneWidgetOfItsKind) {
+    auto one = [&](const std::string& name) {
+        return window->findChildren<QWidget*>(u(name)).size() == 1;
+    };
+    for (const EditBox& e : f.form.edits()) {
+        auto* w = widget<QLineEdit>(u(e.name()));
+        ASSERT_TRUE(w && one(e.name()));
+        EXPECT_EQ(w->testAttribute(Qt::WA_InputMethodEnabled), !e.inputMethodOff) << e.name();
+    }
+    for (const CheckBox& c : f.form.checks())
+        ASSERT_TRUE(widget<QCheckBox>(u(c.name())) && one(c.name()));
+    for (const ComboList& l : f.form.lists()) {
+        auto* w = widget<QComboBox>(u(l.name()));
+        ASSERT_TRUE(w && one(l.name()));
+        EXPECT_FALSE(w->isEditable());
+        EXPECT_EQ(w->count(), l.count()) << l.name();
+    }
+    for (const PushButton& b : f.form.buttons()) {
+        auto* w = widget<QPushButton>(u(b.name()));
+        ASSERT_TRUE(w && one(b.name()));
+        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << b.name();
+        EXPECT_EQ(w->text(), u(b.caption()));
+    }
+    EXPECT_EQ(widget<QComboBox>("Uno")->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(widget<QComboBox>("Uno")->itemText(4), "005 新規ユニット");
+    ASSERT_NE(widget<QLabel>("Unit_Image"), nullptr);
+
+    auto* tabs = widget<QTabWidget>("Unation_grp");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "国１～８");
+    EXPECT_EQ(tabs->tabText(1), "国９～１２");
+    for (int k = 1; k <= 16; ++k) {
+        auto* box = widget<QCheckBox>(QString("Unat_%1").arg(k));
+        EXPECT_EQ(box->parentWidget(), tabs->widget(k <= 8 ? 0 : 1)) << k;
+        EXPECT_EQ(box->isVisibleTo(tabs->widget(k <= 8 ? 0 : 1)), k <= 12) << k;
+        EXPECT_EQ(box->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+
+    // Flag 7 stands left of flag 6; the upper step buttons are GrpUp and MoveUp.
+    EXPECT_LT(widget<QWidget>("Uinst_flg7")->x(), widget<QWidget>("Uinst_flg6")->x());
+    EXPECT_LT(widget<QWidget>("GrpUp")->y(), widget<QWidget>("GrpDown")->y());
+    EXPECT_LT(widget<QWidget>("MoveUp")->y(), widget<QWidget>("MoveDown")->y());
+
+    EXPECT_EQ(widget<QWidget>("Skym3")->accessibleName(), "武器3 空");
+    EXPECT_EQ(widget<QWidget>("P2fuel")->accessibleName(), "Ｐ２ 燃料");
+    EXPECT_EQ(widget<QWidget>("Umove5")->accessibleName(), "移動 湖");
+    EXPECT_EQ(widget<QWidget>("Uname")->accessibleName(), "ユニット名");
+    EXPECT_EQ(widget<QWidget>("Uname")->accessibleDescription(), u(f.form.edit("Uname").hint()));
+}
+
+struct TypingCase {
+    const char* box;
+    const char* start;  // UTF-8
+    bool atFront;       // the caret at the start instead of the end
+    const char* typed;
+    const char* expected;
+    int caret;
+};
+
+TEST_F(MainWindowTest, TypingIntoTheBoxesObeysTheirRules) {
+    const TypingCase cases[] = {
+        {"Udef_high", "", false, "a", "", 0},        {"Udef_high", "12", false, "3", "12", 2},
+        {"Udef_high", "12", true, "3", "31", 1},     {"Umove1", "", false, "１", "", 0},
+        {"Umove1", "4", false, "１", "4", 1},        {"Skym1", "", false, "ab12", "12", 2},
+        {"Uprice", "", false, "123456", "12345", 5}, {"Lod2", "9", false, "-5.", "95", 2},
+        {"Uname", "", false, "歩兵A", "歩兵A", 3},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " <- " + c.typed);
+        EditBox& model = f.form.edit(c.box);
+        model.setText(sj(c.start));
+        auto* edit = widget<QLineEdit>(c.box);
+        ASSERT_EQ(edit->text(), QString::fromUtf8(c.start));
+        edit->setFocus();
+        edit->setCursorPosition(c.atFront ? 0 : static_cast<int>(edit->text().size()));
+        type(edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(model.text(), sj(c.expected));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(edit->cursorPosition(), c.caret);
+    }
+    EXPECT_EQ(caption(), kBase + " **") << "the keys reached the window's key preview";
+}
+
+TEST_F(MainWindowTest, OneTypedCharacterMarksTheUnit) {
+    auto* name = widget<QLineEdit>("Uname");
+    QTest::keyClick(name, Qt::Key_A);
+    EXPECT_EQ(f.form.edit("Uname").text(), "a");
+    EXPECT_EQ(caption(), kBase + " **");
+    EXPECT_EQ(window->windowTitle(), u(kBase + " **"));
+}
+
+TEST_F(MainWindowTest, AKeyNoControlTakesStillMarksTheUnit) {
+    QTest::keyClick(widget<QCheckBox>("Plane_sap"), Qt::Key_F5);
+    EXPECT_EQ(caption(), kBase + " **");
+}
+
+TEST_F(MainWindowTest, ACharacterShiftJisLacksIsRefusedWhereItIsTyped) {
+    EditBox& model = f.form.edit("Uname");
+    model.setText(sj("戦車"));
+    auto* edit = widget<QLineEdit>("Uname");
+    edit->setCursorPosition(1);
+    for (const char* refused : {"😀", "𠀋"}) {
+        type(edit, QString::fromUtf8(refused));
+        EXPECT_EQ(model.text(), sj("戦車")) << refused;
+        EXPECT_EQ(edit->text(), "戦車") << refused;
+        EXPECT_EQ(edit->cursorPosition(), 1);
+        EXPECT_EQ(QToolTip::text(), "Shift-JIS で表せない文字は入力できません。");
+    }
+}
+
+TEST_F(MainWindowTest, ClicksAndPicksReachTheModel) {
+    auto* box = widget<QCheckBox>("Heli_sap");
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(f.form.check("Heli_sap").checked());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(caption(), kBase + " **");
+
+    f.form.sendEditEvent(EditEvent::Reset);
+    auto* type = widget<QComboBox>("Utype");
+    QTest::keyClick(type, Qt::Key_Down);
+    EXPECT_EQ(f.form.list("Utype").index(), 1);
+    EXPECT_EQ(caption(), kBase + " **");
+
+    // The program's changes reach the widgets and call no handler.
+    f.form.sendEditEvent(EditEvent::Reset);
+    f.form.list("Utype").setIndex(5);
+    f.form.check("Heli_sap").setChecked(false);
+    EXPECT_EQ(type->currentIndex(), 5);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(caption(), kBase);
+}
+
+TEST_F(MainWindowTest, ShowingAUnitUpdatesWidgetsWithoutRebuildingThem) {
+    f.record(1)[380] = 3;     // ride type with no item
+    f.record(1)[382] = 0x01;  // nation 9 only: the second page comes forward
+    f.record(1)[87] = 42;
+    auto* uno = widget<QComboBox>("Uno");
+    auto* uname = widget<QLineEdit>("Uname");
+    QSignalSpy removed(uno->model(), &QAbstractItemModel::rowsRemoved);
+    f.form.list("Uno").setIndex(1);
+    f.form.showUnit(1);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(window->findChild<QLineEdit*>("Uname"), uname);
+    EXPECT_EQ(widget<QLineEdit>("Udef_high")->text(), "42");
+    auto* ride = widget<QComboBox>("Uride");
+    EXPECT_EQ(ride->currentIndex(), -1);
+    EXPECT_EQ(ride->placeholderText(), "不明(3)");
+    EXPECT_EQ(widget<QTabWidget>("Unation_grp")->currentIndex(), 1);
+    EXPECT_TRUE(widget<QCheckBox>("Unat_9")->isChecked());
+}
+
+TEST_F(MainWindowTest, StepButtonsActOnMouseDownOfAnyButton) {
+    int downs = 0;
+    int clicks = 0;
+    f.form.button("GrpUp").onMouseDown = [&] { ++downs; };
+    f.form.button("GrpUp").onClick = [&] { ++clicks; };
+    auto* up = widget<QPushButton>("GrpUp");
+    QTest::mousePress(up, Qt::RightButton);
+    EXPECT_EQ(downs, 1);
+    QTest::mouseRelease(up, Qt::RightButton);
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(MainWindowTest, RenamingANationThroughItsPopUp) {
+    f.form.check("Unat_3").setCaption(sj("ノルデン"));
+    auto* box = widget<QCheckBox>("Unat_3");
+    EXPECT_EQ(box->text(), "ノルデン");
+    EXPECT_EQ(box->accessibleName(), "所属国 ノルデン");
+
+    // A right-click through the window, as the window system delivers it.
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      box->mapTo(window.get(), box->rect().center()));
+    auto* menu = widget<QMenu>("NatName");
+    ASSERT_TRUE(menu->isVisible());
+    f.platform.inputAnswers.push_back("新しい名前");
+    QAction* n7 = widget<QAction>("N7");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(n7).center());
+    EXPECT_EQ(f.form.check("Unat_3").caption(), sj("新しい名前"));
+    EXPECT_EQ(box->text(), "新しい名前");
+    EXPECT_EQ(caption(), kBase + " **");
+    EXPECT_EQ(f.platform.questions().back(), "国名変更|新しい国名を変更してください。");
+}
+
+TEST_F(MainWindowTest, HintsShowOnlyWhileS1IsChecked) {
+    auto* uname = widget<QWidget>("Uname");
+    auto* group = widget<QWidget>("Umove_grp");
+    EXPECT_TRUE(uname->toolTip().isEmpty());
+    QAction* s1 = widget<QAction>("S1");
+    s1->trigger();
+    EXPECT_TRUE(s1->isChecked());
+    EXPECT_TRUE(f.form.menu("S1").checked());
+    EXPECT_EQ(uname->toolTip(), "ユニットの名称を入力します。");
+    EXPECT_EQ(group->toolTip(), "移動する際に消費する移動力を入力します。");
+
+    // A hint that changes while hints are shown is shown at once.
+    f.form.edit("Uorgno").setText("10");
+    f.form.edit("Uprice").setText("1500");
+    EXPECT_EQ(widget<QWidget>("Uprice")->toolTip(), "値段は合計15000です。");
+
+    s1->trigger();
+    EXPECT_FALSE(s1->isChecked());
+    EXPECT_TRUE(uname->toolTip().isEmpty());
+    EXPECT_TRUE(group->toolTip().isEmpty());
+    EXPECT_EQ(uname->accessibleDescription(), "ユニットの名称を入力します。");
+}
+
+// The room a widget gives its text, and the widest text it must show.
+int textRoom(QWidget* w) {
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        return combo->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+            .width();
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        return check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width();
+    }
+    if (qobject_cast<QLineEdit*>(w)) return w->width() - 7;  // frame, margins and the caret
+    return w->width();
+}
+
+int widestText(QWidget* w, const TVarn_Main& form, const std::string& name) {
+    const QFontMetrics fm = w->fontMetrics();
+    int widest = 0;
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
+        widest = std::max(widest, fm.horizontalAdvance(combo->placeholderText()));
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        for (const QString& line : label->text().split('\n'))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        widest = fm.horizontalAdvance(check->text());
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        widest = fm.horizontalAdvance(button->text());
+    } else if (qobject_cast<QLineEdit*>(w)) {
+        for (const EditBox& e : form.edits())
+            if (e.name() == name && e.cap() > 0)
+                widest = fm.horizontalAdvance(QString(e.cap(), '9'));
+    }
+    return widest;
+}
+
+QRect innerRect(QWidget* parent) {
+    if (auto* group = qobject_cast<QGroupBox*>(parent)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        return group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                              QStyle::SC_GroupBoxContents, group);
+    }
+    return parent->contentsRect();
+}
+
+TEST_F(MainWindowTest, NothingIsClippedOrOverlaps) {
+    // Long but real contents: names of 15 bytes, the widest ride text, every list filled.
+    for (int k = 1; k <= 12; ++k)
+        f.form.check("Unat_" + std::to_string(k)).setCaption(sj("ヴェルダリス連邦A"));
+    f.form.list("Uride").setPlaceholder(sj("不明(255)"));
+    f.form.list("Ustyle").setItems({"001", "123", "999"});
+    auto* tabs = widget<QTabWidget>("Unation_grp");
+
+    for (int page = 0; page < 2; ++page) {
+        tabs->setCurrentIndex(page);
+        QList<QWidget*> placed;
+        for (const LayoutItem& item : mainFormLayout()) {
+            auto* w = window->findChild<QWidget*>(item.name);
+            if (item.kind != LayoutKind::Page && w && w->isVisible()) placed << w;
+        }
+        ASSERT_GT(placed.size(), 200);
+        for (QWidget* w : placed) {
+            const std::string name = w->objectName().toStdString();
+            EXPECT_TRUE(innerRect(w->parentWidget()).contains(w->geometry()))
+                << name << " leaves its parent";
+            EXPECT_LE(widestText(w, f.form, name), textRoom(w)) << name << " clips its text";
+            for (QWidget* other : placed) {
+                if (other == w || other->parentWidget() != w->parentWidget()) continue;
+                EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                    << name << " overlaps " << other->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(window->size(), window->fixedClientSize());
+    EXPECT_TRUE(window->centralWidget()->geometry().bottom() < window->height());
+}
+
+}  // namespace
+}  // namespace varn::test
