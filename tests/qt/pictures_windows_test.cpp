@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "demo/demo_bitmap.h"
+#include "qt/about_window.h"
+#include "qt/unit_view.h"
+#include "support/temp_folder.h"
+
+namespace varn::test {
+namespace {
+
+// Runs check on the modal window once it is open; the window must be closed by check.
+void whileModal(std::function<void(QWidget&)> check) {
+    QTimer::singleShot(0, [check] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        check(*w);
+        if (QApplication::activeModalWidget() == w) {
+            ADD_FAILURE() << "the window stayed open";
+            w->close();
+        }
+    });
+}
+
+bool anyTopLevelNamed(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name) return true;
+    return false;
+}
+
+TEST(UnitView, ShowsThePictureAtItsOwnSizeAndClosesOnlyByAClickOnIt) {
+    TempFolder temp;
+    const auto path = temp / "UNIT001.BMP";
+    writeBytes(path, demo::encodeBmp24(demo::Canvas(40, 20, 0xFF0000)));
+    const QRect geometry(-10, 30, 46, 27);
+    bool checked = false;
+    whileModal([&](QWidget& view) {
+        EXPECT_EQ(view.objectName(), "Unit_View");
+        EXPECT_TRUE(view.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(view.geometry(), geometry);
+        EXPECT_EQ(view.palette().color(QPalette::Window), QColor(0, 128, 128));
+        auto* image = view.findChild<QLabel*>("Image1");
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->geometry(), QRect(3, 3, 40, 20));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_TRUE(view.isVisible()) << "a click on the margin closed it";
+        QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_FALSE(view.isVisible());
+        checked = true;
+    });
+    showUnitView(nullptr, QString::fromStdString(path.string()), geometry);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(anyTopLevelNamed("Unit_View"));
+}
+
+TEST(UnitView, UndecodableFileOpensNoWindow) {
+    TempFolder temp;
+    writeText(temp / "UNIT001.BMP", "not a picture");
+    showUnitView(nullptr, QString::fromStdString((temp / "UNIT001.BMP").string()),
+                 QRect(0, 0, 9, 9));
+    EXPECT_FALSE(anyTopLevelNamed("Unit_View"));
+}
+
+TEST(AboutWindow, FixedSizeToolWindowClosedByItsOkButton) {
+    bool checked = false;
+    whileModal([&](QWidget& about) {
+        EXPECT_EQ(about.objectName(), "About_KWVARN");
+        EXPECT_EQ(about.windowTitle(), "リアルタイムヴェルダリスユニットエディターについて");
+        EXPECT_EQ((about.windowFlags() & Qt::WindowType_Mask), Qt::Tool);
+        EXPECT_EQ(about.size(), QSize(289, 243));
+        EXPECT_EQ(about.minimumSize(), about.maximumSize());
+        EXPECT_EQ(about.pos(), QPoint(40, 50));
+        for (const char* name : {"Label1", "Label2", "Label3", "Label5", "Label6", "Label7"}) {
+            auto* l = about.findChild<QLabel*>(name);
+            ASSERT_NE(l, nullptr) << name;
+            EXPECT_LE(l->geometry().right(), about.width()) << name << " runs past the window";
+        }
+        EXPECT_EQ(about.findChild<QLabel*>("Label5")->palette().color(QPalette::WindowText),
+                  QColor(255, 0, 0));
+        auto* ok = about.findChild<QPushButton*>("Button1");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), "ＯＫ");
+        EXPECT_EQ(ok->geometry(), QRect(104, 216, 89, 25));
+        EXPECT_EQ(about.focusWidget(), ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        checked = true;
+    });
+    showAboutWindow(nullptr, QPoint(40, 50));
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(anyTopLevelNamed("About_KWVARN"));
+}
+
+TEST(AboutWindow, ProgramIconHasA32PixelImage) {
+    const QIcon icon = programIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(32, 32).toImage();
+    EXPECT_EQ(image.size(), QSize(32, 32));
+    QSet<QRgb> colours;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) colours.insert(image.pixel(x, y));
+    EXPECT_GE(colours.size(), 3) << "a blank tile";
+}
+
+}  // namespace
+}  // namespace varn::test
