@@ -2,8 +2,15 @@
 BUILD ?= build
 TYPE ?= Release
 JOBS ?= $(shell nproc)
+# The sanitizer tree that `make test` also builds and runs, and the libFuzzer tree of `make fuzz`.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# Any sanitizer report ends the test program with an error and so fails its test.
+SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: deps configure build test run bench format clean
+.PHONY: deps configure build asan test run bench fuzz format clean
 
 deps:
 	./tools/install-deps.sh
@@ -14,8 +21,15 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# Every test built again with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARN_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The tests of both trees, the fuzz targets' corpora included.
+test: build asan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The demo folder is generated once inside the build tree and kept between runs.
 run: build
@@ -25,8 +39,14 @@ run: build
 bench: build
 	./bench/run.sh $(BUILD)
 
+# Runs every fuzz target for FUZZ_SECONDS (clang and libFuzzer).
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DVARN_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target varn_fuzz_targets
+	./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
