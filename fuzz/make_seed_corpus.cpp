@@ -93,6 +93,10 @@ void settingsLines() {
     put("settings_line", "letter", std::string("a,1,2,3,4,5,p"));
     put("settings_line", "empty", std::string());
     put("settings_line", "nul_in_path", std::string("1,1,1,1,1,1,ab\0cd", 17));
+    // Only the first 64 KiB are read: a path cut there, and one that ends just before it.
+    put("settings_line", "path_past_read_limit", "1,2,3,4,5,6," + std::string(70000, 'p'));
+    put("settings_line", "path_ends_at_read_limit",
+        "1,2,3,4,5,6," + std::string((64 << 10) - 12, 'q') + " tail");
 }
 
 void unitTexts() {
@@ -185,6 +189,25 @@ void bitmaps() {
     put("bmp_header", "not_bmp", std::string("\x10\0\0\0\0\0\0\0GIF89a", 14));
 }
 
+void texts() {
+    // Shift-JIS bytes: ordinary text, half-width kana, NEC and IBM extensions, the user-defined
+    // area, a lead byte with no trail, bytes that lead nothing.
+    put("sjis_codec", "kanji", std::string("\x90\x56\x8b\x4b\x83\x86\x83\x6a\x83\x62\x83\x67"));
+    put("sjis_codec", "half_width_kana", std::string("\xb6\xc0\xb6\xc5"));
+    put("sjis_codec", "nec_special", std::string("\x87\x40\x87\x9a"));
+    put("sjis_codec", "ibm_extension", std::string("\xfa\x40\xfc\x4b"));
+    put("sjis_codec", "user_defined", std::string("\xf0\x40\xf9\xfc"));
+    put("sjis_codec", "lone_lead_byte", std::string("AB\x82"));
+    put("sjis_codec", "bad_bytes", std::string("\x80\xa0\xfd\xfe\xff"));
+    put("sjis_codec", "backslash_tilde", std::string("\\~"));
+    // UTF-8 a person may type: characters Shift-JIS has, and characters it lacks.
+    put("sjis_codec", "utf8_japanese", std::string("重戦車レオパルド２"));
+    put("sjis_codec", "utf8_emoji", std::string("😀軍"));
+    put("sjis_codec", "utf8_accents", std::string("Café ßΩ€"));
+    put("sjis_codec", "utf8_hangul", std::string("한국"));
+    put("sjis_codec", "utf8_broken", std::string("\xe3\x81"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,5 +221,6 @@ int main(int argc, char** argv) {
     unitTexts();
     differences();
     bitmaps();
+    texts();
     return 0;
 }

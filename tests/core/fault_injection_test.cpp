@@ -172,6 +172,16 @@ std::vector<Fault> replaceFaults(SmallDisk diskFor, bool longContent = true) {
     return faults;
 }
 
+// What a fault leaves in the target's place must still be there as it was: the old file, or the
+// folder that took its place, still empty.
+void expectUntouched(const fs::path& target, const Bytes& before) {
+    if (fs::is_directory(target)) {
+        EXPECT_TRUE(fs::is_empty(target)) << target;
+    } else if (fs::exists(target)) {
+        EXPECT_EQ(readBytes(target), before) << target;
+    }
+}
+
 std::string faultName(const ::testing::TestParamInfo<Fault>& info) {
     return info.param.name;
 }
@@ -205,9 +215,7 @@ TEST_P(DataFileWrite, FailsVisiblyKeepsTheFileAndTheUnwrittenMark) {
     EXPECT_NE(errors[0].find(kNotWritten), std::string::npos) << errors[0];
     EXPECT_TRUE(e.form.pendingWrite);
     EXPECT_EQ(e.form.window().caption, kBase + " *");
-    if (fs::is_regular_file(e.unit())) {
-        EXPECT_EQ(readBytes(e.unit()), e.onDisk);
-    }
+    expectUntouched(e.unit(), e.onDisk);
     if (!fault.leavesTemporary) {
         EXPECT_TRUE(temporaries(e.game).empty());
     }
@@ -270,9 +278,7 @@ TEST_P(SettingsWrite, LeavesThePreviousSettingsWhole) {
     EXPECT_TRUE(e.form.FormCloseQuery());
     g_writeFaultHook = nullptr;
 
-    if (fs::is_regular_file(e.settings())) {
-        EXPECT_EQ(readText(e.settings()), before);
-    }
+    expectUntouched(e.settings(), Bytes(before.begin(), before.end()));
     if (!fault.leavesTemporary) {
         EXPECT_TRUE(temporaries(e.work).empty());
     }
@@ -297,9 +303,7 @@ TEST_P(BackupCopy, LeavesNoPartialBackupAndTheEditorStarts) {
 
     ASSERT_TRUE(e.form.image.has_value());
     EXPECT_EQ(e.form.image->bytes, e.onDisk);
-    if (fs::is_regular_file(e.backup())) {
-        EXPECT_EQ(readBytes(e.backup()), e.onDisk);
-    }
+    EXPECT_FALSE(somethingExists(e.backup()));
     if (!fault.leavesTemporary) {
         EXPECT_TRUE(temporaries(e.work).empty());
     }
@@ -362,9 +366,7 @@ TEST_P(DifferenceExport, FailsVisiblyAndKeepsTheExistingFile) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(target.string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(kNotExported), std::string::npos) << errors[0];
-    if (fs::is_regular_file(target)) {
-        EXPECT_EQ(readBytes(target), previous);
-    }
+    expectUntouched(target, previous);
     if (!fault.leavesTemporary) {
         EXPECT_TRUE(temporaries(e.out).empty());
     }
