@@ -14,10 +14,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <QToolTip>
 #include <algorithm>
@@ -58,6 +59,28 @@ class EventHook : public QObject {
 
   private:
     std::function<bool(QEvent*)> hook_;
+};
+
+// A pick-only list that shortens a selected text wider than the box with an ellipsis instead of
+// cutting it off under the arrow.
+class ElidingComboBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        // The text shown while nothing is selected stands for the stored value: drawn like one.
+        if (currentIndex() < 0) option.currentText = placeholderText();
+        option.currentText =
+            fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
 };
 
 // The menu bar: each item under its parent, in order. Items without a parent stand on the bar.
@@ -227,7 +250,7 @@ void MainWindow::buildWidgets() {
             }
             case LayoutKind::Frame: {
                 auto* frame = new QFrame(parent);
-                frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+                frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
                 widget = frame;
                 containers.insert(item.name, frame);
                 break;
@@ -411,7 +434,7 @@ void MainWindow::showCheckCaption(const CheckBox& box, QCheckBox* check) {
 }
 
 QComboBox* MainWindow::makeList(ComboList& list, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new ElidingComboBox(parent);
     combo->setEditable(false);
     combo->setMaxVisibleItems(list.dropDownRows);
     // Without this the style drops the whole list down instead of the given number of rows.

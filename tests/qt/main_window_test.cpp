@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,6 +291,19 @@ TEST_F(MainWindowTest, RenamingANationThroughItsPopUp) {
     EXPECT_EQ(box->text(), "新しい名前");
     EXPECT_EQ(caption(), kBase + " **");
     EXPECT_EQ(f.platform.questions().back(), "国名変更|新しい国名を変更してください。");
+
+    // The keyboard's context-menu key, which the window system turns into this event.
+    auto* other = widget<QCheckBox>("Unat_10");
+    widget<QTabWidget>("Unation_grp")->setCurrentIndex(1);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, other->rect().center(),
+                          other->mapToGlobal(other->rect().center()));
+    QApplication::sendEvent(other, &key);
+    ASSERT_TRUE(menu->isVisible());
+    f.platform.inputAnswers.push_back("北の国");
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(f.form.check("Unat_10").caption(), sj("北の国"));
+    EXPECT_EQ(f.form.check("Unat_3").caption(), sj("新しい名前"));
 }
 
 TEST_F(MainWindowTest, HintsShowOnlyWhileS1IsChecked) {
@@ -342,8 +357,10 @@ int widestText(QWidget* w, const TVarn_Main& form, const std::string& name) {
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         for (const QString& line : label->text().split('\n'))
             widest = std::max(widest, fm.horizontalAdvance(line));
-    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-        widest = fm.horizontalAdvance(check->text());
+    } else if (qobject_cast<QCheckBox*>(w)) {
+        for (const CheckBox& c : form.checks())
+            if (c.name() == name)
+                widest = fm.horizontalAdvance(QString::fromStdString(decodeSjis(c.caption())));
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
         widest = fm.horizontalAdvance(button->text());
     } else if (qobject_cast<QLineEdit*>(w)) {
@@ -369,9 +386,10 @@ QRect innerRect(QWidget* parent) {
 TEST_F(MainWindowTest, NothingIsClippedOrOverlaps) {
     // Long but real contents: names of 15 bytes, the widest ride text, every list filled.
     for (int k = 1; k <= 12; ++k)
-        f.form.check("Unat_" + std::to_string(k)).setCaption(sj("ヴェルダリス連邦A"));
+        f.form.check("Unat_" + std::to_string(k)).setCaption(sj("神聖帝国連邦国A"));
     f.form.list("Uride").setPlaceholder(sj("不明(255)"));
     f.form.list("Ustyle").setItems({"001", "123", "999"});
+    f.form.imageBox("Unit_Image").setHeight(88);
     auto* tabs = widget<QTabWidget>("Unation_grp");
 
     for (int page = 0; page < 2; ++page) {
