@@ -3,28 +3,12 @@
 
 #include "demo/demo_data.h"
 #include "editor/main_form.h"
+#include "silent_platform.h"
 
 namespace {
 
-// Answers nothing: the benchmarks never ask.
-class SilentPlatform : public varn::Platform {
-public:
-    varn::Answer askYesNo(std::string_view) override { return varn::Answer::No; }
-    void notice(std::string_view) override {}
-    void error(std::string_view) override {}
-    std::optional<std::string> openFileDialog(const varn::FileDialogSpec&) override { return {}; }
-    std::optional<std::string> saveFileDialog(const varn::FileDialogSpec&) override { return {}; }
-    std::string inputBox(std::string_view, std::string_view, std::string_view d) override { return std::string(d); }
-    std::optional<std::string> clipboardText() override { return {}; }
-    void setClipboardText(std::string_view) override {}
-    std::optional<varn::PictureSize> loadPicture(const std::string&) override { return {}; }
-    varn::Point mousePosition() override { return {}; }
-    void showEnlargedPicture(const std::string&, const varn::Rect&) override {}
-    void showAbout(const varn::Point&) override {}
-};
-
 struct Editor {
-    SilentPlatform platform;
+    varn::bench::SilentPlatform platform;
     varn::TVarn_Main form{platform, false};
     Editor() {
         form.image = varn::UnitFileImage{varn::demo::makeDemoUnitFile()};

@@ -26,8 +26,8 @@ struct WindowState {
     std::string caption = kAppTitle;  // UTF-8
     int left = 271;
     int top = 125;
-    int width = 633;
-    int height = 469;
+    int width = 749;
+    int height = 502;
     bool showHints = false;
 };
 

@@ -28,7 +28,7 @@ struct WindowPlace {
     int height;
     int width;
 };
-constexpr WindowPlace kDeliveredWindow{271, 125, 480, 640};
+constexpr WindowPlace kDeliveredWindow{271, 125, 502, 749};
 
 constexpr int kEmptySlots = 8;
 constexpr std::size_t kTrailingBytes = 37;

@@ -1,0 +1,93 @@
+// The real main window (offscreen) on the demo file: showing one unit, stepping with the
+// forward button and filling the unit list, beside a bare loop that sets as many widget texts.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "demo/demo_data.h"
+#include "editor/main_form.h"
+#include "qt/main_window.h"
+#include "silent_platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double medianMicros(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timeOnce(const std::function<void()>& f) {
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    varn::bench::SilentPlatform platform;
+    varn::TVarn_Main form(platform, false);
+    form.image = varn::UnitFileImage{varn::demo::makeDemoUnitFile()};
+    form.suppressNewUnitWarning = true;
+    varn::MainWindow window(form, platform);
+    window.show();
+    QApplication::processEvents();
+
+    std::vector<double> fills;
+    for (int r = 0; r < 50; ++r) fills.push_back(timeOnce([&] { form.fillUnitList(); }));
+    form.list("Uno").setIndex(0);
+
+    std::vector<double> shows;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < varn::kUnitCount; ++i)
+            shows.push_back(timeOnce([&] { form.showUnit(i); }));
+
+    // The same number of widget changes, made straight on the widgets.
+    const auto edits = window.findChildren<QLineEdit*>();
+    const auto checks = window.findChildren<QCheckBox*>();
+    const auto combos = window.findChildren<QComboBox*>();
+    std::vector<double> bare;
+    for (int round = 0; round < 3 * varn::kUnitCount; ++round) {
+        const QString text = QString::number(round % 97);
+        bare.push_back(timeOnce([&] {
+            for (QLineEdit* e : edits) e->setText(text);
+            for (QCheckBox* c : checks) c->setChecked(round % 2);
+            for (QComboBox* c : combos)
+                if (c->objectName() != "Uno" && c->count() > 1) c->setCurrentIndex(round % 2);
+        }));
+    }
+
+    auto* forward = window.findChild<QPushButton*>("Unit_Fwd");
+    form.list("Uno").setIndex(0);
+    form.showUnit(0);
+    std::vector<double> steps;
+    for (int i = 0; i < varn::kUnitCount - 1; ++i)
+        steps.push_back(timeOnce([&] {
+            forward->click();
+            QApplication::processEvents();
+        }));
+
+    const double show = medianMicros(shows);
+    const double loop = medianMicros(bare);
+    std::printf("window: show one unit, median over %zu shows: %.1f us\n", shows.size(), show);
+    std::printf("window: bare loop of %lld edit texts, %lld checks, %lld lists, median: %.1f us\n",
+                static_cast<long long>(edits.size()), static_cast<long long>(checks.size()),
+                static_cast<long long>(combos.size()), loop);
+    std::printf("window: show / bare loop ratio: %.2f\n", show / loop);
+    std::printf("window: step with Unit_Fwd, median over %zu steps: %.1f us\n", steps.size(),
+                medianMicros(steps));
+    std::printf("window: fillUnitList with the list widget, median over %zu fills: %.1f us\n",
+                fills.size(), medianMicros(fills));
+    return 0;
+}
