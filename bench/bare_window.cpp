@@ -1,7 +1,8 @@
-// The yardstick for start-up: a minimal Qt program that shows one empty window, then reports
-// the moment it was first exposed, as the editor's start-up probe does.
+// The yardstick for start-up: a minimal Qt program that shows one empty window (or, with an
+// argument, one label), then reports the moment it was first exposed, as the editor's probe does.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(640, 480);
+    // With an argument, one line of Japanese text: the fonts' share of any start-up.
+    if (argc > 1) new QLabel(QString::fromUtf8("リアルタイムヴェルダリス"), &window);
     Reporter reporter;
     window.winId();
     window.windowHandle()->installEventFilter(&reporter);

@@ -72,11 +72,11 @@ int main(int argc, char** argv) {
     form.list("Uno").setIndex(0);
     form.showUnit(0);
     std::vector<double> steps;
-    for (int i = 0; i < varn::kUnitCount - 1; ++i)
-        steps.push_back(timeOnce([&] {
-            forward->click();
-            QApplication::processEvents();
-        }));
+    std::vector<double> painted;
+    for (int i = 0; i < varn::kUnitCount - 1; ++i) {
+        steps.push_back(timeOnce([&] { forward->click(); }));
+        painted.push_back(steps.back() + timeOnce([&] { window.repaint(); }));
+    }
 
     const double show = medianMicros(shows);
     const double loop = medianMicros(bare);
@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     std::printf("window: show / bare loop ratio: %.2f\n", show / loop);
     std::printf("window: step with Unit_Fwd, median over %zu steps: %.1f us\n", steps.size(),
                 medianMicros(steps));
+    std::printf("window: the same step including a repaint of the whole window: %.1f us\n",
+                medianMicros(painted));
     std::printf("window: fillUnitList with the list widget, median over %zu fills: %.1f us\n",
                 fills.size(), medianMicros(fills));
     return 0;

@@ -12,15 +12,13 @@
 #include <QStringList>
 
 #include "pictures/picture_geometry.h"
+#include "qt/fonts.h"
 
 namespace varn {
 namespace {
 
 QFont fontOf(const QStringList& families, int pixels) {
-    QFont f;
-    f.setFamilies(families);
-    f.setPixelSize(pixels);
-    return f;
+    return japaneseFont(families, pixels);
 }
 
 // The title in the substitute fonts runs wider than the window at 21 pixels; it steps down until it

@@ -1,4 +1,5 @@
 #include "qt/main_window.h"
+#include "qt/fonts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -41,11 +42,9 @@ QString fromSjis(const std::string& bytes) {
 }
 
 QFont windowFont(int pixels) {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
-    font.setPixelSize(pixels);
-    return font;
+    return japaneseFont({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                         QStringLiteral("Noto Sans CJK JP")},
+                        pixels);
 }
 
 // Runs a function for the events of one object; it returns true to swallow the event.
@@ -66,6 +65,15 @@ class EventHook : public QObject {
 class ElidingComboBox : public QComboBox {
   public:
     using QComboBox::QComboBox;
+
+    // The dropped-down list is as wide as its longest entry, never narrower than the box;
+    // measured only when it opens, so filling the list stays cheap.
+    void showPopup() override {
+        QAbstractItemView* list = view();
+        const int scroll = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        list->setMinimumWidth(std::max(width(), list->sizeHintForColumn(0) + scroll + 8));
+        QComboBox::showPopup();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -478,10 +486,6 @@ void MainWindow::showListItems(const ComboList& list, QComboBox* combo) {
     combo->clear();
     combo->addItems(texts);
     combo->setCurrentIndex(list.index());
-    // The dropped-down list is as wide as its longest entry, never narrower than the box.
-    QAbstractItemView* view = combo->view();
-    const int scroll = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    view->setMinimumWidth(std::max(combo->width(), view->sizeHintForColumn(0) + scroll + 8));
 }
 
 QPushButton* MainWindow::makeButton(PushButton& button, QWidget* parent) {
