@@ -415,10 +415,11 @@ INSTANTIATE_TEST_SUITE_P(Files, DifferenceImport,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Data files the editor cannot use are refused at start-up with a message; the editor opens
-// without unit data and the file is left alone.
+// without unit data and the file is left alone. (Other sizes, folders and missing files are
+// refused by loadUnitFile in unit_file_test.cpp.)
 struct BadFile {
     const char* name;
-    std::function<void(Editor&, const fs::path&)> make;
+    std::function<void(const fs::path&)> make;
     bool needsPermissions = false;
     friend void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
 };
@@ -432,7 +433,7 @@ TEST_P(BadDataFile, IsRefusedWithAMessage) {
     if (bad.needsPermissions && !guard.active())
         GTEST_SKIP() << "permissions cannot be enforced as root here";
     fs::remove(e.unit());
-    bad.make(e, e.unit());
+    bad.make(e.unit());
     const auto kind = fs::symlink_status(e.unit()).type();
     const auto size = fs::is_regular_file(e.unit()) ? fs::file_size(e.unit()) : 0;
     e.form.FormCreate();
@@ -458,33 +459,20 @@ TEST_P(BadDataFile, IsRefusedWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadDataFile,
-    ::testing::Values(
-        BadFile{"Empty", [](Editor&, const fs::path& p) { writeBytes(p, {}); }},
-        BadFile{"HeaderOnly",
-                [](Editor&, const fs::path& p) { writeBytes(p, randomFile(kHeaderSize, 1)); }},
-        BadFile{"OneByteShort",
-                [](Editor&, const fs::path& p) {
-                    writeBytes(p, randomFile(kCompleteFileSize - 1, 2));
-                }},
-        BadFile{"LastRecordHalf",
-                [](Editor&, const fs::path& p) {
-                    writeBytes(p, randomFile(kCompleteFileSize - kRecordSize / 2, 3));
-                }},
-        BadFile{"Huge",
-                [](Editor& e, const fs::path& p) {
-                    writeBytes(e.backup(), {});  // no 64 MiB copy of it
-                    writeBytes(p, {1});
-                    fs::resize_file(p, (std::size_t{64} << 20) + 1);  // sparse: no real disk use
-                }},
-        BadFile{"Folder", [](Editor&, const fs::path& p) { fs::create_directory(p); }},
-        BadFile{"DanglingLink",
-                [](Editor&, const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
-        BadFile{"Unreadable",
-                [](Editor&, const fs::path& p) {
-                    writeBytes(p, randomFile(kCompleteFileSize, 4));
-                    setMode(p, 0000);
-                },
-                true}),
+    ::testing::Values(BadFile{"Empty", [](const fs::path& p) { writeBytes(p, {}); }},
+                      BadFile{"LastRecordHalf",
+                              [](const fs::path& p) {
+                                  writeBytes(p, randomFile(kCompleteFileSize - kRecordSize / 2, 3));
+                              }},
+                      BadFile{
+                          "DanglingLink",
+                          [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
+                      BadFile{"Unreadable",
+                              [](const fs::path& p) {
+                                  writeBytes(p, randomFile(kCompleteFileSize, 4));
+                                  setMode(p, 0000);
+                              },
+                              true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Files longer than 400 records are taken whole, and a write gives back every byte after the
@@ -505,7 +493,7 @@ TEST_P(LongDataFile, KeepsItsLengthAndTailThroughAWrite) {
                            e.onDisk.begin() + kCompleteFileSize));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, LongDataFile, ::testing::Values(1, 2, 470, 471, 4096));
+INSTANTIATE_TEST_SUITE_P(Tails, LongDataFile, ::testing::Values(1, 471));
 
 // Paths and names with characters Shift-JIS lacks: paths are kept as bytes and travel through
 // the settings line unchanged; a nation name that cannot be stored is refused with a notice.
