@@ -208,6 +208,20 @@ void texts() {
     put("sjis_codec", "utf8_broken", std::string("\xe3\x81"));
 }
 
+// Target input: a few set-up bytes, then pairs of an action and what it acts on.
+void actionScripts() {
+    for (unsigned seed = 1; seed <= 8; ++seed)
+        put("editor_actions", "random_" + std::to_string(seed),
+            randomBytes(16u << (seed % 8), 100 + seed));
+    // Keys and typing, then every menu command in turn.
+    Bytes menus{1, 1, 7};
+    for (std::uint8_t m = 0; m < 24; ++m) {
+        menus.insert(menus.end(), {1, m, 3, '4', '2', 0});
+        menus.insert(menus.end(), {6, m, 0, 1, 2});
+    }
+    put("editor_actions", "every_menu", menus);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,5 +236,6 @@ int main(int argc, char** argv) {
     differences();
     bitmaps();
     texts();
+    actionScripts();
     return 0;
 }

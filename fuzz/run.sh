@@ -8,7 +8,7 @@ build=${1:?usage: fuzz/run.sh <build folder> [seconds] [parallel]}
 seconds=${2:-60}
 parallel=${3:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(unit_file settings_line unit_text difference bmp_header sjis_codec)
+targets=(unit_file settings_line unit_text difference bmp_header sjis_codec editor_actions)
 out="$build/fuzz"
 mkdir -p "$out/crashes" "$out/logs"
 if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
