@@ -50,9 +50,11 @@ void TVarn_Main::commitUnit(std::span<std::uint8_t> d) const {
                     static_cast<const ComboList&>(*f.control).index() & 0xFF);
                 break;
             case FieldEncoding::StyleCode: {
-                const auto& l = static_cast<const ComboList&>(*f.control);
+                // An empty text (no selection, or an empty item) stands for the code the last
+                // show found no picture for.
+                const std::string_view chosen = static_cast<const ComboList&>(*f.control).text();
                 const long long v =
-                    decimalOrZero(l.index() >= 0 ? l.text() : std::string_view(unmatchedStyleText));
+                    decimalOrZero(chosen.empty() ? std::string_view(unmatchedStyleText) : chosen);
                 putWord(d, s.offset, v);
                 putLowBytes(d, s, v);
                 break;
