@@ -9,6 +9,8 @@ packages=(
     clang libclang-rt-14-dev llvm
     fonts-ipafont-gothic fonts-ipafont-mincho
     xvfb xauth x11-utils
+    # the tests with real editor windows type and click through XTEST
+    xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,86 @@
+#include "x11/editor_driver.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "qt/form_layout.h"
+
+namespace varn::x11 {
+
+Editor::Editor(const fs::path& folder, const fs::path& runtimeDir, const std::string& name)
+    : errPath_(runtimeDir / (name + ".err")) {
+    std::string display;
+    if (const char* d = std::getenv("DISPLAY")) display = d;
+    process_ = std::make_unique<Child>(Child::Options{{VARN_EDITOR_PATH},
+                                                      folder,
+                                                      {{"DISPLAY", display},
+                                                       {"QT_QPA_PLATFORM", "xcb"},
+                                                       {"XDG_RUNTIME_DIR", runtimeDir.string()}},
+                                                      runtimeDir / (name + ".out"),
+                                                      errPath_,
+                                                      -1});
+}
+
+std::string Editor::errors() const {
+    std::ifstream in(errPath_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Window Editor::waitForMainWindow(const std::string& title) {
+    const std::string exact = "^" + title + "$";
+    waitUntil([&] {
+        const std::vector<Window> found = visibleWindows(process_->pid(), exact);
+        main_ = found.empty() ? 0 : found.front();
+        return main_ != 0 || !process_->running();
+    });
+    return main_;
+}
+
+bool Editor::bringToFront() {
+    return main_ != 0 && raiseAndFocus(main_);
+}
+
+int Editor::menuBarHeight() const {
+    const std::optional<Geometry> g = windowGeometry(main_);
+    return g ? g->height - mainFormClientSize().height() : 0;
+}
+
+bool Editor::clickNextUnit() {
+    for (const LayoutItem& item : mainFormLayout()) {
+        if (item.name != QStringLiteral("Unit_Fwd")) continue;
+        const QPoint centre = item.rect.center();
+        return clickAt(main_, centre.x(), centre.y() + menuBarHeight());
+    }
+    return false;
+}
+
+bool Editor::openFileMenuByMouse() {
+    // "ファイル(&F)" is the first entry of the bar.
+    return clickAt(main_, 16, menuBarHeight() / 2);
+}
+
+bool Editor::openMenuByKey(char letter) {
+    return pressKeys(std::string("alt+") + letter);
+}
+
+Window Editor::waitForOtherWindow(const std::string& titleRegex) {
+    Window other = 0;
+    waitUntil([&] {
+        for (Window w : visibleWindows(process_->pid(), titleRegex))
+            if (w != main_) other = w;
+        return other != 0 || !process_->running();
+    });
+    return other;
+}
+
+bool Editor::otherWindowShown(const std::string& titleRegex) const {
+    for (Window w : visibleWindows(process_->pid(), titleRegex))
+        if (w != main_) return true;
+    return false;
+}
+
+bool Editor::waitForMainWindowAlone() {
+    return waitUntil([&] { return !otherWindowShown(); });
+}
+
+}  // namespace varn::x11

@@ -1,0 +1,145 @@
+// The single-instance lock between real editor processes: only an editor started while no other
+// runs writes, and only the writer saves the settings file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "demo/demo_data.h"
+#include "support/temp_folder.h"
+#include "x11/editor_driver.h"
+
+namespace varn::x11 {
+namespace {
+
+struct Folder {
+    test::TempFolder temp;
+    fs::path game = temp / "game";
+    fs::path run = temp / "run";
+    fs::path settings = game / "KWCFG.DAT";
+
+    Folder() {
+        demo::writeDemoFolder(game);
+        fs::create_directory(run);
+        fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
+    }
+};
+
+// The first two numbers of a settings line, the window's left and top.
+std::pair<int, int> placeOf(const std::string& line) {
+    int left = 0, top = 0;
+    std::sscanf(line.c_str(), "%d,%d", &left, &top);
+    return {left, top};
+}
+
+// The settings line with another window place.
+std::string movedTo(const std::string& line, int left, int top) {
+    const std::size_t rest = line.find(',', line.find(',') + 1);
+    return std::to_string(left) + "," + std::to_string(top) + line.substr(rest);
+}
+
+bool exitedNormally(const std::optional<int>& status) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+bool endedBy(const std::optional<int>& status, int sig) {
+    return status && WIFSIGNALED(*status) && WTERMSIG(*status) == sig;
+}
+
+// Closes the editor with ファイル(&F) → 終了(&X), chosen with the mouse and the menu's letter so
+// that nothing counts as an edit and no question comes up.
+::testing::AssertionResult closeThroughWindow(Editor& editor) {
+    if (!editor.bringToFront() || !editor.openFileMenuByMouse())
+        return ::testing::AssertionFailure() << "could not click the File menu";
+    if (editor.waitForOtherWindow() == 0)
+        return ::testing::AssertionFailure() << "the File menu did not open";
+    if (!pressKeys("x")) return ::testing::AssertionFailure() << "could not type X";
+    const std::optional<int> status = editor.process().waitExit();
+    if (!exitedNormally(status))
+        return ::testing::AssertionFailure() << "the editor did not end normally (wait status "
+                                             << status.value_or(-1) << "); stderr:\n"
+                                             << editor.errors();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult placedAt(const Editor& editor, std::pair<int, int> place) {
+    const std::optional<Geometry> g = windowGeometry(editor.mainWindow());
+    if (!g) return ::testing::AssertionFailure() << "no geometry";
+    if (g->x != place.first || g->y != place.second)
+        return ::testing::AssertionFailure()
+               << "window at " << g->x << "," << g->y << " instead of " << place.first << ","
+               << place.second;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(EditorLock, EditorsStartedWhileAnotherRunsAreReadOnlyAndLeaveTheSettingsAlone) {
+    VARN_REQUIRE_DISPLAY();
+    Folder f;
+    const std::string delivered = test::readText(f.settings);
+
+    Editor first(f.game, f.run, "first");
+    ASSERT_NE(first.waitForMainWindow(kWriterTitle), 0u) << first.errors();
+    EXPECT_EQ(first.errors().find(kReadOnlyNotice), std::string::npos) << first.errors();
+
+    Editor second(f.game, f.run, "second");
+    ASSERT_NE(second.waitForMainWindow(kReadOnlyTitle), 0u) << second.errors();
+    EXPECT_NE(second.errors().find(kReadOnlyNotice), std::string::npos) << second.errors();
+    const auto [left, top] = placeOf(delivered);
+    EXPECT_TRUE(placedAt(second, {left + 20, top + 20}));
+
+    // The writer saves its window's place when it is closed through the window.
+    ASSERT_TRUE(moveWindow(first.mainWindow(), 100, 80));
+    ASSERT_TRUE(closeThroughWindow(first));
+    const std::string saved = test::readText(f.settings);
+    EXPECT_EQ(saved, movedTo(delivered, 100, 80));
+    const fs::file_time_type savedAt = fs::last_write_time(f.settings);
+
+    // The writer is gone, but the second editor still runs: the third is read-only too.
+    Editor third(f.game, f.run, "third");
+    ASSERT_NE(third.waitForMainWindow(kReadOnlyTitle), 0u) << third.errors();
+    EXPECT_NE(third.errors().find(kReadOnlyNotice), std::string::npos) << third.errors();
+    EXPECT_TRUE(placedAt(third, {120, 100}));
+
+    // Read-only editors never write the settings, however they were moved.
+    for (Editor* readOnly : {&third, &second}) {
+        ASSERT_TRUE(moveWindow(readOnly->mainWindow(), 300, 200));
+        ASSERT_TRUE(closeThroughWindow(*readOnly));
+        EXPECT_EQ(test::readText(f.settings), saved);
+        EXPECT_EQ(fs::last_write_time(f.settings), savedAt);
+    }
+
+    // No editor runs any more: the next one writes.
+    Editor fourth(f.game, f.run, "fourth");
+    ASSERT_NE(fourth.waitForMainWindow(kWriterTitle), 0u) << fourth.errors();
+    EXPECT_EQ(fourth.errors().find(kReadOnlyNotice), std::string::npos) << fourth.errors();
+}
+
+TEST(EditorLock, AWriterKilledOrTerminatedLeavesTheNextStartAWriter) {
+    VARN_REQUIRE_DISPLAY();
+    Folder f;
+    const std::vector<std::uint8_t> data = test::readBytes(f.game / "Unit.vz4");
+    const std::string settings = test::readText(f.settings);
+
+    Editor killed(f.game, f.run, "killed");
+    ASSERT_NE(killed.waitForMainWindow(kWriterTitle), 0u) << killed.errors();
+    killed.process().signal(SIGKILL);
+    ASSERT_TRUE(endedBy(killed.process().waitExit(), SIGKILL));
+
+    Editor terminated(f.game, f.run, "terminated");
+    ASSERT_NE(terminated.waitForMainWindow(kWriterTitle), 0u) << terminated.errors();
+    EXPECT_EQ(terminated.errors().find(kReadOnlyNotice), std::string::npos);
+    // No handler of its own: SIGTERM ends the editor at once, without its closing work.
+    terminated.process().signal(SIGTERM);
+    ASSERT_TRUE(endedBy(terminated.process().waitExit(), SIGTERM));
+
+    Editor next(f.game, f.run, "next");
+    ASSERT_NE(next.waitForMainWindow(kWriterTitle), 0u) << next.errors();
+    EXPECT_EQ(next.errors().find(kReadOnlyNotice), std::string::npos);
+
+    EXPECT_EQ(test::readBytes(f.game / "Unit.vz4"), data);
+    EXPECT_EQ(test::readText(f.settings), settings);
+}
+
+}  // namespace
+}  // namespace varn::x11
