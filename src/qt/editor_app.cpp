@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QWindow>
 #include <cstdio>
+#include <exception>
 
 #include "app/instance_lock.h"
 #include "editor/main_form.h"
@@ -49,18 +51,25 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     QApplication::setWindowIcon(programIcon());
 
-    QtPlatform platform;
-    TVarn_Main form(platform, lock.readOnly());
-    MainWindow window(form, platform);
-    form.FormCreate();
-    if (form.quitAtStart) return 0;
-    FirstExpose probe(window, whenShown);
-    if (whenShown) {
-        window.winId();
-        window.windowHandle()->installEventFilter(&probe);
+    // An error that escapes the window is shown in the standard error box; the program then
+    // ends, releasing the lock.
+    try {
+        QtPlatform platform;
+        TVarn_Main form(platform, lock.readOnly());
+        MainWindow window(form, platform);
+        form.FormCreate();
+        if (form.quitAtStart) return 0;
+        FirstExpose probe(window, whenShown);
+        if (whenShown) {
+            window.winId();
+            window.windowHandle()->installEventFilter(&probe);
+        }
+        window.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QString::fromUtf8(kAppTitle), QString::fromUtf8(e.what()));
     }
-    window.show();
-    return app.exec();
+    return 0;
 }
 
 }  // namespace varn

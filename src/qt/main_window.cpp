@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -617,6 +618,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) form_.FormActivate();
+    // From the first show on, the model holds the window's real place and size.
+    if (event->type() == QEvent::Show)
+        QMetaObject::invokeMethod(
+            this, [this] { reportGeometry(); }, Qt::QueuedConnection);
     return QMainWindow::event(event);
 }
 
@@ -644,6 +649,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (belongsHere(widget) && firstDelivery(event, widget)) form_.FormKeyDown();
+    }
+    // Keys taken by an input method (Japanese typed through it) arrive only as its text.
+    if (event->type() == QEvent::InputMethod && watched->isWidgetType() &&
+        belongsHere(static_cast<QWidget*>(watched))) {
+        const auto* im = static_cast<const QInputMethodEvent*>(event);
+        if (!im->commitString().isEmpty() || !im->preeditString().isEmpty()) form_.FormKeyDown();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -197,6 +198,15 @@ TEST_F(MainWindowTest, OneTypedCharacterMarksTheUnit) {
     EXPECT_EQ(f.form.edit("Uname").text(), "a");
     EXPECT_EQ(caption(), kBase + " **");
     EXPECT_EQ(window->windowTitle(), u(kBase + " **"));
+}
+
+TEST_F(MainWindowTest, TextFromAnInputMethodMarksTheUnit) {
+    auto* name = widget<QLineEdit>("Uname");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("戦車"));
+    QApplication::sendEvent(name, &commit);
+    EXPECT_EQ(f.form.edit("Uname").text(), sj("戦車"));
+    EXPECT_EQ(caption(), kBase + " **");
 }
 
 TEST_F(MainWindowTest, AKeyNoControlTakesStillMarksTheUnit) {
