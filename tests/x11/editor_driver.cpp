@@ -11,11 +11,15 @@ Editor::Editor(const fs::path& folder, const fs::path& runtimeDir, const std::st
     : errPath_(runtimeDir / (name + ".err")) {
     std::string display;
     if (const char* d = std::getenv("DISPLAY")) display = d;
+    std::string leakOptions;
+    if (const char* o = std::getenv("LSAN_OPTIONS")) leakOptions = std::string(o) + ":";
+    leakOptions += "suppressions=" VARN_LSAN_SUPPRESSIONS;
     process_ = std::make_unique<Child>(Child::Options{{VARN_EDITOR_PATH},
                                                       folder,
                                                       {{"DISPLAY", display},
                                                        {"QT_QPA_PLATFORM", "xcb"},
-                                                       {"XDG_RUNTIME_DIR", runtimeDir.string()}},
+                                                       {"XDG_RUNTIME_DIR", runtimeDir.string()},
+                                                       {"LSAN_OPTIONS", leakOptions}},
                                                       runtimeDir / (name + ".out"),
                                                       errPath_,
                                                       -1});
