@@ -82,7 +82,10 @@ Child::Child(const Options& options) {
             ::dup2(in, 0);
             ::dup2(out, 1);
             ::dup2(err, 2);
-            if (options.passFd >= 0) ::dup2(options.passFd, 3);
+            if (options.passFd == 3)
+                ::fcntl(3, F_SETFD, 0);  // dup2 onto itself would keep close-on-exec
+            else if (options.passFd >= 0)
+                ::dup2(options.passFd, 3);
             ::execvpe(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
