@@ -102,8 +102,7 @@ void TVarn_Main::buildControls() {
         std::string hint = std::string(kTerrains[k - 1]) + "を移動するときの移動力を入力します。";
         if (k == 11)
             hint =
-                "高い丘（ゲームでは、こちらも丘と表記されています。）を移動するときの移動力を入力し"
-                "ます。";
+                "高い丘（ゲームでは、こちらも丘と表記されています。）を移動するときの移動力を入力します。";
         add(edits_, name, 2).setHint(hint);
     }
     add(buttons_, "MoveUp", "＞").setHint("移動データの値を、全て上昇させます。");
@@ -169,8 +168,7 @@ void TVarn_Main::buildControls() {
             add(edits_, ps + std::to_string(w), 2).setHint("該当する武器の弾数を入力します。");
         add(edits_, ps + "ecm", 2)
             .setHint(
-                "パックごとのＥＣＭの能力値を入力します。（この値が大きいほど、ミサイルに当たりにく"
-                "くなります。）");
+                "パックごとのＥＣＭの能力値を入力します。（この値が大きいほど、ミサイルに当たりにくくなります。）");
         add(edits_, ps + "tank", 2).setHint("パックごとの、増加燃料タンクの数を入力します。");
         add(edits_, ps + "fuel", 5).setHint("パックごとの燃料の量を入力します。");
     }
@@ -179,8 +177,7 @@ void TVarn_Main::buildControls() {
     for (int k = 1; k <= 16; ++k) {
         CheckBox& c = add(checks_, "Unat_" + std::to_string(k));
         c.setHint(
-            "このユニットの所属する国を、選択します。また、ポップアップメニューから「国名編集」を選"
-            "択すると、国の名前を変更することができます。");
+            "このユニットの所属する国を、選択します。また、ポップアップメニューから「国名編集」を選択すると、国の名前を変更することができます。");
         if (k > 12) c.setVisible(false);
     }
 

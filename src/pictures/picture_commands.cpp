@@ -14,9 +14,7 @@ constexpr const char* kMissingPicture =
     "選択された戦闘表示は、現在存在しません。別の物を選択してください。\n\n"
     "また、新規ユニット作成の場合は、必ず同種のユニットのデータをコピーしてから作成してください。\n"
     "\n"
-    "※例えば、新しい主力戦車を作る場合はレオパルド２等のデータをまずコピー後、張り付けてから項目の"
-    "変"
-    "更を行ってください。";
+    "※例えば、新しい主力戦車を作る場合はレオパルド２等のデータをまずコピー後、張り付けてから項目の変更を行ってください。";
 
 std::string unreadablePicture(const std::filesystem::path& path, const std::string& reason) {
     return "戦闘表示の画像ファイル「" + path.filename().string() + "」を読み込めませんでした。\n" +

@@ -18,13 +18,9 @@ constexpr const char* kDamagedUnitText =
     "クリップボードのユニットデータが壊れているため、張り付けできませんでした。";
 constexpr const char* kAskExport = "差分データの出力を行いますか？";
 constexpr const char* kAskImport =
-    "差分データの入力を行いますか？\n（差分データを取り込むと、現在編集中のデータは全て失われます。"
-    "）";
+    "差分データの入力を行いますか？\n（差分データを取り込むと、現在編集中のデータは全て失われます。）";
 constexpr const char* kImported =
-    "差分データをメモリ上に読み込みました。\n実際にゲームで使用する場合は、ユニットデータの書き込み"
-    "を"
-    "行ってください。\n（ユニットデータの書き込みを行わずに終了すると、このデータは反映されません。"
-    "）";
+    "差分データをメモリ上に読み込みました。\n実際にゲームで使用する場合は、ユニットデータの書き込みを行ってください。\n（ユニットデータの書き込みを行わずに終了すると、このデータは反映されません。）";
 constexpr const char* kNotImported = "\n差分データは読み込まれていません。";
 constexpr const char* kNotExported = "\n差分ファイルは書き込まれていません。";
 
@@ -105,10 +101,10 @@ void TVarn_Main::N6Click() {
 
     // The backup and the data file are what every difference is measured against and applied to.
     if (sameFile(target, backupPath) || sameFile(target, unitFilePath))
-        return platform_.error("ファイル「" + displayName(target) +
-                               "」はバックアップまたはユニットデータのファイルです。差分ファイル"
-                               "の出力先には、別のファイルを指定してください。" +
-                               kNotExported);
+        return platform_.error(
+            "ファイル「" + displayName(target) +
+            "」はバックアップまたはユニットデータのファイルです。差分ファイルの出力先には、別のファイルを指定してください。" +
+            kNotExported);
     auto backup = readFilePrefix(backupPath, image->size());
     if (!backup) return platform_.error(backup.error().message + kNotExported);
     const Status written = writeFileSafely(target, *makeDifference(backup.value(), image->bytes),
