@@ -24,7 +24,8 @@ class Script {
     bool done() const { return at_ >= size_; }
     std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
     std::string text(std::size_t most) {
-        const std::size_t n = std::min<std::size_t>(byte() % (most + 1), size_ - at_);
+        const std::size_t wanted = byte() % (most + 1);
+        const std::size_t n = std::min(wanted, size_ - at_);
         std::string s(reinterpret_cast<const char*>(data_ + at_), n);
         at_ += n;
         return s;
