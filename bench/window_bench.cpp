@@ -14,7 +14,7 @@
 #include "demo/demo_data.h"
 #include "editor/main_form.h"
 #include "qt/main_window.h"
-#include "silent_platform.h"
+#include "silent_platform.h"  // from the fuzz targets: a platform nobody sits at
 
 namespace {
 
@@ -36,7 +36,7 @@ double timeOnce(const std::function<void()>& f) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    varn::bench::SilentPlatform platform;
+    varn::fuzz::SilentPlatform platform;
     varn::TVarn_Main form(platform, false);
     form.image = varn::UnitFileImage{varn::demo::makeDemoUnitFile()};
     form.suppressNewUnitWarning = true;

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-    libgtest-dev
+    libgtest-dev libbenchmark-dev
     # `make fuzz`: clang with its libFuzzer and sanitizer runtimes, and the symbolizer for reports
     clang libclang-rt-14-dev llvm
     fonts-ipafont-gothic fonts-ipafont-mincho

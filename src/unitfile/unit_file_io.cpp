@@ -1,8 +1,5 @@
 #include "unitfile/unit_file_io.h"
 
-#include <algorithm>
-#include <fstream>
-
 #include "unitfile/file_access.h"
 
 namespace varn {
@@ -14,12 +11,10 @@ Result<UnitFileImage> loadUnitImage(const std::filesystem::path& path) {
 }
 
 NationNames readNationNamesFromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::uint8_t header[kHeaderSize] = {};
-    if (in) in.read(reinterpret_cast<char*>(header), kHeaderSize);
-    const auto got =
-        in ? kHeaderSize : static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount()));
-    return nationNamesFromHeader(std::span<const std::uint8_t>(header, got));
+    // Read like every other file: regular files only, never blocking on a pipe or device.
+    auto header = readFilePrefix(path, kHeaderSize);
+    if (!header) return NationNames{};
+    return nationNamesFromHeader(header.value());
 }
 
 Status writeUnitImage(const std::filesystem::path& path, const UnitFileImage& image) {

@@ -1,5 +1,6 @@
 #include <random>
 
+#include "round_trip.h"
 #include "support/form_fixture.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/sjis_codec.h"
@@ -11,28 +12,6 @@ std::string utf8(const std::string& sjisBytes) {
     return decodeSjis(sjisBytes);
 }
 
-// The bytes a show followed by a commit may change, and what they become.
-std::vector<std::uint8_t> expectedAfterRoundTrip(std::span<const std::uint8_t> r) {
-    std::vector<std::uint8_t> e(r.begin(), r.end());
-    const unsigned style = r[84] | (r[85] << 8);
-    const unsigned styleKept = style % 1000;
-    e[84] = static_cast<std::uint8_t>(styleKept & 0xFF);
-    e[85] = static_cast<std::uint8_t>(styleKept >> 8);
-    e[83] = static_cast<std::uint8_t>(styleKept & 0xFF);
-    e[466] = e[467] = r[468];
-    e[379] &= 0x7F;
-    e[382] &= 0x0F;
-    for (int n = 0; n < 5; ++n)
-        if (weaponItemForCode(r[296 + n]) == kUnknownWeaponItem) e[296 + n] = 0;
-    if (!rideItemForValue(r[380])) e[380] = 0;
-    if (r[82] >= 58) e[82] = 255;
-    // A text field without a NUL is cut to 40 bytes and gets its NUL in the last byte.
-    for (int off : {0, 41, 91, 132, 173, 214, 255})
-        if (std::find(r.begin() + off, r.begin() + off + 41, 0) == r.begin() + off + 41)
-            e[off + 40] = 0;
-    return e;
-}
-
 TEST(ShowCommit, RoundTripChangesOnlyTheDerivedBytes) {
     std::mt19937 rng(20261220);
     FormFixture f;
@@ -42,7 +21,7 @@ TEST(ShowCommit, RoundTripChangesOnlyTheDerivedBytes) {
         std::vector<std::uint8_t> before(f.record(unit).begin(), f.record(unit).end());
         f.form.showUnit(unit);
         f.form.commitUnit(f.record(unit));
-        const auto expected = expectedAfterRoundTrip(before);
+        const auto expected = fuzz::expectedAfterRoundTrip(before);
         for (std::size_t b = 0; b < kRecordSize; ++b)
             ASSERT_EQ(f.record(unit)[b], expected[b]) << "trial " << trial << " byte " << b;
     }
