@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +15,7 @@
 #include "demo/demo_data.h"
 #include "editor/main_form.h"
 #include "qt/main_window.h"
-#include "silent_platform.h"  // from the fuzz targets: a platform nobody sits at
+#include "qt/qt_platform.h"
 
 namespace {
 
@@ -36,11 +37,16 @@ double timeOnce(const std::function<void()>& f) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    varn::fuzz::SilentPlatform platform;
+    varn::QtPlatform platform;  // real picture loading; the benchmark asks no question
     varn::TVarn_Main form(platform, false);
+    // The demo folder, pictures included, so that every show loads its battle picture.
+    QTemporaryDir folder;
+    varn::demo::writeDemoFolder(folder.path().toStdString());
+    form.unitFilePath = folder.filePath("Unit.vz4").toStdString();
     form.image = varn::UnitFileImage{varn::demo::makeDemoUnitFile()};
     form.suppressNewUnitWarning = true;
     varn::MainWindow window(form, platform);
+    form.buildPictureCatalogue();
     window.show();
     QApplication::processEvents();
 

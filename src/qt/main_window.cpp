@@ -511,15 +511,16 @@ QPushButton* MainWindow::makeButton(PushButton& button, QWidget* parent) {
 QLabel* MainWindow::makeImage(ImageBox& image, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The picture is stretched to the box when it is painted, so a new height costs nothing.
+    label->setScaledContents(true);
     image.onViewUpdate = [this, &image, label](Aspect a, int) {
         if (a == Aspect::Size) {
             label->resize(image.width(), image.height());
-            showPicture(image, label);
         } else if (a == Aspect::Picture) {
             pictureSource_ = image.picturePath().empty()
                                  ? QImage()
                                  : readBoundedPicture(QString::fromStdString(image.picturePath()));
-            showPicture(image, label);
+            showPicture(label);
         } else {
             commonAspect(image, label, a);
         }
@@ -541,13 +542,12 @@ QLabel* MainWindow::makeImage(ImageBox& image, QWidget* parent) {
     return label;
 }
 
-void MainWindow::showPicture(const ImageBox& image, QLabel* label) {
+void MainWindow::showPicture(QLabel* label) {
     if (pictureSource_.isNull()) {
         label->clear();
         return;
     }
-    label->setPixmap(QPixmap::fromImage(pictureSource_.scaled(
-        image.width(), image.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    label->setPixmap(QPixmap::fromImage(pictureSource_));
 }
 
 QTabWidget* MainWindow::makePages(PageControl& pages, QWidget* parent) {

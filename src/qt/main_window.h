@@ -64,7 +64,7 @@ class MainWindow : public QMainWindow {
     void showEditText(const EditBox& box, QLineEdit* edit);
     void showCheckCaption(const CheckBox& box, QCheckBox* widget);
     void showListItems(const ComboList& list, QComboBox* combo);
-    void showPicture(const ImageBox& image, QLabel* label);
+    void showPicture(QLabel* label);
     void applyWindowState();
     void applyHints();
     void reportGeometry();

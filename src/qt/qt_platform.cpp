@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -128,7 +129,9 @@ void QtPlatform::setClipboardText(std::string_view text) {
     QGuiApplication::clipboard()->setText(fromUtf8(text));
 }
 
-QImage readBoundedPicture(const QString& path) {
+namespace {
+
+QImage decodeBoundedPicture(const QString& path) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QSize declared = reader.size();  // from the header, nothing decoded yet
@@ -139,6 +142,25 @@ QImage readBoundedPicture(const QString& path) {
     if (image.isNull() || image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
         return {};
     return image;
+}
+
+}  // namespace
+
+QImage readBoundedPicture(const QString& path) {
+    // The core measures a picture and the preview then draws the same file: the last picture
+    // read is kept, as long as the file on disk has not changed, so it is decoded once.
+    static QString lastPath;
+    static QDateTime lastModified;
+    static qint64 lastSize = -1;
+    static QImage lastImage;
+    const QFileInfo info(path);
+    if (path == lastPath && info.size() == lastSize && info.lastModified() == lastModified)
+        return lastImage;
+    lastPath = path;
+    lastSize = info.size();
+    lastModified = info.lastModified();
+    lastImage = decodeBoundedPicture(path);
+    return lastImage;
 }
 
 std::optional<PictureSize> QtPlatform::loadPicture(const std::string& path) {
