@@ -54,17 +54,15 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 50; ++r) fills.push_back(timeOnce([&] { form.fillUnitList(); }));
     form.list("Uno").setIndex(0);
 
-    std::vector<double> shows;
-    for (int round = 0; round < 3; ++round)
-        for (int i = 0; i < varn::kUnitCount; ++i)
-            shows.push_back(timeOnce([&] { form.showUnit(i); }));
-
-    // The same number of widget changes, made straight on the widgets.
+    // A show and the same number of widget changes made straight on the widgets, taken in turn
+    // so that both meet the same load of the machine.
     const auto edits = window.findChildren<QLineEdit*>();
     const auto checks = window.findChildren<QCheckBox*>();
     const auto combos = window.findChildren<QComboBox*>();
+    std::vector<double> shows;
     std::vector<double> bare;
     for (int round = 0; round < 3 * varn::kUnitCount; ++round) {
+        shows.push_back(timeOnce([&] { form.showUnit(round % varn::kUnitCount); }));
         const QString text = QString::number(round % 97);
         bare.push_back(timeOnce([&] {
             for (QLineEdit* e : edits) e->setText(text);
