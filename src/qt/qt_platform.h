@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/platform.h"
+#include "pictures/bmp_header.h"  // kMaxPictureSide, shared with the core's header check
 
 class QApplication;
 
@@ -41,9 +42,6 @@ class QtPlatform : public Platform {
 
     QPointer<QWidget> parent_;
 };
-
-// The largest picture accepted in either direction; anything larger is refused unread.
-inline constexpr int kMaxPictureSide = 4096;
 
 // Reads a picture whose header declares a size of 1 … kMaxPictureSide in both directions; a null
 // image for anything else, for a file that is no picture, and for one that does not decode.

@@ -1,7 +1,6 @@
 #include "qt/unit_view.h"
 
 #include <QDialog>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
@@ -9,7 +8,7 @@
 
 #include <functional>
 
-#include "pictures/bmp_header.h"
+#include "qt/qt_platform.h"
 
 namespace varn {
 namespace {
@@ -36,13 +35,7 @@ class ClickablePicture : public QLabel {
 void showUnitView(QWidget* parent, const QString& path, const QRect& geometry) {
     // The file may have changed since its header was checked; a picture that now claims an
     // absurd size is not decoded.
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.width() > kMaxPictureSide ||
-        declared.height() > kMaxPictureSide)
-        return;
-    const QPixmap picture = QPixmap::fromImage(reader.read());
+    const QPixmap picture = QPixmap::fromImage(readBoundedPicture(path));
     if (picture.isNull()) return;
 
     QDialog view(parent, Qt::Dialog | Qt::FramelessWindowHint);
