@@ -13,10 +13,6 @@ FileDialogSpec unitFileDialog(std::string initialPath) {
         "vz4", std::move(initialPath)};
 }
 
-void setNationCaptions(TVarn_Main& form, const NationNames& names) {
-    for (int k = 1; k <= kNationCount; ++k)
-        form.check("Unat_" + std::to_string(k)).setCaption(names[static_cast<std::size_t>(k - 1)]);
-}
 }  // namespace
 
 bool TVarn_Main::locateUnitFile() {
@@ -27,7 +23,7 @@ bool TVarn_Main::locateUnitFile() {
     platform_.notice("「リアルタイムヴェルダリス」のユニットデータファイルを選択してください。");
     auto chosen = platform_.openFileDialog(unitFileDialog(""));
     if (!chosen) {
-        setNationCaptions(*this, NationNames{});
+        setNationCaptions(NationNames{});
         return false;
     }
     unitFilePath = *chosen;
@@ -37,7 +33,7 @@ bool TVarn_Main::locateUnitFile() {
 }
 
 void TVarn_Main::readNationNames() {
-    setNationCaptions(*this, readNationNamesFromFile(unitFilePath));
+    setNationCaptions(readNationNamesFromFile(unitFilePath));
 }
 
 bool TVarn_Main::loadUnitFile() {
@@ -46,7 +42,7 @@ bool TVarn_Main::loadUnitFile() {
         // Refused: the editor goes on without unit data, as when no file was chosen.
         image.reset();
         list("Uno").setItems({});
-        setNationCaptions(*this, NationNames{});
+        setNationCaptions(NationNames{});
         platform_.error(loaded.error().message + "\nユニットデータを読み込めませんでした。");
         return false;
     }
@@ -56,10 +52,7 @@ bool TVarn_Main::loadUnitFile() {
 
 bool TVarn_Main::writeUnitFile() {
     if (!image) return false;
-    NationNames names;
-    for (int k = 1; k <= kNationCount; ++k)
-        names[static_cast<std::size_t>(k - 1)] = check("Unat_" + std::to_string(k)).caption();
-    storeNationNames(image->header(), names);
+    storeNationNames(image->header(), nationCaptions());
     const Status written = writeUnitImage(unitFilePath, *image);
     if (!written) {
         platform_.error(written.error().message + "\nユニットデータは書き込まれていません。");
@@ -84,6 +77,19 @@ void TVarn_Main::File1Click() {
 void TVarn_Main::N2Click() {
     if (!image) return;
     sendEditEvent(EditEvent::Closing);
+}
+
+// The nation names live only as the captions of the first twelve nation boxes.
+void TVarn_Main::setNationCaptions(const NationNames& names) {
+    for (int k = 1; k <= kNationCount; ++k)
+        check("Unat_" + std::to_string(k)).setCaption(names[static_cast<std::size_t>(k - 1)]);
+}
+
+NationNames TVarn_Main::nationCaptions() {
+    NationNames names;
+    for (int k = 1; k <= kNationCount; ++k)
+        names[static_cast<std::size_t>(k - 1)] = check("Unat_" + std::to_string(k)).caption();
+    return names;
 }
 
 }  // namespace varn

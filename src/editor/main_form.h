@@ -14,6 +14,7 @@
 #include "app/platform.h"
 #include "editor/controls.h"
 #include "editor/edit_event.h"
+#include "unitfile/nation_names.h"
 #include "unitfile/record_layout.h"
 #include "unitfile/unit_file_image.h"
 
@@ -99,6 +100,8 @@ class TVarn_Main {
     void readNationNames();
     bool loadUnitFile();
     bool writeUnitFile();
+    void setNationCaptions(const NationNames& names);
+    NationNames nationCaptions();
     void File1Click();
     void N2Click();
 

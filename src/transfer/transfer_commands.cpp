@@ -79,9 +79,7 @@ void TVarn_Main::N5Click() {
     if (!difference) return platform_.error(difference.error().message + kNotImported);
     image->bytes = *applyDifference(backup.value(), difference.value(), n);
 
-    const NationNames names = nationNamesFromHeader(image->header());
-    for (int k = 1; k <= kNationCount; ++k)
-        check("Unat_" + std::to_string(k)).setCaption(names[static_cast<std::size_t>(k - 1)]);
+    setNationCaptions(nationNamesFromHeader(image->header()));
     fillUnitList();
     list("Uno").setIndex(0);
     showUnit(0);
