@@ -1,9 +1,4 @@
 // The start-up sequence, the settings file, the two options and closing the window.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 
 #include "app/settings_file.h"
@@ -24,29 +19,12 @@ constexpr int kReadOnlyOffset = 20;
 
 enum class SettingsRead { Missing, Unreadable, Invalid };
 
-// Reads at most kSettingsReadLimit + 1 bytes of a regular file; a folder, a device or a pipe of
-// that name counts as unreadable, and so does a read error.
+// At most kSettingsReadLimit + 1 bytes of a regular file; a folder, a device or a pipe of that
+// name counts as unreadable, and so does a read error.
 std::optional<std::string> readSettingsText(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        text.resize(kSettingsReadLimit + 1);
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t r = ::read(fd, text.data() + got, text.size() - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) ok = false;
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return text;
+    auto head = readFileHead(path, kSettingsReadLimit + 1);
+    if (!head) return std::nullopt;
+    return std::string(head.value().begin(), head.value().end());
 }
 
 int offsetBy(int value, int delta) {

@@ -59,8 +59,12 @@ class Fd {
     int fd_;
 };
 
+// Whole: the whole file, refused above maxSize. Head: its first maxSize bytes, or all of a
+// shorter one.
+enum class ReadPart { Whole, Head };
+
 Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t minSize,
-                                           std::size_t maxSize, bool prefixOnly) {
+                                           std::size_t maxSize, ReadPart part) {
     // A FIFO or device of that name must not block the editor before it is refused below.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
@@ -78,10 +82,10 @@ Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t min
         return fileError(ErrorCode::TooShort, path,
                          "が短すぎます（" + std::to_string(size) + " バイト、必要なのは " +
                              std::to_string(minSize) + " バイト以上）。");
-    if (!prefixOnly && size > maxSize)
+    if (part == ReadPart::Whole && size > maxSize)
         return fileError(ErrorCode::TooLarge, path,
                          "が大きすぎます（" + std::to_string(size) + " バイト）。");
-    const std::size_t want = prefixOnly ? minSize : size;
+    const std::size_t want = part == ReadPart::Head ? std::min(size, maxSize) : size;
     std::vector<std::uint8_t> data(want);
     std::size_t got = 0;
     while (got < want) {
@@ -91,7 +95,10 @@ Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t min
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
     }
-    if (got < want) return fileError(ErrorCode::TooShort, path, "を最後まで読めませんでした。");
+    // A head may come out shorter when the file shrank meanwhile, never below minSize.
+    if (got < want && (part == ReadPart::Whole || got < minSize))
+        return fileError(ErrorCode::TooShort, path, "を最後まで読めませんでした。");
+    data.resize(got);
     return data;
 }
 
@@ -176,11 +183,15 @@ bool somethingExists(const fs::path& path) {
 
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::size_t minSize,
                                                 std::size_t maxSize) {
-    return readOpen(path, minSize, maxSize, false);
+    return readOpen(path, minSize, maxSize, ReadPart::Whole);
 }
 
 Result<std::vector<std::uint8_t>> readFilePrefix(const fs::path& path, std::size_t n) {
-    return readOpen(path, n, n, true);
+    return readOpen(path, n, n, ReadPart::Head);
+}
+
+Result<std::vector<std::uint8_t>> readFileHead(const fs::path& path, std::size_t n) {
+    return readOpen(path, 0, n, ReadPart::Head);
 }
 
 Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> content, Replace mode) {

@@ -24,6 +24,9 @@ Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::size_
 // Reads the first n bytes of a regular file; fails when it holds fewer.
 Result<std::vector<std::uint8_t>> readFilePrefix(const fs::path& path, std::size_t n);
 
+// Reads at most the first n bytes of a regular file of any size.
+Result<std::vector<std::uint8_t>> readFileHead(const fs::path& path, std::size_t n);
+
 enum class Replace { MustExist, CreateOrReplace };
 
 // Writes the whole content beside the target under a temporary name, flushes it to disk and
