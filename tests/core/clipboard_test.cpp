@@ -1,6 +1,7 @@
 #include <random>
 
 #include "support/form_fixture.h"
+#include "support/named_cases.h"
 #include "transfer/clipboard_text.h"
 #include "unitfile/sjis_codec.h"
 
@@ -41,7 +42,7 @@ struct ParseRow {
     std::string text;
     UnitTextParse outcome;
     std::vector<std::uint8_t> decoded;  // the leading bytes a decode writes
-    friend void PrintTo(const ParseRow& row, std::ostream* os) { *os << row.name; }
+    friend void PrintTo(const ParseRow& row, std::ostream* os) { printCaseName(row, os); }
 };
 
 std::vector<ParseRow> parseRows() {
@@ -86,8 +87,7 @@ TEST_P(ParseUnitText, DecodesOnlyWholeUnitTexts) {
     EXPECT_EQ(std::vector<std::uint8_t>(record.begin(), record.end()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseUnitText, ::testing::ValuesIn(parseRows()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ParseUnitText, ::testing::ValuesIn(parseRows()), CaseName{});
 
 TEST(UnitText, RandomRecordsRoundTripAndDamagedTextsNeverWrite) {
     std::mt19937 rng(31);
@@ -207,7 +207,7 @@ struct RefusedPaste {
     const char* name;
     std::optional<std::string> clipboard;
     bool damagedNotice;
-    friend void PrintTo(const RefusedPaste& row, std::ostream* os) { *os << row.name; }
+    friend void PrintTo(const RefusedPaste& row, std::ostream* os) { printCaseName(row, os); }
 };
 
 class PasteRefused : public ::testing::TestWithParam<RefusedPaste> {};
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedPaste{"MarkerAlone", kMarker, true},
                       RefusedPaste{"NotHex", fullText().substr(0, 953) + "5G", true},
                       RefusedPaste{"TooLong", fullText() + "00", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST(Clipboard, ReadOnlyEditorCopiesButNeverPastes) {
     ClipboardForm f(true);

@@ -2,6 +2,7 @@
 #include <random>
 
 #include "support/form_fixture.h"
+#include "support/named_cases.h"
 #include "support/temp_folder.h"
 #include "transfer/difference_file.h"
 #include "unitfile/file_access.h"
@@ -258,7 +259,7 @@ struct RefusedRow {
     const char* name;
     // Prepares the failure and returns the difference file to choose and the file to be named.
     std::function<std::pair<std::filesystem::path, std::filesystem::path>(DifferenceForm&)> setup;
-    friend void PrintTo(const RefusedRow& row, std::ostream* os) { *os << row.name; }
+    friend void PrintTo(const RefusedRow& row, std::ostream* os) { printCaseName(row, os); }
 };
 
 std::pair<std::filesystem::path, std::filesystem::path> withBackup(DifferenceForm& d,
@@ -316,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_directory(d.at("dir.dsb"));
                        return std::pair{d.at("dir.dsb"), d.at("dir.dsb")};
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 class ExportRefused : public ::testing::TestWithParam<RefusedRow> {};
 
@@ -376,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](DifferenceForm& d) {
                                      return std::pair{d.at("Unit.vz4"), d.at("Unit.vz4")};
                                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 }  // namespace
 }  // namespace varn::test

@@ -1,4 +1,5 @@
 #include "support/form_fixture.h"
+#include "support/named_cases.h"
 #include "support/temp_folder.h"
 #include "unitfile/sjis_codec.h"
 
@@ -34,11 +35,13 @@ struct EditorOnDisk {
 };
 
 struct Row {
+    const char* name;
     EditEvent event;
     bool confirmBefore, writeBefore;
     bool confirmAfter, writeAfter;
     const char* suffix;
     int questions;  // asked, each answered No
+    friend void PrintTo(const Row& r, std::ostream* os) { printCaseName(r, os); }
 };
 
 class EventTable : public ::testing::TestWithParam<Row> {};
@@ -59,16 +62,18 @@ TEST_P(EventTable, EachEventSetsTheMarksAndTheCaption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, EventTable,
-    ::testing::Values(Row{EditEvent::Reset, true, true, false, false, "", 0},
-                      Row{EditEvent::Changed, false, false, true, true, " **", 0},
-                      Row{EditEvent::Leaving, true, true, false, true, " *", 1},
-                      Row{EditEvent::Leaving, false, true, false, true, " *", 0},
-                      Row{EditEvent::Leaving, false, false, false, false, "", 0},
-                      Row{EditEvent::Closing, true, true, false, false, "", 2},
-                      Row{EditEvent::Closing, false, true, false, false, "", 1},
-                      Row{EditEvent::Closing, false, false, false, false, "", 0},
-                      Row{EditEvent::Confirmed, true, true, false, true, " *", 0},
-                      Row{EditEvent::Confirmed, false, false, false, false, " *", 0}));
+    ::testing::Values(
+        Row{"ResetWhenUnconfirmed", EditEvent::Reset, true, true, false, false, "", 0},
+        Row{"ChangedWhenClean", EditEvent::Changed, false, false, true, true, " **", 0},
+        Row{"LeavingWhenUnconfirmed", EditEvent::Leaving, true, true, false, true, " *", 1},
+        Row{"LeavingWhenUnwritten", EditEvent::Leaving, false, true, false, true, " *", 0},
+        Row{"LeavingWhenClean", EditEvent::Leaving, false, false, false, false, "", 0},
+        Row{"ClosingWhenUnconfirmed", EditEvent::Closing, true, true, false, false, "", 2},
+        Row{"ClosingWhenUnwritten", EditEvent::Closing, false, true, false, false, "", 1},
+        Row{"ClosingWhenClean", EditEvent::Closing, false, false, false, false, "", 0},
+        Row{"ConfirmedWhenUnconfirmed", EditEvent::Confirmed, true, true, false, true, " *", 0},
+        Row{"ConfirmedWhenClean", EditEvent::Confirmed, false, false, false, false, " *", 0}),
+    CaseName{});
 
 TEST(ReadOnly, NoEventChangesMarksAsksOrWrites) {
     TempFolder folder;

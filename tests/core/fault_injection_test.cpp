@@ -13,6 +13,7 @@
 
 #include "app/settings_file.h"
 #include "editor/main_form.h"
+#include "support/named_cases.h"
 #include "support/permissions_enforced.h"
 #include "support/scripted_platform.h"
 #include "support/small_filesystem.h"
@@ -123,7 +124,7 @@ struct Fault {
     SmallDisk smallDisk = SmallDisk::None;
     bool needsPermissions = false;
     bool leavesTemporary = false;  // the folder turned read-only: the temporary cannot be removed
-    friend void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+    friend void PrintTo(const Fault& f, std::ostream* os) { printCaseName(f, os); }
 };
 
 // Faults of the file about to be replaced and of its folder, for any file the editor writes.
@@ -180,10 +181,6 @@ void expectUntouched(const fs::path& target, const Bytes& before) {
     } else if (fs::exists(target)) {
         EXPECT_EQ(readBytes(target), before) << target;
     }
-}
-
-std::string faultName(const ::testing::TestParamInfo<Fault>& info) {
-    return info.param.name;
 }
 
 // Skips a row whose means are missing here, saying which; the other rows still run.
@@ -244,7 +241,7 @@ std::vector<Fault> dataFileFaults() {
     return faults;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DataFileWrite, ::testing::ValuesIn(dataFileFaults()), faultName);
+INSTANTIATE_TEST_SUITE_P(Faults, DataFileWrite, ::testing::ValuesIn(dataFileFaults()), CaseName{});
 
 TEST(DataFileWrite, DeletedFileIsNotRecreated) {
     Editor e;
@@ -285,7 +282,7 @@ TEST_P(SettingsWrite, LeavesThePreviousSettingsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SettingsWrite,
-                         ::testing::ValuesIn(replaceFaults(SmallDisk::Work, false)), faultName);
+                         ::testing::ValuesIn(replaceFaults(SmallDisk::Work, false)), CaseName{});
 
 // The backup is made at start-up when absent; a failed copy must leave no backup at all, never
 // part of one, and the editor still starts.
@@ -340,7 +337,7 @@ std::vector<Fault> backupFaults() {
     return faults;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, BackupCopy, ::testing::ValuesIn(backupFaults()), faultName);
+INSTANTIATE_TEST_SUITE_P(Faults, BackupCopy, ::testing::ValuesIn(backupFaults()), CaseName{});
 
 // Exporting a difference file over an existing one.
 class DifferenceExport : public ::testing::TestWithParam<Fault> {};
@@ -375,13 +372,13 @@ TEST_P(DifferenceExport, FailsVisiblyAndKeepsTheExistingFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DifferenceExport,
-                         ::testing::ValuesIn(replaceFaults(SmallDisk::Out)), faultName);
+                         ::testing::ValuesIn(replaceFaults(SmallDisk::Out)), CaseName{});
 
 // Importing from files that cannot be read: the image, captions and edit state stay.
 struct Unreadable {
     const char* name;
     bool backup;  // otherwise the difference file
-    friend void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
+    friend void PrintTo(const Unreadable& u, std::ostream* os) { printCaseName(u, os); }
 };
 
 class DifferenceImport : public ::testing::TestWithParam<Unreadable> {};
@@ -412,7 +409,7 @@ TEST_P(DifferenceImport, UnreadableFileIsRefusedAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(Files, DifferenceImport,
                          ::testing::Values(Unreadable{"Backup", true},
                                            Unreadable{"DifferenceFile", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 // Data files the editor cannot use are refused at start-up with a message; the editor opens
 // without unit data and the file is left alone. (Other sizes, folders and missing files are
@@ -421,7 +418,7 @@ struct BadFile {
     const char* name;
     std::function<void(const fs::path&)> make;
     bool needsPermissions = false;
-    friend void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
+    friend void PrintTo(const BadFile& b, std::ostream* os) { printCaseName(b, os); }
 };
 
 class BadDataFile : public ::testing::TestWithParam<BadFile> {};
@@ -473,14 +470,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   setMode(p, 0000);
                               },
                               true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 // Files longer than 400 records are taken whole, and a write gives back every byte after the
 // last record.
-class LongDataFile : public ::testing::TestWithParam<std::size_t> {};
+struct Tail {
+    const char* name;
+    std::size_t size;
+    friend void PrintTo(const Tail& t, std::ostream* os) { printCaseName(t, os); }
+};
+
+class LongDataFile : public ::testing::TestWithParam<Tail> {};
 
 TEST_P(LongDataFile, KeepsItsLengthAndTailThroughAWrite) {
-    Editor e(SmallDisk::None, kCompleteFileSize + GetParam());
+    Editor e(SmallDisk::None, kCompleteFileSize + GetParam().size);
     e.start();
     ASSERT_TRUE(e.form.image.has_value());
     EXPECT_EQ(e.form.image->size(), e.onDisk.size());
@@ -493,7 +496,9 @@ TEST_P(LongDataFile, KeepsItsLengthAndTailThroughAWrite) {
                            e.onDisk.begin() + kCompleteFileSize));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, LongDataFile, ::testing::Values(1, 471));
+INSTANTIATE_TEST_SUITE_P(Tails, LongDataFile,
+                         ::testing::Values(Tail{"OneByte", 1}, Tail{"OneRecord", kRecordSize}),
+                         CaseName{});
 
 // Paths and names with characters Shift-JIS lacks: paths are kept as bytes and travel through
 // the settings line unchanged; a nation name that cannot be stored is refused with a notice.

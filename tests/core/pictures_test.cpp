@@ -7,6 +7,7 @@
 #include "pictures/bmp_header.h"
 #include "pictures/picture_catalogue.h"
 #include "support/form_fixture.h"
+#include "support/named_cases.h"
 #include "support/temp_folder.h"
 
 namespace varn::test {
@@ -53,25 +54,34 @@ struct PictureFixture : FormFixture {
 };
 
 struct CatalogueCase {
-    std::vector<std::string> names;
+    const char* name;
+    std::vector<std::string> files;
     std::vector<std::string> items;
+    friend void PrintTo(const CatalogueCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class Catalogue : public ::testing::TestWithParam<CatalogueCase> {};
 
 TEST_P(Catalogue, TakesBytesFiveToSevenOfShortBmpNamesInListingOrder) {
-    EXPECT_EQ(pictureCatalogue(GetParam().names), GetParam().items);
+    EXPECT_EQ(pictureCatalogue(GetParam().files), GetParam().items);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Catalogue,
     ::testing::Values(
-        CatalogueCase{{"UNIT003.BMP", "UNIT001.BMP", "UNIT0002.BMP"}, {"001", "003"}},
-        CatalogueCase{{"unit007.bmp", "UNIT005.Bmp", "UNIT006.BMP.txt", "UNIT008.PNG"},
+        CatalogueCase{"EightCharacterNamesOnly",
+                      {"UNIT003.BMP", "UNIT001.BMP", "UNIT0002.BMP"},
+                      {"001", "003"}},
+        CatalogueCase{"BmpInAnyCase",
+                      {"unit007.bmp", "UNIT005.Bmp", "UNIT006.BMP.txt", "UNIT008.PNG"},
                       {"005", "007"}},
-        CatalogueCase{{"ABCDxyz.BMP", "UNIT12.BMP", "X.BMP", ".bmp"}, {"", "xyz", "12.", "P"}},
-        CatalogueCase{{"unit001.bmp", "UNIT001.BMP", "UNIT001.BMP"}, {"001", "001", "001"}},
-        CatalogueCase{{}, {}}));
+        CatalogueCase{"AnyFiveToSeven",
+                      {"ABCDxyz.BMP", "UNIT12.BMP", "X.BMP", ".bmp"},
+                      {"", "xyz", "12.", "P"}},
+        CatalogueCase{
+            "RepeatsKept", {"unit001.bmp", "UNIT001.BMP", "UNIT001.BMP"}, {"001", "001", "001"}},
+        CatalogueCase{"NoFiles", {}, {}}),
+    CaseName{});
 
 TEST(PictureCatalogue, BuiltFromTheUnitFolderBesideTheDataFileWithEntriesOfAnyKind) {
     PictureFixture f;
@@ -91,7 +101,9 @@ TEST(PictureCatalogue, BuiltFromTheUnitFolderBesideTheDataFileWithEntriesOfAnyKi
 }
 
 struct SizeCase {
+    const char* name;
     int width, height, previewHeight;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class PreviewSize : public ::testing::TestWithParam<SizeCase> {};
@@ -107,9 +119,12 @@ TEST_P(PreviewSize, KeepsTheProportionsWithinItsBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewSize,
-                         ::testing::Values(SizeCase{250, 100, 50}, SizeCase{100, 100, 88},
-                                           SizeCase{400, 50, 33}, SizeCase{125, 88, 88},
-                                           SizeCase{1, 4096, 88}));
+                         ::testing::Values(SizeCase{"ScaledToHalf", 250, 100, 50},
+                                           SizeCase{"Square", 100, 100, 88},
+                                           SizeCase{"Wide", 400, 50, 33},
+                                           SizeCase{"ExactlyTheBounds", 125, 88, 88},
+                                           SizeCase{"OnePixelWide", 1, 4096, 88}),
+                         CaseName{});
 
 TEST(PicturePreview, FindsAPictureWhoseNameIsInLowerCase) {
     PictureFixture f;
@@ -174,10 +189,12 @@ TEST(PicturePreview, ChoosingAStyleRefreshesThePreviewAndMarksAnEdit) {
 }
 
 struct StepCase {
+    const char* name;
     const char* button;
     int items;
     int start;
     int after;
+    friend void PrintTo(const StepCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class StepButtons : public ::testing::TestWithParam<StepCase> {};
@@ -204,12 +221,16 @@ TEST_P(StepButtons, StepWithoutWrappingAndAlwaysMarkAnEdit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StepButtons,
-    ::testing::Values(StepCase{"GrpUp", 3, 2, 1}, StepCase{"GrpUp", 3, 0, 0},
-                      StepCase{"GrpUp", 3, -1, -1}, StepCase{"GrpUp", 0, -1, -1},
-                      StepCase{"GrpDown", 3, 0, 1}, StepCase{"GrpDown", 3, 2, 2},
-                      StepCase{"GrpDown", 3, -1, 0}, StepCase{"GrpDown", 0, -1, -1}));
+INSTANTIATE_TEST_SUITE_P(Cases, StepButtons,
+                         ::testing::Values(StepCase{"UpFromTheLast", "GrpUp", 3, 2, 1},
+                                           StepCase{"UpFromTheFirst", "GrpUp", 3, 0, 0},
+                                           StepCase{"UpFromNone", "GrpUp", 3, -1, -1},
+                                           StepCase{"UpInAnEmptyList", "GrpUp", 0, -1, -1},
+                                           StepCase{"DownFromTheFirst", "GrpDown", 3, 0, 1},
+                                           StepCase{"DownFromTheLast", "GrpDown", 3, 2, 2},
+                                           StepCase{"DownFromNone", "GrpDown", 3, -1, 0},
+                                           StepCase{"DownInAnEmptyList", "GrpDown", 0, -1, -1}),
+                         CaseName{});
 
 struct DamageCase {
     const char* what;
@@ -277,11 +298,12 @@ TEST(PicturePreview, FolderUnderThePictureNameIsReportedAsUnreadable) {
 }
 
 struct HeaderCase {
-    const char* what;
+    const char* name;
     std::size_t at;
     std::uint32_t value;
     int width;  // 0: refused
     ErrorCode code;
+    friend void PrintTo(const HeaderCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class BmpHeader : public ::testing::TestWithParam<HeaderCase> {};
@@ -303,18 +325,19 @@ TEST_P(BmpHeader, DeclaredSizeIsCheckedBeforeAnythingDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BmpHeader,
-    ::testing::Values(HeaderCase{"as written", 6, 0, 30, {}},
-                      HeaderCase{"top-down rows", 22, static_cast<std::uint32_t>(-12), 30, {}},
-                      HeaderCase{"not BM", 0, 0x4E50, 0, ErrorCode::InvalidContent},
-                      HeaderCase{"unknown info header", 14, 64, 0, ErrorCode::InvalidContent},
-                      HeaderCase{"negative width", 18, static_cast<std::uint32_t>(-30), 0,
+    ::testing::Values(HeaderCase{"AsWritten", 6, 0, 30, {}},
+                      HeaderCase{"TopDownRows", 22, static_cast<std::uint32_t>(-12), 30, {}},
+                      HeaderCase{"NotBM", 0, 0x4E50, 0, ErrorCode::InvalidContent},
+                      HeaderCase{"UnknownInfoHeader", 14, 64, 0, ErrorCode::InvalidContent},
+                      HeaderCase{"NegativeWidth", 18, static_cast<std::uint32_t>(-30), 0,
                                  ErrorCode::InvalidContent},
-                      HeaderCase{"zero height", 22, 0, 0, ErrorCode::InvalidContent},
-                      HeaderCase{"width 4097", 18, 4097, 0, ErrorCode::TooLarge},
-                      HeaderCase{"height INT_MIN", 22, 0x80000000u, 0, ErrorCode::TooLarge},
-                      HeaderCase{"two planes", 26, 2, 0, ErrorCode::InvalidContent},
-                      HeaderCase{"JPEG inside", 30, 4, 0, ErrorCode::InvalidContent},
-                      HeaderCase{"pixels before the header ends", 10, 20, 0, ErrorCode::TooShort}));
+                      HeaderCase{"ZeroHeight", 22, 0, 0, ErrorCode::InvalidContent},
+                      HeaderCase{"Width4097", 18, 4097, 0, ErrorCode::TooLarge},
+                      HeaderCase{"HeightIntMin", 22, 0x80000000u, 0, ErrorCode::TooLarge},
+                      HeaderCase{"TwoPlanes", 26, 2, 0, ErrorCode::InvalidContent},
+                      HeaderCase{"JpegInside", 30, 4, 0, ErrorCode::InvalidContent},
+                      HeaderCase{"PixelsBeforeTheHeaderEnds", 10, 20, 0, ErrorCode::TooShort}),
+    CaseName{});
 
 TEST(BmpHeader, EveryPrefixOfAFileIsRefusedWithoutReadingPastIt) {
     const auto b = bitmap(7, 3);
@@ -327,8 +350,10 @@ TEST(BmpHeader, EveryPrefixOfAFileIsRefusedWithoutReadingPastIt) {
 }
 
 struct EnlargeCase {
+    const char* name;
     int width, height;
     Rect geometry;  // relative to the pointer at 500, 400
+    friend void PrintTo(const EnlargeCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class EnlargedView : public ::testing::TestWithParam<EnlargeCase> {};
@@ -348,9 +373,10 @@ TEST_P(EnlargedView, CentredOnThePointerAtThePicturesOwnSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EnlargedView,
-                         ::testing::Values(EnlargeCase{160, 60, {-83, -33, 166, 67}},
-                                           EnlargeCase{255, 33, {-130, -20, 261, 40}},
-                                           EnlargeCase{1, 1, {-3, -4, 7, 8}}));
+                         ::testing::Values(EnlargeCase{"Even", 160, 60, {-83, -33, 166, 67}},
+                                           EnlargeCase{"Odd", 255, 33, {-130, -20, 261, 40}},
+                                           EnlargeCase{"OnePixel", 1, 1, {-3, -4, 7, 8}}),
+                         CaseName{});
 
 TEST(EnlargedView, HiddenPreviewOpensNothing) {
     PictureFixture f;
@@ -362,8 +388,10 @@ TEST(EnlargedView, HiddenPreviewOpensNothing) {
 }
 
 struct AboutCase {
+    const char* name;
     int left, top, width, height;
     Point expected;
+    friend void PrintTo(const AboutCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class AboutPlacement : public ::testing::TestWithParam<AboutCase> {};
@@ -378,11 +406,13 @@ TEST_P(AboutPlacement, CentredOverTheMainWindowTruncatingTowardZero) {
     EXPECT_EQ(f.platform.abouts[0].y, c.expected.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AboutPlacement,
-                         ::testing::Values(AboutCase{271, 125, 633, 469, {443, 238}},
-                                           AboutCase{0, 0, 290, 244, {0, 0}},
-                                           AboutCase{10, 10, 100, 100, {-84, -61}},
-                                           AboutCase{-500, -20, 1000, 800, {-145, 258}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AboutPlacement,
+    ::testing::Values(AboutCase{"UsualWindow", 271, 125, 633, 469, {443, 238}},
+                      AboutCase{"AsLargeAsTheAbout", 0, 0, 290, 244, {0, 0}},
+                      AboutCase{"SmallerThanTheAbout", 10, 10, 100, 100, {-84, -61}},
+                      AboutCase{"PartlyOffScreen", -500, -20, 1000, 800, {-145, 258}}),
+    CaseName{});
 
 TEST(DemoPictures, OnePicturePerNamedUnitsCodeButTheHighest) {
     TempFolder temp;

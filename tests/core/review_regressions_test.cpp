@@ -1,13 +1,16 @@
 #include <array>
 
 #include "support/form_fixture.h"
+#include "support/named_cases.h"
 
 namespace varn::test {
 namespace {
 
 struct StyleChoice {
+    const char* name;
     int index;  // in the catalogue {"", "005"}; -1 for none
     int committed;
+    friend void PrintTo(const StyleChoice& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class EmptyStyleText : public ::testing::TestWithParam<StyleChoice> {};
@@ -33,8 +36,10 @@ TEST_P(EmptyStyleText, CommitsTheCodeTheLastShowFoundNoPictureFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, EmptyStyleText,
-                         ::testing::Values(StyleChoice{-1, 42}, StyleChoice{0, 42},
-                                           StyleChoice{1, 5}));
+                         ::testing::Values(StyleChoice{"Nothing", -1, 42},
+                                           StyleChoice{"EmptyText", 0, 42},
+                                           StyleChoice{"AStyle", 1, 5}),
+                         CaseName{});
 
 }  // namespace
 }  // namespace varn::test

@@ -4,14 +4,16 @@
 
 #include "app/path_field.h"
 #include "app/settings_file.h"
+#include "support/named_cases.h"
 
 namespace varn {
 namespace {
 
 struct ParseCase {
-    const char* label;
+    const char* name;
     std::string text;
     std::optional<SettingsRecord> expected;
+    friend void PrintTo(const ParseCase& c, std::ostream* os) { test::printCaseName(c, os); }
 };
 
 SettingsRecord rec(int l, int t, int h, int w, bool hints, bool warn, std::string path) {
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                   rec(1, 2, 3, 4, false, false, "")},
         ParseCase{"longTailAfterThePath", "1,2,3,4,0,0,U " + kLongPath,
                   rec(1, 2, 3, 4, false, false, "U")}),
-    [](const auto& info) { return std::string(info.param.label); });
+    test::CaseName{});
 
 TEST(FormatSettings, WritesHeightBeforeWidthFlagsAsOneOrZeroAndNoLineEnd) {
     EXPECT_EQ(formatSettingsLine(rec(10, 20, 480, 640, true, false, "X")), "10,20,480,640,1,0,X");

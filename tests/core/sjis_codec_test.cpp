@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/named_cases.h"
 #include "unitfile/record_layout.h"
 #include "unitfile/sjis_codec.h"
 
@@ -7,8 +8,10 @@ namespace varn {
 namespace {
 
 struct CodecCase {
+    const char* name;
     const char* utf8;
     const char* sjis;
+    friend void PrintTo(const CodecCase& c, std::ostream* os) { test::printCaseName(c, os); }
 };
 
 class Codec : public ::testing::TestWithParam<CodecCase> {};
@@ -20,11 +23,13 @@ TEST_P(Codec, EncodesAndDecodesCodePage932) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Codec,
-                         ::testing::Values(CodecCase{"ABC", "ABC"},
-                                           CodecCase{"歩兵", "\x95\xE0\x95\xBA"},
-                                           CodecCase{"１", "\x82\x50"}, CodecCase{"ｱ", "\xB1"},
-                                           CodecCase{"①", "\x87\x40"},
-                                           CodecCase{"～", "\x81\x60"}));
+                         ::testing::Values(CodecCase{"Ascii", "ABC", "ABC"},
+                                           CodecCase{"Kanji", "歩兵", "\x95\xE0\x95\xBA"},
+                                           CodecCase{"FullWidthDigit", "１", "\x82\x50"},
+                                           CodecCase{"HalfWidthKana", "ｱ", "\xB1"},
+                                           CodecCase{"CircledDigit", "①", "\x87\x40"},
+                                           CodecCase{"WaveDash", "～", "\x81\x60"}),
+                         test::CaseName{});
 
 TEST(Codec, RefusesCharactersWithoutAShiftJisForm) {
     EXPECT_FALSE(encodeSjis("\xF0\x9F\x98\x80"));   // an emoji
@@ -44,19 +49,20 @@ TEST(Layout, RecordsSitWhereTheFileHasThem) {
 }
 
 struct FieldCase {
-    const char* control;
+    const char* name;  // of the control
     int offset;
     int cap;
+    friend void PrintTo(const FieldCase& c, std::ostream* os) { test::printCaseName(c, os); }
 };
 
 class Fields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(Fields, ControlMapsToItsOffsetAndCap) {
     const FieldCase c = GetParam();
-    const FieldSpec* s = fieldForControl(c.control);
-    ASSERT_NE(s, nullptr) << c.control;
-    EXPECT_EQ(s->offset, c.offset) << c.control;
-    EXPECT_EQ(s->cap, c.cap) << c.control;
+    const FieldSpec* s = fieldForControl(c.name);
+    ASSERT_NE(s, nullptr) << c.name;
+    EXPECT_EQ(s->offset, c.offset) << c.name;
+    EXPECT_EQ(s->cap, c.cap) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Fields,
@@ -70,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fields,
                                            FieldCase{"Umove21", 469, 2}, FieldCase{"Eecm5", 305, 2},
                                            FieldCase{"Wtype5", 300, 0},
                                            FieldCase{"Unat_12", 382, 0},
-                                           FieldCase{"Uprice", 368, 5}));
+                                           FieldCase{"Uprice", 368, 5}),
+                         test::CaseName{});
 
 }  // namespace
 }  // namespace varn

@@ -8,6 +8,7 @@
 #include "app/settings_file.h"
 #include "demo/demo_data.h"
 #include "editor/main_form.h"
+#include "support/named_cases.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "unitfile/file_access.h"
@@ -79,9 +80,10 @@ struct Editor {
 };
 
 struct FailureCase {
-    const char* label;
+    const char* name;
     std::function<void(const fs::path&)> prepare;
     const char* message;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class StartupFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                         writeText(d / "KWCFG.DAT", "10,20,4294967776,640,1,0,Unit.vz4");
                     },
                     kInvalid}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseName{});
 
 TEST(Startup, WithADataFileShowsUnitZeroInTheSavedPlace) {
     Editor e;
@@ -292,11 +294,17 @@ TEST(Startup, OptionsToggleAtOnceAndAreSavedAtClose) {
     EXPECT_EQ(e.settingsText(), formatSettingsLine({5, -6, 500, 700, false, false, full}));
 }
 
-class DataFolderNames : public ::testing::TestWithParam<const char*> {};
+struct FolderCase {
+    const char* name;
+    const char* folder;
+    friend void PrintTo(const FolderCase& c, std::ostream* os) { printCaseName(c, os); }
+};
+
+class DataFolderNames : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(DataFolderNames, PathComesBackThroughTheSettingsFile) {
     Editor e;
-    const fs::path relative = fs::path(GetParam()) / "Unit.vz4";
+    const fs::path relative = fs::path(GetParam().folder) / "Unit.vz4";
     e.dataFile(relative);
     const std::string full = (e.cwd() / relative).string();
     const std::string line = formatSettingsLine({10, 20, 480, 640, false, true, full});
@@ -314,8 +322,13 @@ TEST_P(DataFolderNames, PathComesBackThroughTheSettingsFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DataFolderNames,
-                         ::testing::Values("My Games", "100% 完成", "a%20b", "ゲーム　フォルダ",
-                                           "tab\tand\nnewline", "ｶﾀｶﾅ"));
+                         ::testing::Values(FolderCase{"Blank", "My Games"},
+                                           FolderCase{"PercentAndKanji", "100% 完成"},
+                                           FolderCase{"PercentEscape", "a%20b"},
+                                           FolderCase{"FullWidthBlank", "ゲーム　フォルダ"},
+                                           FolderCase{"TabAndNewline", "tab\tand\nnewline"},
+                                           FolderCase{"HalfWidthKana", "ｶﾀｶﾅ"}),
+                         CaseName{});
 
 TEST(Closing, AFailedWriteKeepsTheWindowOpenAndTheDataInMemory) {
     Editor e;

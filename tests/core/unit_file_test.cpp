@@ -11,6 +11,7 @@
 
 #include "demo/demo_data.h"
 #include "editor/main_form.h"
+#include "support/named_cases.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "unitfile/file_access.h"
@@ -149,8 +150,9 @@ TEST(UnitFileWrite, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
 }
 
 struct RefusedCase {
-    const char* label;
+    const char* name;
     std::function<void(const fs::path&)> make;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
@@ -192,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       writeBytes(p, {});
                                       ASSERT_EQ(::truncate(p.c_str(), (off_t{64} << 20) + 1), 0);
                                   }}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseName{});
 
 TEST(UnitFileLoad, AcceptsTheSmallestAndTheLargestFile) {
     for (const std::size_t size : {kCompleteFileSize, kMaxUnitFileSize}) {
