@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -29,6 +30,45 @@ void whileModal(std::function<void(QWidget&)> check) {
             w->close();
         }
     });
+}
+
+// While it lives, every window that is shown is noted and closed at once: a window that must not
+// open fails the test instead of waiting for a click that never comes.
+class NoWindowOpens : public QObject {
+  public:
+    NoWindowOpens() { QApplication::instance()->installEventFilter(this); }
+    ~NoWindowOpens() override { QApplication::instance()->removeEventFilter(this); }
+    NoWindowOpens(const NoWindowOpens&) = delete;
+    NoWindowOpens& operator=(const NoWindowOpens&) = delete;
+
+    // The object names (or, lacking one, the classes) of the windows shown, in order.
+    const QStringList& opened() const { return opened_; }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Show && w && w->isWindow()) {
+            opened_ << (w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName());
+            // Closed from the event loop it runs in, so that an exec() returns.
+            QTimer::singleShot(0, [window = QPointer<QWidget>(w)] {
+                if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+                    dialog->reject();
+                else if (window)
+                    window->close();
+            });
+        }
+        return false;
+    }
+
+  private:
+    QStringList opened_;
+};
+
+QList<QWidget*> visibleTopLevels() {
+    QList<QWidget*> visible;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) visible << w;
+    return visible;
 }
 
 bool anyTopLevelNamed(const char* name) {
@@ -65,8 +105,12 @@ TEST(UnitView, ShowsThePictureAtItsOwnSizeAndClosesOnlyByAClickOnIt) {
 TEST(UnitView, UndecodableFileOpensNoWindow) {
     TempFolder temp;
     writeText(temp / "UNIT001.BMP", "not a picture");
+    const QList<QWidget*> before = visibleTopLevels();
+    NoWindowOpens guard;
     showUnitView(nullptr, QString::fromStdString((temp / "UNIT001.BMP").string()),
                  QRect(0, 0, 9, 9));
+    EXPECT_TRUE(guard.opened().isEmpty()) << "opened: " << guard.opened().join(", ").toStdString();
+    EXPECT_EQ(visibleTopLevels(), before);
     EXPECT_FALSE(anyTopLevelNamed("Unit_View"));
 }
 
