@@ -15,8 +15,13 @@
 namespace varn {
 
 std::function<bool(std::size_t)> g_writeFaultHook;
+WriteStepHook g_writeStepHook = nullptr;
 
 namespace {
+
+void reached(WriteStep step) {
+    if (g_writeStepHook) g_writeStepHook(step);
+}
 
 Error fileError(ErrorCode code, const fs::path& path, const std::string& reason) {
     return Error{code, "ファイル「" + displayName(path) + "」" + reason};
@@ -148,16 +153,20 @@ Result<fs::path> writeTemporary(const fs::path& target, std::span<const std::uin
     Fd fd(::mkstemp(pattern.data()));
     if (fd.get() < 0) return fileError(ErrorCode::WriteFailed, target, systemReason(errno));
     const fs::path temp(pattern);
+    reached(WriteStep::TemporaryCreated);
     // Only root may give a file away; for anyone else the owner is theirs already or stays so.
     if (ownership.owner && ::geteuid() == 0)
         (void)!::fchown(fd.get(), ownership.owner->first, ownership.owner->second);
-    const bool ok = ::fchmod(fd.get(), ownership.mode) == 0 && writeAll(fd.get(), content) &&
-                    ::fsync(fd.get()) == 0;
+    bool ok = ::fchmod(fd.get(), ownership.mode) == 0 && writeAll(fd.get(), content);
+    if (ok) reached(WriteStep::ContentWritten);
+    ok = ok && ::fsync(fd.get()) == 0;
     const int err = errno;
+    if (ok) reached(WriteStep::Flushed);
     if (!ok || ::close(fd.release()) != 0) {
         ::unlink(temp.c_str());
         return fileError(ErrorCode::WriteFailed, target, systemReason(ok ? errno : err));
     }
+    reached(WriteStep::Closed);
     return temp;
 }
 
@@ -229,7 +238,9 @@ Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> cont
         ::unlink(temp.value().c_str());
         return fileError(ErrorCode::WriteFailed, named, systemReason(err));
     }
+    reached(WriteStep::Renamed);
     syncFolder(folderOf(target));
+    reached(WriteStep::FolderSynced);
     return Ok{};
 }
 
@@ -242,10 +253,15 @@ Status copyIfAbsent(const fs::path& source, const fs::path& target) {
     // link() never replaces an existing name, so a backup that appeared meanwhile is kept.
     const int r = ::link(temp.value().c_str(), target.c_str());
     const int err = errno;
+    if (r == 0) reached(WriteStep::Linked);
     ::unlink(temp.value().c_str());
+    if (r == 0) reached(WriteStep::TemporaryRemoved);
     if (r != 0 && err != EEXIST)
         return fileError(ErrorCode::WriteFailed, target, systemReason(err));
-    if (r == 0) syncFolder(folderOf(target));
+    if (r == 0) {
+        syncFolder(folderOf(target));
+        reached(WriteStep::FolderSynced);
+    }
     return Ok{};
 }
 

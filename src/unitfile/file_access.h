@@ -46,6 +46,24 @@ Status copyIfAbsent(const fs::path& source, const fs::path& target);
 // returning false makes that write fail as a full disk would.
 extern std::function<bool(std::size_t)> g_writeFaultHook;
 
+// The steps of a safe write and of a backup copy, in the order they are passed. A replacement
+// passes TemporaryCreated … Closed, Renamed, FolderSynced; a backup copy passes TemporaryCreated …
+// Closed, Linked, TemporaryRemoved, FolderSynced.
+enum class WriteStep {
+    TemporaryCreated,  // the empty temporary file exists beside the target
+    ContentWritten,    // all of the content is written to it
+    Flushed,           // and flushed to disk
+    Closed,            // and the file is closed: the temporary is whole
+    Renamed,           // the temporary has replaced the target
+    Linked,            // the backup is linked into place beside the temporary
+    TemporaryRemoved,  // the temporary name of the backup is gone
+    FolderSynced,      // the folder's entry is flushed to disk: the write is done
+};
+
+// Test hook: when set, called as each step is reached, so that a test can end the process there.
+using WriteStepHook = void (*)(WriteStep);
+extern WriteStepHook g_writeStepHook;
+
 // The file's name as the user sees it in messages.
 std::string displayName(const fs::path& path);
 

@@ -1,5 +1,6 @@
 // A write killed at any moment leaves each file wholly old or wholly new, never a mix, and what a
-// kill leaves behind does not trouble the next start.
+// kill leaves behind does not trouble the next start. Each step of a write is killed on purpose;
+// kills at random moments, slow writes among them, add the moments between the steps.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include "app/settings_file.h"
 #include "editor/main_form.h"
+#include "support/named_cases.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "unitfile/file_access.h"
@@ -46,6 +48,21 @@ std::set<fs::path> temporaries(const fs::path& folder) {
     return found;
 }
 
+// The entries of folder that are neither one of the names given nor a temporary file of one
+// (".<name>.tmp-" and six more characters).
+std::vector<std::string> strays(const fs::path& folder, std::initializer_list<std::string> names) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string entry = e.path().filename().string();
+        const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            const std::string temp = "." + n + ".tmp-";
+            return entry == n || (entry.size() == temp.size() + 6 && entry.starts_with(temp));
+        });
+        if (!known) found.push_back(entry);
+    }
+    return found;
+}
+
 // Runs write in a child process of this one (fork, no exec) and kills it with SIGKILL after
 // delay; true when the kill came before the child had finished.
 bool killedDuring(const std::function<void()>& write, std::chrono::microseconds delay) {
@@ -65,32 +82,151 @@ bool killedDuring(const std::function<void()>& write, std::chrono::microseconds 
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-// Runs write in a child that stops before its first chunk reaches the temporary file, and kills
-// it there.
-bool killedInsideTheWrite(const std::function<void()>& write) {
-    int ready[2];
-    if (::pipe(ready) != 0) return false;
+// The step at which a child started by killedAt kills itself.
+WriteStep g_killStep = WriteStep::TemporaryCreated;
+
+void killAtTheChosenStep(WriteStep step) {
+    if (step == g_killStep) ::raise(SIGKILL);
+}
+
+// Runs write in a child process that is killed the moment its write reaches step; true when it
+// was (a child that never reached the step ends normally).
+bool killedAt(WriteStep step, const std::function<void()>& write) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::close(ready[0]);
-        const int signal = ready[1];
-        g_writeFaultHook = [signal](std::size_t) {
-            (void)!::write(signal, "x", 1);
-            ::pause();
-            return true;
-        };
+        g_killStep = step;
+        g_writeStepHook = killAtTheChosenStep;
         write();
         ::_exit(0);
     }
-    ::close(ready[1]);
-    char c = 0;
-    const bool inside = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    ::kill(pid, SIGKILL);
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return inside && WIFSIGNALED(status);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
+
+// The steps a write passes, in order, recorded while it runs in this process.
+std::vector<WriteStep> g_stepsPassed;
+
+std::vector<WriteStep> stepsOf(const std::function<void()>& write) {
+    g_stepsPassed.clear();
+    g_writeStepHook = [](WriteStep step) { g_stepsPassed.push_back(step); };
+    write();
+    g_writeStepHook = nullptr;
+    return g_stepsPassed;
+}
+
+const char* stepName(WriteStep step) {
+    switch (step) {
+        case WriteStep::TemporaryCreated:
+            return "TemporaryCreated";
+        case WriteStep::ContentWritten:
+            return "ContentWritten";
+        case WriteStep::Flushed:
+            return "Flushed";
+        case WriteStep::Closed:
+            return "Closed";
+        case WriteStep::Renamed:
+            return "Renamed";
+        case WriteStep::Linked:
+            return "Linked";
+        case WriteStep::TemporaryRemoved:
+            return "TemporaryRemoved";
+        case WriteStep::FolderSynced:
+            return "FolderSynced";
+    }
+    return "?";
+}
+
+// One kind of write, killed at each of its steps in turn. The folder holds the data file
+// "Unit.vz4" with the old content and nothing else; the write puts the new content into target.
+struct StepKill {
+    const char* name;
+    const char* target;
+    bool replaces;  // the target holds the old content before the write; otherwise it is absent
+    std::vector<WriteStep> steps;
+    WriteStep inPlace;      // from this step on the target holds the new content
+    WriteStep noTemporary;  // from this step on no temporary file is left
+    std::function<void(const fs::path& folder, const Bytes& content)> write;
+    friend void PrintTo(const StepKill& k, std::ostream* os) { printCaseName(k, os); }
+};
+
+const std::vector<WriteStep> kReplaceSteps = {
+    WriteStep::TemporaryCreated, WriteStep::ContentWritten, WriteStep::Flushed,
+    WriteStep::Closed,           WriteStep::Renamed,        WriteStep::FolderSynced};
+const std::vector<WriteStep> kCopySteps = {WriteStep::TemporaryCreated, WriteStep::ContentWritten,
+                                           WriteStep::Flushed,          WriteStep::Closed,
+                                           WriteStep::Linked,           WriteStep::TemporaryRemoved,
+                                           WriteStep::FolderSynced};
+
+std::vector<StepKill> stepKills() {
+    return {
+        StepKill{"DataFile", "Unit.vz4", true, kReplaceSteps, WriteStep::Renamed,
+                 WriteStep::Renamed,
+                 [](const fs::path& folder, const Bytes& content) {
+                     EXPECT_TRUE(writeUnitImage(folder / "Unit.vz4", UnitFileImage{content}));
+                 }},
+        StepKill{"NewFile", "mine.dsb", false, kReplaceSteps, WriteStep::Renamed,
+                 WriteStep::Renamed,
+                 [](const fs::path& folder, const Bytes& content) {
+                     EXPECT_TRUE(
+                         writeFileSafely(folder / "mine.dsb", content, Replace::CreateOrReplace));
+                 }},
+        // The backup copies the data file, so the data file holds the new content first.
+        StepKill{"Backup", "UNIT_VZ4.BAK", false, kCopySteps, WriteStep::Linked,
+                 WriteStep::TemporaryRemoved,
+                 [](const fs::path& folder, const Bytes& content) {
+                     writeBytes(folder / "Unit.vz4", content);
+                     EXPECT_TRUE(copyIfAbsent(folder / "Unit.vz4", folder / "UNIT_VZ4.BAK"));
+                 }},
+    };
+}
+
+class KilledAtEachStep : public ::testing::TestWithParam<StepKill> {};
+
+TEST_P(KilledAtEachStep, LeavesTheTargetWhollyOldOrWhollyNewAndNothingElse) {
+    const StepKill& k = GetParam();
+    TempFolder folder;
+    const fs::path target = folder / k.target;
+    const Bytes old = randomFile(kCompleteFileSize + 9, 1);
+    const Bytes now = inverse(old);
+    auto reset = [&] {
+        for (const auto& e : fs::directory_iterator(folder.path())) fs::remove(e.path());
+        writeBytes(folder / "Unit.vz4", old);
+    };
+    auto write = [&] { k.write(folder.path(), now); };
+
+    reset();
+    ASSERT_EQ(stepsOf(write), k.steps);
+    EXPECT_EQ(readBytes(target), now);
+
+    const auto at = [&](WriteStep s) { return std::find(k.steps.begin(), k.steps.end(), s); };
+    for (auto step = k.steps.begin(); step != k.steps.end(); ++step) {
+        SCOPED_TRACE(stepName(*step));
+        reset();
+        ASSERT_TRUE(killedAt(*step, write)) << "the write did not reach the step";
+        if (step >= at(k.inPlace)) {
+            EXPECT_EQ(readBytes(target), now);
+        } else if (k.replaces) {
+            EXPECT_EQ(readBytes(target), old);
+        } else {
+            EXPECT_FALSE(somethingExists(target));
+        }
+        const std::set<fs::path> left = temporaries(folder.path());
+        EXPECT_EQ(left.size(), step >= at(k.noTemporary) ? 0u : 1u);
+        EXPECT_EQ(strays(folder.path(), {"Unit.vz4", k.target}), std::vector<std::string>{});
+
+        // The next write ignores what the kill left and leaves it as it was.
+        write();
+        EXPECT_EQ(readBytes(target), now);
+        EXPECT_EQ(temporaries(folder.path()), left);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, KilledAtEachStep, ::testing::ValuesIn(stepKills()), CaseName{});
 
 // The longest of a few whole runs of write in a child, fork and exit included.
 std::chrono::microseconds childRunTime(const std::function<void()>& write,
@@ -119,8 +255,10 @@ struct Tally {
     int leftTemporary = 0;  // a kill left a temporary file beside the target
 };
 
-// Kill moments spread over a whole write and a little beyond; half the writes go slowly, one
-// pause before each chunk, so that kills also land between the chunks of the temporary file.
+// Kill moments spread over a whole write and a little beyond, as extra coverage beside the kills
+// at each step: where the kills fall decides only the tally printed, never the outcome; half the
+// writes go slowly, one pause before each chunk, so that kills also land between the chunks of the
+// temporary file.
 struct Killer {
     std::mt19937 rng{20261221};
     std::chrono::microseconds span;
@@ -166,7 +304,10 @@ TEST(KilledWrite, DataFileIsAlwaysWhollyOldOrWhollyNew) {
         const Bytes now = readBytes(target);
         ASSERT_EQ(now.size(), a.size()) << "round " << round;
         ASSERT_TRUE(now == a || now == b) << "a mix after the kill of round " << round;
+        EXPECT_EQ(strays(folder.path(), {"Unit.vz4"}), std::vector<std::string>{})
+            << "round " << round;
         const std::set<fs::path> after = temporaries(folder.path());
+        EXPECT_LE(after.size(), before.size() + 1) << "round " << round;
         if (after.size() > before.size()) {
             ++t.leftTemporary;
             EXPECT_EQ(now, old) << "a temporary file is left only by a write that never renamed";
@@ -184,9 +325,6 @@ TEST(KilledWrite, DataFileIsAlwaysWhollyOldOrWhollyNew) {
         "%d finished; one whole write took up to %lld us\n",
         t.killedOld, t.leftTemporary, t.killedNew, t.finished,
         static_cast<long long>(killer.span.count()));
-    EXPECT_GT(t.killedOld, 0);
-    EXPECT_GT(t.leftTemporary, 0);
-    EXPECT_GT(t.finished + t.killedNew, 0);
 }
 
 // The backup is made once by linking a whole copy into place: a kill leaves none or all of it.
@@ -209,6 +347,9 @@ TEST(KilledWrite, BackupIsAbsentOrWhole) {
     for (int round = 0; round < 120; ++round) {
         fs::remove(backup);
         killedDuring(copy(killer.slow(round)), killer.delay());
+        EXPECT_EQ(strays(folder.path(), {"Unit.vz4", "UNIT_VZ4.BAK"}), std::vector<std::string>{})
+            << "round " << round;
+        EXPECT_EQ(readBytes(source), a) << "round " << round;
         if (!somethingExists(backup)) {
             ++absent;
             continue;
@@ -217,8 +358,6 @@ TEST(KilledWrite, BackupIsAbsentOrWhole) {
         ++whole;
     }
     std::printf("backup: %d absent, %d whole\n", absent, whole);
-    EXPECT_GT(absent, 0);
-    EXPECT_GT(whole, 0);
 }
 
 // A file made anew (a difference file, the settings): absent or whole.
@@ -238,6 +377,8 @@ TEST(KilledWrite, NewFileIsAbsentOrWhole) {
     for (int round = 0; round < 80; ++round) {
         fs::remove(target);
         killedDuring(create(killer.slow(round)), killer.delay());
+        EXPECT_EQ(strays(folder.path(), {"mine.dsb"}), std::vector<std::string>{})
+            << "round " << round;
         if (!somethingExists(target)) {
             ++absent;
             continue;
@@ -246,8 +387,6 @@ TEST(KilledWrite, NewFileIsAbsentOrWhole) {
         ++whole;
     }
     std::printf("new file: %d absent, %d whole\n", absent, whole);
-    EXPECT_GT(absent, 0);
-    EXPECT_GT(whole, 0);
 }
 
 // Temporary files a kill left beside the data file, the settings and the backup are ignored:
@@ -260,7 +399,7 @@ TEST(KilledWrite, LeftoverTemporariesDoNotTroubleTheNextStart) {
     writeBytes(data, a);
     writeText(folder / "KWCFG.DAT",
               formatSettingsLine({10, 10, 469, 633, false, true, data.string()}));
-    // Kills early in each write leave temporaries of the data file, the settings and the backup.
+    // Kills inside each write leave temporaries of the data file, the settings and the backup.
     const std::string line = formatSettingsLine({20, 20, 469, 633, true, true, data.string()});
     const std::vector<std::function<void()>> writers = {
         [&] { (void)writeUnitImage(data, UnitFileImage{b}); },
@@ -273,7 +412,9 @@ TEST(KilledWrite, LeftoverTemporariesDoNotTroubleTheNextStart) {
         [&] { (void)copyIfAbsent(data, folder / "UNIT_VZ4.BAK"); },
     };
     for (const auto& write : writers)
-        for (int i = 0; i < 3; ++i) EXPECT_TRUE(killedInsideTheWrite(write));
+        for (const WriteStep step :
+             {WriteStep::TemporaryCreated, WriteStep::ContentWritten, WriteStep::Closed})
+            EXPECT_TRUE(killedAt(step, write));
     const std::set<fs::path> stale = temporaries(folder.path());
     ASSERT_EQ(stale.size(), 9u);
     EXPECT_EQ(readBytes(data), a);
