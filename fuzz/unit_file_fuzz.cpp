@@ -9,6 +9,7 @@
 #include "round_trip.h"
 #include "silent_platform.h"
 #include "unitfile/nation_names.h"
+#include "unitfile/sjis_codec.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const NationNames reread = nationNamesFromHeader(std::span(written).first(kHeaderSize));
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::size_t slot = k * kNationSlotSize;
-        const std::size_t kept = std::min<std::size_t>(names[k].size(), kNationSlotSize - 1);
+        const std::size_t kept = firstBytes(names[k], kNationSlotSize - 1).size();
+        FUZZ_CHECK(kept + 1 >= std::min<std::size_t>(names[k].size(), kNationSlotSize - 1));
         FUZZ_CHECK(reread[k] == names[k].substr(0, kept));
         FUZZ_CHECK(written[slot + kept] == 0);
         for (std::size_t b = kept + 1; b < kNationSlotSize; ++b)

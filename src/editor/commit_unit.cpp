@@ -3,6 +3,7 @@
 
 #include "editor/main_form.h"
 #include "unitfile/code_tables.h"
+#include "unitfile/sjis_codec.h"
 
 namespace varn {
 namespace {
@@ -17,9 +18,10 @@ void putWord(std::span<std::uint8_t> d, std::size_t offset, long long value) {
     d[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
-// The first 40 bytes of the text and a NUL; the field's bytes after the NUL keep what d held.
+// At most 40 bytes of the text, whole characters only, and a NUL; the field's bytes after the
+// NUL keep what d held.
 void putText(std::span<std::uint8_t> d, std::size_t offset, std::string_view bytes) {
-    const std::string_view cut = bytes.substr(0, kTextFieldSize - 1);
+    const std::string_view cut = firstBytes(bytes, kTextFieldSize - 1);
     std::copy(cut.begin(), cut.end(), d.begin() + static_cast<std::ptrdiff_t>(offset));
     d[offset + cut.size()] = 0;
 }

@@ -62,6 +62,10 @@ bool TVarn_Main::writeUnitFile() {
 }
 
 void TVarn_Main::File1Click() {
+    // Opening another file (or cancelling, which reloads this one) replaces the image, so
+    // unfinished work is first offered to be confirmed and written, as when the window closes.
+    // A write that fails keeps everything as it is and opens nothing.
+    if ((pendingConfirm || pendingWrite) && !sendEditEvent(EditEvent::Closing)) return;
     if (auto chosen = platform_.openFileDialog(unitFileDialog(unitFilePath.string())))
         unitFilePath = *chosen;
     readNationNames();

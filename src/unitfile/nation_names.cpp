@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "unitfile/sjis_codec.h"
+
 namespace varn {
 
 NationNames nationNamesFromHeader(std::span<const std::uint8_t> header) {
@@ -17,7 +19,7 @@ NationNames nationNamesFromHeader(std::span<const std::uint8_t> header) {
 }
 
 void storeNationName(std::span<std::uint8_t, kNationSlotSize> slot, std::string_view text) {
-    const std::string_view cut = text.substr(0, kNationSlotSize - 1);
+    const std::string_view cut = firstBytes(text, kNationSlotSize - 1);
     std::copy(cut.begin(), cut.end(), slot.begin());
     slot[cut.size()] = 0;
 }

@@ -16,8 +16,8 @@ using NationNames = std::array<std::string, kNationCount>;  // Shift-JIS bytes
 // all 16 when it has none. A header shorter than 192 bytes reads as if padded with NULs.
 NationNames nationNamesFromHeader(std::span<const std::uint8_t> header);
 
-// Writes the first 15 bytes of text and a NUL to the start of a 16-byte slot; the rest of the
-// slot keeps what it held.
+// Writes at most 15 bytes of text (whole characters only) and a NUL to the start of a 16-byte slot;
+// the rest of the slot keeps what it held.
 void storeNationName(std::span<std::uint8_t, kNationSlotSize> slot, std::string_view text);
 
 // Header rule of a write: bytes 0 … 127 (slots 1 … 8) are zeroed, then every name is stored.

@@ -14,10 +14,23 @@ std::string decodeSjis(std::string_view bytes);
 // unchanged when the bytes are decoded again (so nothing is ever replaced silently).
 std::optional<std::string> encodeSjis(std::string_view utf8);
 
-// Cuts a byte string to at most n bytes; a double-byte character across the cut loses its tail,
-// as the file's fixed-size fields do.
+// True for the first byte of a double-byte CP932 character.
+inline bool isSjisLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Cuts a byte string to at most n bytes without splitting a double-byte character: one that
+// would lose its second byte to the cut is left out whole. Bytes are read from the start as
+// CP932 pairs and singles, whether or not they are valid text.
 inline std::string_view firstBytes(std::string_view s, std::size_t n) {
-    return s.substr(0, n);
+    if (s.size() <= n) return s;
+    std::size_t end = 0;
+    while (end < n) {
+        const std::size_t width = isSjisLeadByte(static_cast<unsigned char>(s[end])) ? 2 : 1;
+        if (end + width > n) break;
+        end += width;
+    }
+    return s.substr(0, end);
 }
 
 }  // namespace varn

@@ -259,19 +259,65 @@ TEST(NationNames, WriteStoresFifteenBytesAndKeepsTheSlotRules) {
     for (std::size_t b = kCompleteFileSize; b < d.size(); ++b) EXPECT_EQ(d[b], e.onDisk[b]);
 }
 
-TEST(FileCommands, OpenCancelledReloadsFromDiskAndEndsClean) {
+// Opening another file replaces the image: unfinished work is offered to be confirmed and
+// written first, as at closing; with nothing pending the dialog opens at once. Every dialog here
+// is cancelled, which reloads the file from disk.
+TEST(FileCommands, OpenAsksForUnfinishedWorkFirstAndCancelReloads) {
+    const struct {
+        const char* name;
+        bool typed, confirmed;
+        std::vector<Answer> answers;
+        bool written;  // the edit reached the disk
+        int questions;
+    } cases[] = {
+        {"nothing pending", false, false, {}, false, 0},
+        {"confirmed, write refused", false, true, {Answer::No}, false, 1},
+        {"confirmed, written", false, true, {Answer::Yes}, true, 1},
+        {"typed, confirmed and written", true, false, {Answer::Yes, Answer::Yes}, true, 2},
+        {"typed, neither confirmed nor written", true, false, {Answer::No, Answer::No}, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorOnDisk e;
+        if (c.typed || c.confirmed) {
+            e.form().FormKeyDown();
+            e.form().edit("Uhp").setText("1");
+        }
+        if (c.confirmed) e.form().N4Click();
+        e.platform().answers.assign(c.answers.begin(), c.answers.end());
+        e.platform().dialogAnswers = {std::nullopt};
+        e.form().File1Click();
+
+        EXPECT_EQ(e.platform().questions().size(), static_cast<std::size_t>(c.questions));
+        if (c.typed) {
+            EXPECT_EQ(e.platform().questions()[0],
+                      "データ修正後に確定をしていませんが、確定しますか？");
+        }
+        ASSERT_EQ(e.platform().dialogs.size(), 1u);
+        EXPECT_EQ(e.platform().dialogs.back().name, "OpenDialog1");
+        EXPECT_EQ(e.platform().dialogs.back().initialPath, (e.folder / "Unit.vz4").string());
+        const auto disk = readBytes(e.folder / "Unit.vz4");
+        EXPECT_EQ(disk[recordOffset(0) + 367], c.written ? 1 : e.onDisk[recordOffset(0) + 367]);
+        EXPECT_EQ(e.form().image->bytes, disk) << "the cancelled dialog reloads the file";
+        EXPECT_EQ(e.form().window().caption, kBase);
+        EXPECT_FALSE(e.form().pendingWrite);
+        EXPECT_FALSE(e.form().pendingConfirm);
+    }
+}
+
+TEST(FileCommands, OpenAfterAFailedWriteOpensNothingAndKeepsTheWork) {
     EditorOnDisk e;
     e.form().FormKeyDown();
     e.form().edit("Uhp").setText("1");
     e.form().N4Click();
-    e.platform().dialogAnswers = {std::nullopt};
+    std::filesystem::remove(e.folder / "Unit.vz4");  // a data file that is gone is not recreated
+    e.platform().answers = {Answer::Yes};
     e.form().File1Click();
-    EXPECT_EQ(e.platform().dialogs.back().name, "OpenDialog1");
-    EXPECT_EQ(e.platform().dialogs.back().initialPath, (e.folder / "Unit.vz4").string());
-    EXPECT_EQ(e.form().image->bytes, e.onDisk);
-    EXPECT_EQ(e.form().window().caption, kBase);
-    EXPECT_FALSE(e.form().pendingWrite);
-    EXPECT_TRUE(e.platform().questions().empty());
+    EXPECT_TRUE(e.platform().dialogs.empty());
+    EXPECT_EQ(e.platform().texts(ScriptedPlatform::Shown::Error).size(), 1u);
+    EXPECT_EQ(e.form().image->record(0)[367], 1);
+    EXPECT_TRUE(e.form().pendingWrite);
+    EXPECT_EQ(e.form().window().caption, kBase + " *");
 }
 
 TEST(FileCommands, RefusedFileLeavesNoImageAndSaysWhy) {

@@ -3,6 +3,7 @@
 #include "round_trip.h"
 #include "support/form_fixture.h"
 #include "unitfile/code_tables.h"
+#include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn::test {
@@ -10,6 +11,9 @@ namespace {
 
 std::string utf8(const std::string& sjisBytes) {
     return decodeSjis(sjisBytes);
+}
+std::string sj(const char* utf8Text) {
+    return *encodeSjis(utf8Text);
 }
 
 TEST(ShowCommit, RoundTripChangesOnlyTheDerivedBytes) {
@@ -182,6 +186,69 @@ TEST(ShowCommit, NamesAreCutAtFortyBytesAndKeepTheirPadding) {
     f.form.commitUnit(r);
     EXPECT_EQ(r[0], 0);
     EXPECT_EQ(r[1], 'y');  // padding behind the NUL keeps what the record held
+}
+
+// Texts longer than their field (a paste, a difference file, a hand-made file) keep only whole
+// characters: a double-byte character across the limit is left out, never split.
+TEST(ShowCommit, TextsAreCutAtTheLastWholeCharacter) {
+    const std::string kanji = sj("戦");  // two bytes, lead byte first
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t kept;
+    } cases[] = {
+        {"pairs end at the limit", std::string(38, 'a') + kanji + "b", 40},
+        {"a pair across the limit", std::string(39, 'a') + kanji, 39},
+        {"pairs all the way",
+         [&] {
+             std::string s;
+             for (int i = 0; i < 21; ++i) s += kanji;
+             return s;
+         }(),
+         40},
+        {"a text that fits is stored as it came", std::string(39, 'a') + '\x88', 40},
+        {"half-width kana are single bytes", std::string(40, '\xB1') + "z", 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormFixture f;
+        auto r = f.record(0);
+        std::fill(r.begin(), r.begin() + 41, std::uint8_t{'#'});
+        f.form.fillUnitList();
+        f.form.showUnit(0);
+        f.form.edit("Uname").setText(c.text);
+        f.form.commitUnit(r);
+        EXPECT_EQ(std::string(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(c.kept)),
+                  c.text.substr(0, c.kept));
+        EXPECT_EQ(r[c.kept], 0);
+        f.form.commitCurrentUnit();
+        EXPECT_EQ(f.form.list("Uno").items()[0], "001 " + c.text.substr(0, c.kept))
+            << "the list shows what was stored";
+    }
+}
+
+TEST(NationNames, AreStoredAsWholeCharactersWithinFifteenBytes) {
+    const std::string kanji = sj("国");
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t kept;
+    } cases[] = {
+        {"short", "abc", 3},
+        {"seven pairs and a byte", kanji + kanji + kanji + kanji + kanji + kanji + kanji + "x", 15},
+        {"a pair across the limit", std::string(14, 'a') + kanji, 14},
+        {"eight pairs", kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<std::uint8_t, kNationSlotSize> slot;
+        slot.fill('#');
+        storeNationName(slot, c.text);
+        EXPECT_EQ(std::string(slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(c.kept)),
+                  c.text.substr(0, c.kept));
+        EXPECT_EQ(slot[c.kept], 0);
+        EXPECT_EQ(nationNamesFromHeader(slot)[0], c.text.substr(0, c.kept));
+    }
 }
 
 TEST(ShowCommit, WideStoredValueIsKeptUntilTheBoxIsEdited) {

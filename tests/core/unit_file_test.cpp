@@ -15,6 +15,7 @@
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "unitfile/file_access.h"
+#include "unitfile/sjis_codec.h"
 #include "unitfile/unit_file_io.h"
 
 namespace varn::test {
@@ -68,7 +69,7 @@ std::vector<std::uint8_t> expectedAfterWrite(const std::vector<std::uint8_t>& or
     std::vector<std::uint8_t> e = original;
     for (int k = 1; k <= kNationCount; ++k) {
         const std::string s = slot(original, k);
-        const std::string name = s.substr(0, std::min<std::size_t>(s.find('\0'), 15));
+        const std::string name(firstBytes(s.substr(0, s.find('\0')), 15));
         std::string stored = name + '\0';
         if (k <= 8) stored.resize(16, '\0');
         std::copy(stored.begin(), stored.end(), e.begin() + 16 * (k - 1));
