@@ -13,8 +13,8 @@ class SilentPlatform : public Platform {
     void error(std::string_view) override {}
     std::optional<std::string> openFileDialog(const FileDialogSpec&) override { return {}; }
     std::optional<std::string> saveFileDialog(const FileDialogSpec&) override { return {}; }
-    std::string inputBox(std::string_view, std::string_view,
-                         std::string_view defaultText) override {
+    std::string inputBox(std::string_view, std::string_view, std::string_view defaultText,
+                         std::size_t) override {
         return std::string(defaultText);
     }
     std::optional<std::string> clipboardText() override { return {}; }

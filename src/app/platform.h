@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,10 @@ class Platform {
     virtual std::optional<std::string> openFileDialog(const FileDialogSpec& spec) = 0;
     virtual std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) = 0;
 
-    // The edited text on OK, the default text unchanged on Cancel.
+    // The edited text on OK, the default text unchanged on Cancel. Typing stops at maxBytes
+    // bytes of Shift-JIS.
     virtual std::string inputBox(std::string_view caption, std::string_view prompt,
-                                 std::string_view defaultText) = 0;
+                                 std::string_view defaultText, std::size_t maxBytes) = 0;
 
     virtual std::optional<std::string> clipboardText() = 0;  // nothing when it holds no text
     virtual void setClipboardText(std::string_view text) = 0;

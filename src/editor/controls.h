@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,7 @@ class EditBox : public Control {
     void setKeptWideText(std::string t) { keptWide_ = std::move(t); }
 
     bool inputMethodOff = false;
+    std::size_t maxBytes = 0;  // the most Shift-JIS bytes typing may give the text, 0 for no limit
     std::function<void()> onChange;
 
   private:

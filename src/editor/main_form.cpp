@@ -7,7 +7,11 @@ namespace varn {
 TVarn_Main::TVarn_Main(Platform& platform, bool readOnly)
     : readOnlyInstance(readOnly), platform_(platform) {
     buildControls();
-    for (const FieldSpec& spec : recordLayout()) bound_.push_back({&spec, find(spec.control)});
+    for (const FieldSpec& spec : recordLayout()) {
+        bound_.push_back({&spec, find(spec.control)});
+        // A text field holds 40 bytes and its NUL.
+        if (spec.encoding == FieldEncoding::Text) edit(spec.control).maxBytes = kTextFieldSize - 1;
+    }
     wireHandlers();
 }
 

@@ -27,7 +27,7 @@ struct WindowState {
     std::string caption = kAppTitle;  // UTF-8
     int left = 271;
     int top = 125;
-    int width = 749;
+    int width = 773;
     int height = 502;
     bool showHints = false;
 };

@@ -5,8 +5,8 @@ namespace varn {
 
 void TVarn_Main::N7Click(CheckBox& target) {
     const std::string current = decodeSjis(target.caption());
-    const std::string typed =
-        platform_.inputBox("国名変更", "新しい国名を変更してください。", current);
+    const std::string typed = platform_.inputBox("国名変更", "新しい国名を変更してください。",
+                                                 current, kNationSlotSize - 1);
     // Cancel gives the default back; the caption then keeps its bytes exactly.
     if (typed != current) {
         if (auto bytes = encodeSjis(typed))

@@ -9,6 +9,9 @@ namespace varn {
 namespace {
 
 constexpr int kMargin = 8;
+// Widths that show any byte value, 0 … 255, whole: at 12 and at 11 pixels.
+constexpr int kByteEdit = 30;
+constexpr int kSmallByteEdit = 28;
 
 // The weapon table: the columns of one row, left to right, with their widths.
 struct WeaponColumn {
@@ -19,17 +22,17 @@ struct WeaponColumn {
 constexpr std::array<WeaponColumn, 13> kWeaponColumns = {{
     {"Wname", "武器名", 86},
     {"Wtype", "武器種別", 114},
-    {"Skym", "空", 28},
-    {"Herim", "ヘリ", 28},
-    {"Favm", "車", 28},
-    {"Solm", "兵", 28},
-    {"Shpm", "艦", 28},
-    {"Subm", "潜", 28},
-    {"Pow", "Pow", 22},
-    {"Rap", "回", 22},
-    {"Lod", "填", 28},
-    {"Lng", "距", 22},
-    {"Eecm", "？", 22},
+    {"Skym", "空", kSmallByteEdit},
+    {"Herim", "ヘリ", kSmallByteEdit},
+    {"Favm", "車", kSmallByteEdit},
+    {"Solm", "兵", kSmallByteEdit},
+    {"Shpm", "艦", kSmallByteEdit},
+    {"Subm", "潜", kSmallByteEdit},
+    {"Pow", "Pow", kSmallByteEdit},
+    {"Rap", "回", kSmallByteEdit},
+    {"Lod", "填", kSmallByteEdit},
+    {"Lng", "距", kSmallByteEdit},
+    {"Eecm", "？", kSmallByteEdit},
 }};
 constexpr const char* kEcmColumnHint =
     "ＥＣＭの妨害の受けにくさと思われますが、詳細は不明です。ご了承ください。";
@@ -106,18 +109,18 @@ void unitSelection(Builder& b, int right) {
 void typeAndDefence(Builder& b) {
     b.labelled("Utype", kMargin, 53, 70, 132, 80, "ユニット種別");
 
-    b.group("GroupBox1", {}, QRect(146, 50, 122, 48), "高度別防御力");
+    b.group("GroupBox1", {}, QRect(146, 50, 135, 48), "高度別防御力");
     const char* const defence[4][2] = {{"Udef_high", "対高空"},
                                        {"Udef_low", "対低空"},
                                        {"Udef_sfs", "対地・対海上"},
                                        {"Udef_deep", "対海中"}};
     for (int i = 0; i < 4; ++i)
-        b.control(defence[i][0], "GroupBox1", QRect(6 + 28 * i, 20, 26, kEdit), 12,
+        b.control(defence[i][0], "GroupBox1", QRect(6 + 31 * i, 20, kByteEdit, kEdit), 12,
                   QString("高度別防御力 ") + defence[i][1]);
 
-    b.group("GroupBox2", {}, QRect(272, 50, 66, 48), "昼夜視界");
-    b.control("Usite_day", "GroupBox2", QRect(6, 20, 26, kEdit), 12, "昼夜視界 昼間");
-    b.control("Usite_night", "GroupBox2", QRect(34, 20, 26, kEdit), 12, "昼夜視界 夜間");
+    b.group("GroupBox2", {}, QRect(285, 50, 74, 48), "昼夜視界");
+    b.control("Usite_day", "GroupBox2", QRect(6, 20, kByteEdit, kEdit), 12, "昼夜視界 昼間");
+    b.control("Usite_night", "GroupBox2", QRect(38, 20, kByteEdit, kEdit), 12, "昼夜視界 夜間");
 }
 
 void organisation(Builder& b) {
@@ -163,18 +166,21 @@ void carrying(Builder& b) {
 void movementAndPicture(Builder& b, int right) {
     const int pictureX = right - 125;
     const int buttonX = pictureX - 6 - 24;
-    const int groupX = buttonX - 4 - 210;
-    b.group("Umove_grp", {}, QRect(groupX, 50, 210, 125), "移動データ",
+    constexpr int kPitch = kSmallByteEdit + 1;
+    constexpr int kWidth = 6 + 8 * kPitch - 1 + 6;
+    const int groupX = buttonX - 4 - kWidth;
+    b.group("Umove_grp", {}, QRect(groupX, 50, kWidth, 125), "移動データ",
             "移動する際に消費する移動力を入力します。");
     for (int k = 1; k <= 22; ++k) {
         const int row = (k - 1) / 8;
         const int column = (k - 1) % 8;
-        const int x = 6 + 25 * column;
+        const int x = 6 + kPitch * column;
         const QString terrain = kTerrainLabels[static_cast<std::size_t>(k - 1)];
-        b.label(QString("Umove%1Label").arg(k), "Umove_grp", QRect(x, kGroupTop + 34 * row, 23, 13),
-                terrain, 11, Qt::AlignCenter);
+        b.label(QString("Umove%1Label").arg(k), "Umove_grp",
+                QRect(x, kGroupTop + 34 * row, kSmallByteEdit, 13), terrain, 11, Qt::AlignCenter);
         b.control(QString("Umove%1").arg(k), "Umove_grp",
-                  QRect(x, kGroupTop + 13 + 34 * row, 23, kSmallEdit), 11, "移動 " + terrain);
+                  QRect(x, kGroupTop + 13 + 34 * row, kSmallByteEdit, kSmallEdit), 11,
+                  "移動 " + terrain);
     }
     b.control("MoveUp", {}, QRect(buttonX, 86, 24, kEdit), 12, "移動データ 全て上昇 ＞");
     b.control("MoveDown", {}, QRect(buttonX, 112, 24, kEdit), 12, "移動データ 全て下降 ＜");

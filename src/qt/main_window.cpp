@@ -28,6 +28,7 @@
 
 #include "qt/form_layout.h"
 #include "qt/qt_platform.h"
+#include "qt/typing_limit.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn {
@@ -368,14 +369,29 @@ void MainWindow::showEditText(const EditBox& box, QLineEdit* edit) {
     if (edit->text() == text) return;
     const QSignalBlocker block(edit);
     edit->setText(text);
-    // A rule that changed what was just typed leaves the caret where the typing left it.
+    // A rule that changed what was just typed leaves the caret where the typing left it; a value
+    // the program shows in a box the user is not in is shown from its start, so one wider than
+    // the box is never read cut.
     if (typingIn_ == edit)
         edit->setCursorPosition(std::min<int>(typedCaret_, static_cast<int>(text.size())));
+    else if (!edit->hasFocus())
+        edit->setCursorPosition(0);
 }
 
 void MainWindow::userEdited(EditBox& box, QLineEdit* edit) {
-    const QString typed = edit->text();
-    const int caret = edit->cursorPosition();
+    QString typed = edit->text();
+    int caret = edit->cursorPosition();
+    if (box.maxBytes > 0) {
+        const LimitedText limited = limitTypedText(typed, caret, box.maxBytes, box.text().size());
+        if (limited.cut) {
+            typed = limited.text;
+            caret = limited.caret;
+            const QSignalBlocker block(edit);
+            edit->setText(typed);
+            edit->setCursorPosition(caret);
+            showNoteBelow(edit, typingLimitNote(box.maxBytes));
+        }
+    }
     const auto bytes = encodeSjis(typed.toUtf8().toStdString());
     if (!bytes) {
         // The model keeps its text; the box goes back to it, the caret before the refused input.
@@ -386,8 +402,7 @@ void MainWindow::userEdited(EditBox& box, QLineEdit* edit) {
             const int back = caret - static_cast<int>(typed.size() - kept.size());
             edit->setCursorPosition(std::clamp(back, 0, static_cast<int>(kept.size())));
         }
-        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                           QString::fromUtf8(kUnencodableNote), edit);
+        showNoteBelow(edit, QString::fromUtf8(kUnencodableNote));
         return;
     }
     QLineEdit* const outer = typingIn_;
@@ -637,9 +652,11 @@ bool MainWindow::belongsHere(const QWidget* widget) const {
 }
 
 bool MainWindow::firstDelivery(const QEvent* event, QWidget* receiver) {
-    // A key nobody took travels on to the parents of the widget it was sent to.
+    // A key nobody took travels on to the parent of the widget it last reached, one step at a
+    // time and at once. Any other delivery is a new key, even one that reuses the address of the
+    // last (a key event made on the stack usually does) and goes to the same widget.
     const bool travelling =
-        event == lastKey_ && lastKeyReceiver_ && receiver->isAncestorOf(lastKeyReceiver_);
+        event == lastKey_ && lastKeyReceiver_ && receiver == lastKeyReceiver_->parentWidget();
     lastKey_ = event;
     lastKeyReceiver_ = receiver;
     return !travelling;

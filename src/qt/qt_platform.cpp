@@ -9,13 +9,19 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTranslator>
+#include <algorithm>
+#include <memory>
 
 #include "qt/about_window.h"
+#include "qt/typing_limit.h"
 #include "qt/unit_view.h"
 
 namespace varn {
@@ -29,14 +35,57 @@ std::string toUtf8(const QString& s) {
     return s.toUtf8().toStdString();
 }
 
+// A question box that only an explicit はい or いいえ answers: Escape, the window's close and
+// Alt+F4 do nothing, so no key press can stand for an answer.
+class AnswerOnlyBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+// The message is given room to stand on one line up to a comfortable width; a longer one is
+// spread evenly over as few lines as it needs, so no line is left with a character or two.
+void fitMessage(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return;
+    const QFontMetrics metrics(label->font());
+    constexpr int kComfortable = 560;
+    int width = 0;
+    for (const QString& line : box.text().split(u'\n')) {
+        const int natural = metrics.horizontalAdvance(line);
+        const int lines = (natural + kComfortable - 1) / kComfortable;
+        const int even = lines <= 1 ? natural : natural / lines + 3 * metrics.averageCharWidth();
+        width = std::max(width, even);
+    }
+    label->setMinimumWidth(width + 2);
+}
+
 // One modal box with the application's title; returns the button pressed, or nullptr.
 QAbstractButton* runBox(QWidget* parent, QMessageBox::Icon icon, const char* title,
                         std::string_view text, QMessageBox::StandardButtons buttons,
                         QMessageBox::StandardButton* pressed) {
-    QMessageBox box(icon, QString::fromUtf8(title), fromUtf8(text), buttons, parent);
-    box.exec();
-    if (pressed) *pressed = box.standardButton(box.clickedButton());
-    return box.clickedButton();
+    const bool question = buttons.testFlag(QMessageBox::Yes);
+    std::unique_ptr<QMessageBox> box =
+        question ? std::make_unique<AnswerOnlyBox>(icon, QString::fromUtf8(title), fromUtf8(text),
+                                                   buttons, parent)
+                 : std::make_unique<QMessageBox>(icon, QString::fromUtf8(title), fromUtf8(text),
+                                                 buttons, parent);
+    if (question)
+        box->setWindowFlags((box->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                            ~Qt::WindowCloseButtonHint);
+    fitMessage(*box);
+    box->exec();
+    if (pressed) *pressed = box->standardButton(box->clickedButton());
+    return box->clickedButton();
 }
 
 }  // namespace
@@ -112,11 +161,17 @@ std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogSpec& spec
 }
 
 std::string QtPlatform::inputBox(std::string_view caption, std::string_view prompt,
-                                 std::string_view defaultText) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), fromUtf8(caption), fromUtf8(prompt),
-                                               QLineEdit::Normal, fromUtf8(defaultText), &ok);
-    return ok ? toUtf8(text) : std::string(defaultText);
+                                 std::string_view defaultText, std::size_t maxBytes) {
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(fromUtf8(caption));
+    dialog.setLabelText(fromUtf8(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(fromUtf8(defaultText));
+    auto* edit = dialog.findChild<QLineEdit*>();
+    if (edit && maxBytes > 0) limitLineEdit(edit, maxBytes);
+    if (dialog.exec() != QDialog::Accepted) return std::string(defaultText);
+    // The box's own text: the dialog's copy may miss a cut made while the text was typed.
+    return toUtf8(edit ? edit->text() : dialog.textValue());
 }
 
 std::optional<std::string> QtPlatform::clipboardText() {

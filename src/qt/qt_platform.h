@@ -28,7 +28,7 @@ class QtPlatform : public Platform {
     std::optional<std::string> openFileDialog(const FileDialogSpec& spec) override;
     std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) override;
     std::string inputBox(std::string_view caption, std::string_view prompt,
-                         std::string_view defaultText) override;
+                         std::string_view defaultText, std::size_t maxBytes) override;
     std::optional<std::string> clipboardText() override;
     void setClipboardText(std::string_view text) override;
     std::optional<PictureSize> loadPicture(const std::string& path) override;

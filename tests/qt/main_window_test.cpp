@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -20,7 +21,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <functional>
 #include <memory>
+#include <new>
 
 #include "qt/form_layout.h"
 #include "qt/main_window.h"
@@ -214,6 +217,138 @@ TEST_F(MainWindowTest, AKeyNoControlTakesStillMarksTheUnit) {
     EXPECT_EQ(caption(), kBase + " **");
 }
 
+// Every key pressed in the window reaches the model once, whichever widget takes it and whatever
+// came before: after each step the marks are set back to confirmed, so a key the key preview
+// misses leaves the title at " *".
+TEST_F(MainWindowTest, EveryKeyMarksTheUnitWhateverCameBefore) {
+    auto* uhp = widget<QLineEdit>("Uhp");
+    auto* uname = widget<QLineEdit>("Uname");
+    auto* plane = widget<QCheckBox>("Plane_sap");
+    auto confirmed = [&] {
+        f.form.sendEditEvent(EditEvent::Confirmed);
+        ASSERT_EQ(caption(), kBase + " *");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } steps[] = {
+        {"a digit", [&] { QTest::keyClick(uhp, Qt::Key_1); }},
+        {"the same digit again", [&] { QTest::keyClick(uhp, Qt::Key_1); }},
+        {"a digit the rule drops", [&] { QTest::keyClick(uhp, Qt::Key_9); }},
+        {"backspace", [&] { QTest::keyClick(uhp, Qt::Key_Backspace); }},
+        {"a letter in the name", [&] { QTest::keyClick(uname, Qt::Key_B); }},
+        {"the same letter again", [&] { QTest::keyClick(uname, Qt::Key_B); }},
+        {"a key no control takes", [&] { QTest::keyClick(plane, Qt::Key_F5); }},
+        {"the same key again", [&] { QTest::keyClick(plane, Qt::Key_F5); }},
+        {"back in the box", [&] { QTest::keyClick(uhp, Qt::Key_2); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        confirmed();
+        s.press();
+        EXPECT_EQ(caption(), kBase + " **");
+    }
+
+    // Typed, confirmed through the menu, typed again: the second edit counts too.
+    f.form.sendEditEvent(EditEvent::Reset);
+    uhp->setFocus();
+    QTest::keyClicks(uhp, "12");
+    widget<QAction>("N4")->trigger();
+    EXPECT_EQ(caption(), kBase + " *");
+    EXPECT_EQ(f.record(0)[367], 12);
+    QTest::keyClicks(uhp, "3");
+    EXPECT_EQ(caption(), kBase + " **");
+
+    // Leaving with a Yes to the question, then typing into the next unit's same box.
+    f.platform.answers = {Answer::Yes};
+    QTest::mouseClick(widget<QPushButton>("Unit_Fwd"), Qt::LeftButton);
+    EXPECT_EQ(f.platform.questions().size(), 1u);
+    EXPECT_EQ(f.form.currentUnit, 1);
+    EXPECT_EQ(caption(), kBase + " *");
+    QTest::keyClicks(uhp, "4");
+    EXPECT_EQ(caption(), kBase + " **");
+    EXPECT_EQ(f.form.edit("Uhp").text(), "04");
+}
+
+TEST_F(MainWindowTest, KeysMadeAtOneAddressEachReachTheModel) {
+    auto* uhp = widget<QLineEdit>("Uhp");
+    // Every key is made in the same storage, as a loop's key on the stack usually is.
+    alignas(QKeyEvent) unsigned char storage[sizeof(QKeyEvent)];
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        f.form.sendEditEvent(EditEvent::Confirmed);
+        auto* key = new (storage) QKeyEvent(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
+        QApplication::sendEvent(i % 2 ? static_cast<QWidget*>(uhp) : window.get(), key);
+        key->~QKeyEvent();
+        EXPECT_EQ(caption(), kBase + " **");
+    }
+}
+
+TEST_F(MainWindowTest, ArrowKeysInTheUnitListMarkEveryTime) {
+    auto* uno = widget<QComboBox>("Uno");
+    uno->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        f.form.sendEditEvent(EditEvent::Reset);
+        // The key marks the unit before the list moves, so leaving asks about it.
+        f.platform.answers = {Answer::No};
+        const std::size_t asked = f.platform.questions().size();
+        QTest::keyClick(uno, i % 2 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(f.platform.questions().size(), asked + 1);
+        EXPECT_EQ(f.form.currentUnit, i % 2 ? 0 : 1);
+    }
+}
+
+// Names hold 40 bytes of Shift-JIS: typing stops there with a note, and a longer paste keeps
+// what fits in whole characters.
+TEST_F(MainWindowTest, TypingAndPastingStopAtTheFieldsByteCount) {
+    auto* uname = widget<QLineEdit>("Uname");
+    EditBox& model = f.form.edit("Uname");
+    uname->setFocus();
+    type(uname, QString(20, QChar(0x6226)));  // 20 × 戦, 40 bytes
+    EXPECT_EQ(model.text().size(), 40u);
+    QToolTip::hideText();
+    type(uname, QString::fromUtf8("戦a"));
+    EXPECT_EQ(model.text().size(), 40u);
+    EXPECT_EQ(uname->text(), QString(20, QChar(0x6226)));
+    EXPECT_EQ(QToolTip::text(), "40 バイト（全角 20 文字）までしか入力できません。");
+
+    // A paste that would make 41 bytes keeps "a" and 19 whole characters.
+    model.setText("");
+    QApplication::clipboard()->setText(QStringLiteral("a") + QString(20, QChar(0x6226)));
+    QTest::keyClick(uname, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(uname->text(), QStringLiteral("a") + QString(19, QChar(0x6226)));
+    EXPECT_EQ(model.text(), std::string("a").append(sj("戦戦戦戦戦戦戦戦戦戦戦戦戦戦戦戦戦戦戦")));
+    EXPECT_EQ(caption(), kBase + " **");
+
+    // Typing in the middle keeps the text after the caret.
+    model.setText("abc");
+    uname->setCursorPosition(1);
+    type(uname, QString(45, QChar('x')));
+    EXPECT_EQ(uname->text(), QStringLiteral("a") + QString(37, QChar('x')) + "bc");
+    EXPECT_EQ(uname->cursorPosition(), 38);
+}
+
+TEST_F(MainWindowTest, StoredValuesWiderThanTheirBoxAreShownWhole) {
+    const struct {
+        const char* box;
+        int offset;
+        std::uint8_t value;
+    } cases[] = {{"Udef_high", 87, 255}, {"Umove1", 440, 255}, {"Pow1", 346, 255},
+                 {"Eecm5", 305, 208},    {"Uhp", 367, 120},    {"P4tank", 421, 255}};
+    for (const auto& c : cases) f.record(1)[c.offset] = c.value;
+    f.form.list("Uno").setIndex(1);
+    f.form.showUnit(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* edit = widget<QLineEdit>(c.box);
+        EXPECT_EQ(edit->text(), QString::number(c.value));
+        EXPECT_EQ(edit->cursorPosition(), 0) << "the start of the value is in view";
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(QString::number(c.value)),
+                  edit->width() - 7);
+    }
+}
+
 TEST_F(MainWindowTest, ACharacterShiftJisLacksIsRefusedWhereItIsTyped) {
     EditBox& model = f.form.edit("Uname");
     model.setText(sj("戦車"));
@@ -374,9 +509,15 @@ int widestText(QWidget* w, const TVarn_Main& form, const std::string& name) {
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
         widest = fm.horizontalAdvance(button->text());
     } else if (qobject_cast<QLineEdit*>(w)) {
-        for (const EditBox& e : form.edits())
-            if (e.name() == name && e.cap() > 0)
-                widest = fm.horizontalAdvance(QString(e.cap(), '9'));
+        // A box shows every value its field can hold, however few digits typing may give it.
+        for (const EditBox& e : form.edits()) {
+            if (e.name() != name || e.cap() == 0) continue;
+            const FieldSpec* field = fieldForControl(name);
+            const int digits = field && field->encoding == FieldEncoding::Byte   ? 3
+                               : field && field->encoding == FieldEncoding::Word ? 5
+                                                                                 : 0;
+            widest = fm.horizontalAdvance(QString(std::max(e.cap(), digits), '9'));
+        }
     }
     return widest;
 }

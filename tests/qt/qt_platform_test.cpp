@@ -1,9 +1,18 @@
 // What QtPlatform adds to Qt: the filter strings, the bounded picture reader, the translations.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolTip>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "qt/qt_platform.h"
@@ -81,6 +90,103 @@ TEST(QtPlatformPictures, ReadsTheSizeAndRefusesWhatIsTooLargeOrNoPicture) {
         }
     }
     EXPECT_FALSE(platform.loadPicture((folder / "missing.bmp").string()));
+}
+
+// Runs check on the modal box the call under test opens, from inside its event loop.
+void whileModal(std::function<void(QWidget&)> check) {
+    QTimer::singleShot(0, [check = std::move(check)] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        check(*box);
+    });
+}
+
+QAbstractButton* buttonWithText(QWidget& box, const QString& text) {
+    for (auto* b : box.findChildren<QAbstractButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+TEST(QtPlatformQuestions, OnlyAnExplicitButtonAnswers) {
+    QtPlatform platform;
+    for (const auto& [button, answer] :
+         {std::pair{"はい(&Y)", Answer::Yes}, std::pair{"いいえ(&N)", Answer::No}}) {
+        bool checked = false;
+        whileModal([&, button = button](QWidget& box) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            EXPECT_TRUE(box.isVisible()) << "Escape answered the question";
+            box.close();
+            EXPECT_TRUE(box.isVisible()) << "closing the window answered the question";
+            EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint);
+            QAbstractButton* b = buttonWithText(box, QString::fromUtf8(button));
+            ASSERT_NE(b, nullptr);
+            b->click();
+            checked = true;
+        });
+        EXPECT_EQ(platform.askYesNo("ユニットデータを、ディスクに書きこみますか？"), answer);
+        EXPECT_TRUE(checked);
+    }
+}
+
+// A message that fits a comfortable width stands on one line; a longer one is spread evenly,
+// never leaving a line of a character or two.
+TEST(QtPlatformQuestions, MessagesWrapEvenly) {
+    QtPlatform platform;
+    const char* messages[] = {
+        "「リアルタイムヴェルダリス」のユニットデータファイルを選択してください。",
+        "データ修正後に確定をしていませんが、確定しますか？",
+        "差分データをメモリ上に読み込みました。\n実際にゲームで使用する場合は、ユニットデータの"
+        "書き込みを行ってください。\n（ユニットデータの書き込みを行わずに終了すると、このデータは"
+        "反映されません。）",
+    };
+    for (const char* message : messages) {
+        SCOPED_TRACE(message);
+        whileModal([&](QWidget& box) {
+            auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            for (const QString& paragraph : label->text().split(u'\n')) {
+                QTextLayout layout(paragraph, label->font());
+                layout.beginLayout();
+                int lines = 0;
+                qsizetype lastStart = 0;
+                for (QTextLine line = layout.createLine(); line.isValid();
+                     line = layout.createLine()) {
+                    line.setLineWidth(label->contentsRect().width());
+                    lastStart = line.textStart();
+                    ++lines;
+                }
+                layout.endLayout();
+                const qsizetype lastLength = paragraph.size() - lastStart;
+                if (QFontMetrics(label->font()).horizontalAdvance(paragraph) <= 560)
+                    EXPECT_EQ(lines, 1) << paragraph.toStdString();
+                else
+                    EXPECT_GE(lastLength, 6) << paragraph.toStdString();
+            }
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        platform.notice(message);
+    }
+}
+
+TEST(QtPlatformInputBox, TypingStopsAtTheByteCountGiven) {
+    QtPlatform platform;
+    whileModal([](QWidget& box) {
+        auto* edit = box.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        for (int i = 0; i < 8; ++i) {
+            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(QChar(0x56FD)),
+                                Qt::NoModifier);
+        }
+        EXPECT_EQ(edit->text(), QString(7, QChar(0x56FD)));
+        EXPECT_EQ(QToolTip::text(), "15 バイト（全角 7 文字）までしか入力できません。");
+        QTest::keyClicks(edit, "a");
+        QTest::keyClicks(edit, "b");
+        EXPECT_EQ(edit->text(), QString(7, QChar(0x56FD)) + "a");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(platform.inputBox("国名変更", "新しい国名を変更してください。", "旧名", 15),
+              "国国国国国国国a");
 }
 
 TEST(QtTranslations, QtsOwnButtonsReadJapanese) {

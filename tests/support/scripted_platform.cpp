@@ -38,7 +38,7 @@ std::optional<std::string> ScriptedPlatform::saveFileDialog(const FileDialogSpec
 }
 
 std::string ScriptedPlatform::inputBox(std::string_view caption, std::string_view prompt,
-                                       std::string_view defaultText) {
+                                       std::string_view defaultText, std::size_t) {
     shown.push_back({Shown::Question, std::string(caption) + "|" + std::string(prompt)});
     if (inputAnswers.empty()) {
         ADD_FAILURE() << "unscripted input box: " << caption;

@@ -28,7 +28,7 @@ struct WindowPlace {
     int height;
     int width;
 };
-constexpr WindowPlace kDeliveredWindow{271, 125, 502, 749};
+constexpr WindowPlace kDeliveredWindow{271, 125, 502, 773};
 
 constexpr int kEmptySlots = 8;
 constexpr std::size_t kTrailingBytes = 37;
