@@ -8,17 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "demo/demo_data.h"
+#include "support/random_bytes.h"
 #include "transfer/clipboard_text.h"
 #include "unitfile/record_layout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using varn::test::randomBytes;
 using Bytes = std::vector<std::uint8_t>;
 
 fs::path g_root;
@@ -37,13 +38,6 @@ void put(const std::string& target, const std::string& name, const Bytes& bytes)
 
 void put(const std::string& target, const std::string& name, const std::string& text) {
     put(target, name, Bytes(text.begin(), text.end()));
-}
-
-Bytes randomBytes(std::size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
-    return b;
 }
 
 // One record of the values the editor treats specially: a style above 999, an unknown unit

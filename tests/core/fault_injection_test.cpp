@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "editor/main_form.h"
 #include "support/named_cases.h"
 #include "support/permissions_enforced.h"
+#include "support/random_bytes.h"
 #include "support/scripted_platform.h"
 #include "support/small_filesystem.h"
 #include "support/temp_folder.h"
@@ -36,13 +36,6 @@ constexpr const char* kNotImported = "差分データは読み込まれていま
 
 // Room for one unit data file and a few small files, not for a second copy of it.
 constexpr std::size_t kSmallDisk = 256 << 10;
-
-Bytes randomFile(std::size_t size, unsigned seed) {
-    std::mt19937 rng(seed);
-    Bytes b(size);
-    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
-    return b;
-}
 
 std::vector<fs::path> temporaries(const fs::path& folder) {
     std::vector<fs::path> found;
@@ -82,7 +75,7 @@ struct Editor {
             smallDisk = std::make_unique<SmallFilesystem>(at, kSmallDisk);
         }
         fs::current_path(work);
-        onDisk = randomFile(fileSize, 7);
+        onDisk = randomBytes(fileSize, 7);
         writeBytes(unit(), onDisk);
         SettingsRecord s{100, 50, 469, 633, false, true, unit().string()};
         writeText(settings(), formatSettingsLine(s));
@@ -348,7 +341,7 @@ TEST_P(DifferenceExport, FailsVisiblyAndKeepsTheExistingFile) {
     PermissionsEnforced guard;
     SKIP_WITHOUT_MEANS(e, fault, guard);
     const fs::path target = e.out / "mine.dsb";
-    const Bytes previous = randomFile(5000, 3);
+    const Bytes previous = randomBytes(5000, 3);
     writeBytes(target, previous);
     if (fault.smallDisk == SmallDisk::Out) writeBytes(e.out / "filler", Bytes(kSmallDisk / 2, 0));
     e.start();
@@ -459,14 +452,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"Empty", [](const fs::path& p) { writeBytes(p, {}); }},
                       BadFile{"LastRecordHalf",
                               [](const fs::path& p) {
-                                  writeBytes(p, randomFile(kCompleteFileSize - kRecordSize / 2, 3));
+                                  writeBytes(p,
+                                             randomBytes(kCompleteFileSize - kRecordSize / 2, 3));
                               }},
                       BadFile{
                           "DanglingLink",
                           [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
                       BadFile{"Unreadable",
                               [](const fs::path& p) {
-                                  writeBytes(p, randomFile(kCompleteFileSize, 4));
+                                  writeBytes(p, randomBytes(kCompleteFileSize, 4));
                                   setMode(p, 0000);
                               },
                               true}),

@@ -15,6 +15,7 @@
 #include "app/settings_file.h"
 #include "editor/main_form.h"
 #include "support/named_cases.h"
+#include "support/random_bytes.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "unitfile/file_access.h"
@@ -26,13 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
-
-Bytes randomFile(std::size_t size, unsigned seed) {
-    std::mt19937 rng(seed);
-    Bytes b(size);
-    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
-    return b;
-}
 
 // Differs from b in every byte, so in every record.
 Bytes inverse(const Bytes& b) {
@@ -191,7 +185,7 @@ TEST_P(KilledAtEachStep, LeavesTheTargetWhollyOldOrWhollyNewAndNothingElse) {
     const StepKill& k = GetParam();
     TempFolder folder;
     const fs::path target = folder / k.target;
-    const Bytes old = randomFile(kCompleteFileSize + 9, 1);
+    const Bytes old = randomBytes(kCompleteFileSize + 9, 1);
     const Bytes now = inverse(old);
     auto reset = [&] {
         for (const auto& e : fs::directory_iterator(folder.path())) fs::remove(e.path());
@@ -279,7 +273,7 @@ void slowChunks() {
 TEST(KilledWrite, DataFileIsAlwaysWhollyOldOrWhollyNew) {
     TempFolder folder;
     const fs::path target = folder / "Unit.vz4";
-    const Bytes a = randomFile(kCompleteFileSize + 9, 1);
+    const Bytes a = randomBytes(kCompleteFileSize + 9, 1);
     const Bytes b = inverse(a);
     writeBytes(target, a);
 
@@ -332,7 +326,7 @@ TEST(KilledWrite, BackupIsAbsentOrWhole) {
     TempFolder folder;
     const fs::path source = folder / "Unit.vz4";
     const fs::path backup = folder / "UNIT_VZ4.BAK";
-    const Bytes a = randomFile(kCompleteFileSize, 2);
+    const Bytes a = randomBytes(kCompleteFileSize, 2);
     writeBytes(source, a);
 
     auto copy = [&](bool slow) {
@@ -364,7 +358,7 @@ TEST(KilledWrite, BackupIsAbsentOrWhole) {
 TEST(KilledWrite, NewFileIsAbsentOrWhole) {
     TempFolder folder;
     const fs::path target = folder / "mine.dsb";
-    const Bytes a = randomFile(kCompleteFileSize, 3);
+    const Bytes a = randomBytes(kCompleteFileSize, 3);
     auto create = [&](bool slow) {
         return [&, slow] {
             if (slow) slowChunks();
@@ -394,7 +388,7 @@ TEST(KilledWrite, NewFileIsAbsentOrWhole) {
 TEST(KilledWrite, LeftoverTemporariesDoNotTroubleTheNextStart) {
     TempFolder folder;
     const fs::path data = folder / "Unit.vz4";
-    const Bytes a = randomFile(kCompleteFileSize, 4);
+    const Bytes a = randomBytes(kCompleteFileSize, 4);
     const Bytes b = inverse(a);
     writeBytes(data, a);
     writeText(folder / "KWCFG.DAT",
