@@ -6,8 +6,8 @@
 
 #include "editor/main_form.h"
 #include "fuzz_check.h"
-#include "round_trip.h"
 #include "silent_platform.h"
+#include "support/round_trip.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         form.showUnit(unit);
         FUZZ_CHECK(!form.pendingConfirm && !form.pendingWrite);
         form.commitUnit(form.image->record(unit));
-        const auto expected = fuzz::expectedAfterRoundTrip(
+        const auto expected = test::expectedAfterRoundTrip(
             std::span(original).subspan(recordOffset(unit), kRecordSize));
         FUZZ_CHECK(std::equal(expected.begin(), expected.end(), form.image->record(unit).begin()));
     }

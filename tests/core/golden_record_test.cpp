@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "round_trip.h"
 #include "support/form_fixture.h"
 #include "support/named_cases.h"
+#include "support/round_trip.h"
 #include "unitfile/record_layout.h"
 #include "unitfile/sjis_codec.h"
 
@@ -157,7 +157,7 @@ TEST_P(GoldenRecord, ShowsTheWrittenValuesAndACommitGivesBackTheBytes) {
     const std::vector<std::uint8_t> committed(f.record(123).begin(), f.record(123).end());
     for (std::size_t b = 0; b < kRecordSize; ++b)
         EXPECT_EQ(committed[b], golden.bytes[b]) << "byte " << b;
-    EXPECT_EQ(fuzz::expectedAfterRoundTrip(golden.bytes), golden.bytes)
+    EXPECT_EQ(expectedAfterRoundTrip(golden.bytes), golden.bytes)
         << "the round-trip rule changes a record the editor keeps";
 }
 

@@ -1,7 +1,7 @@
 #include <random>
 
-#include "round_trip.h"
 #include "support/form_fixture.h"
+#include "support/round_trip.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
@@ -25,7 +25,7 @@ TEST(ShowCommit, RoundTripChangesOnlyTheDerivedBytes) {
         std::vector<std::uint8_t> before(f.record(unit).begin(), f.record(unit).end());
         f.form.showUnit(unit);
         f.form.commitUnit(f.record(unit));
-        const auto expected = fuzz::expectedAfterRoundTrip(before);
+        const auto expected = expectedAfterRoundTrip(before);
         for (std::size_t b = 0; b < kRecordSize; ++b)
             ASSERT_EQ(f.record(unit)[b], expected[b]) << "trial " << trial << " byte " << b;
     }

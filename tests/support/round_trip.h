@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-namespace varn::fuzz {
+namespace varn::test {
 
 // The record a show of r followed by a commit into the same record gives: r with only the bytes
 // the commit derives changed (the style's low byte copied to byte 83 and the style cut to three
@@ -13,4 +13,4 @@ namespace varn::fuzz {
 // field that holds none).
 std::vector<std::uint8_t> expectedAfterRoundTrip(std::span<const std::uint8_t> r);
 
-}  // namespace varn::fuzz
+}  // namespace varn::test

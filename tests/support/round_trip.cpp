@@ -1,11 +1,11 @@
-#include "round_trip.h"
+#include "support/round_trip.h"
 
 #include <algorithm>
 
 #include "unitfile/code_tables.h"
 #include "unitfile/sjis_codec.h"
 
-namespace varn::fuzz {
+namespace varn::test {
 
 std::vector<std::uint8_t> expectedAfterRoundTrip(std::span<const std::uint8_t> r) {
     std::vector<std::uint8_t> e(r.begin(), r.end());
@@ -29,4 +29,4 @@ std::vector<std::uint8_t> expectedAfterRoundTrip(std::span<const std::uint8_t> r
     return e;
 }
 
-}  // namespace varn::fuzz
+}  // namespace varn::test
