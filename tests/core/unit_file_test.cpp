@@ -7,11 +7,11 @@
 
 #include <functional>
 #include <optional>
-#include <random>
 
 #include "demo/demo_data.h"
 #include "editor/main_form.h"
 #include "support/named_cases.h"
+#include "support/random_bytes.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "unitfile/file_access.h"
@@ -22,13 +22,6 @@ namespace varn::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> randomFile(unsigned seed, std::size_t size) {
-    std::mt19937 rng(seed);
-    std::vector<std::uint8_t> file(size);
-    for (auto& b : file) b = static_cast<std::uint8_t>(rng());
-    return file;
-}
 
 void setSlot(std::vector<std::uint8_t>& file, int k, std::string_view bytes) {
     std::copy(bytes.begin(), bytes.end(), file.begin() + 16 * (k - 1));
@@ -79,7 +72,7 @@ std::vector<std::uint8_t> expectedAfterWrite(const std::vector<std::uint8_t>& or
 
 TEST(UnitFileWrite, GivesBackTheFileByteForByteExceptTheNationSlotRules) {
     OnDisk d;
-    auto original = randomFile(1, kCompleteFileSize + 37);
+    auto original = randomBytes(kCompleteFileSize + 37, 1);
     setSlot(original, 1, "ABCDEFGHIJKLMNOP");                     // no NUL: a 16-byte name
     setSlot(original, 2, std::string("AB\0XYZXYZXYZXYZ", 16));    // tail after the NUL
     setSlot(original, 9, "QRSTUVWXYZabcdef");                     // no NUL in a kept slot
@@ -103,7 +96,7 @@ TEST(UnitFileWrite, GivesBackTheFileByteForByteExceptTheNationSlotRules) {
 TEST(UnitFileWrite, RandomHeadersFollowTheSlotRules) {
     for (unsigned seed = 10; seed < 22; ++seed) {
         OnDisk d;
-        auto original = randomFile(seed, kCompleteFileSize + seed);
+        auto original = randomBytes(kCompleteFileSize + seed, seed);
         // Some slots with a NUL at a random place, some without.
         for (int k = 1; k <= kNationCount; ++k)
             if ((seed + static_cast<unsigned>(k)) % 3 != 0)
