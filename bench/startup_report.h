@@ -2,17 +2,17 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace varn::bench {
 
 // Prints the wall-clock time in nanoseconds (the driver subtracts its own time of starting the
 // process) and ends the program.
 inline void reportShownAndQuit() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::printf("%lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::printf("%lld\n", static_cast<long long>(
+                              std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     std::fflush(stdout);
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
 }

@@ -48,8 +48,8 @@ class ScriptedAnswers : public Platform {
     }
     void notice(std::string_view) override {}
     void error(std::string_view) override {}
-    std::optional<std::string> openFileDialog(const FileDialogSpec&) override { return {}; }
-    std::optional<std::string> saveFileDialog(const FileDialogSpec&) override { return {}; }
+    std::optional<std::string> openFileDialog(const FileDialogOptions&) override { return {}; }
+    std::optional<std::string> saveFileDialog(const FileDialogOptions&) override { return {}; }
     std::string inputBox(std::string_view, std::string_view, std::string_view d,
                          std::size_t) override {
         return s_.byte() % 4 == 0 ? std::string(d) : s_.text(24);

@@ -11,8 +11,8 @@ class SilentPlatform : public Platform {
     Answer askYesNo(std::string_view) override { return Answer::No; }
     void notice(std::string_view) override {}
     void error(std::string_view) override {}
-    std::optional<std::string> openFileDialog(const FileDialogSpec&) override { return {}; }
-    std::optional<std::string> saveFileDialog(const FileDialogSpec&) override { return {}; }
+    std::optional<std::string> openFileDialog(const FileDialogOptions&) override { return {}; }
+    std::optional<std::string> saveFileDialog(const FileDialogOptions&) override { return {}; }
     std::string inputBox(std::string_view, std::string_view, std::string_view defaultText,
                          std::size_t) override {
         return std::string(defaultText);

@@ -9,7 +9,7 @@ namespace varn {
 
 enum class Answer { Yes, No, Closed };
 
-struct FileDialogSpec {
+struct FileDialogOptions {
     std::string name;         // the dialog's control name: OpenDialog1, OpenDialog2, SaveDialog1
     std::string filter;       // "description|pattern|description|pattern"
     std::string defaultExt;   // without the dot
@@ -44,8 +44,8 @@ class Platform {
     virtual void error(std::string_view text) = 0;           // error icon, OK only
 
     // The chosen file's full path, or nothing when cancelled.
-    virtual std::optional<std::string> openFileDialog(const FileDialogSpec& spec) = 0;
-    virtual std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;
+    virtual std::optional<std::string> saveFileDialog(const FileDialogOptions& options) = 0;
 
     // The edited text on OK, the default text unchanged on Cancel. Typing stops at maxBytes
     // bytes of Shift-JIS.

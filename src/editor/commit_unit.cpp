@@ -8,7 +8,7 @@
 namespace varn {
 namespace {
 
-void putLowBytes(std::span<std::uint8_t> d, const FieldSpec& s, long long value) {
+void putLowBytes(std::span<std::uint8_t> d, const FieldDef& s, long long value) {
     for (int a = 0; a < s.alsoCount; ++a)
         d[s.alsoLowByteAt[static_cast<std::size_t>(a)]] = static_cast<std::uint8_t>(value & 0xFF);
 }
@@ -33,7 +33,7 @@ void TVarn_Main::commitUnit(std::span<std::uint8_t> d) const {
     for (std::uint16_t offset : bitSetOffsets()) d[offset] = 0;
 
     for (const BoundField& f : bound_) {
-        const FieldSpec& s = *f.spec;
+        const FieldDef& s = *f.def;
         switch (s.encoding) {
             case FieldEncoding::Text:
                 putText(d, s.offset, static_cast<const EditBox&>(*f.control).text());

@@ -6,8 +6,8 @@
 namespace varn {
 namespace {
 
-FileDialogSpec unitFileDialog(std::string initialPath) {
-    return FileDialogSpec{
+FileDialogOptions unitFileDialog(std::string initialPath) {
+    return FileDialogOptions{
         "OpenDialog1",
         "リアルタイムヴェルダリスユニットデータ (Unit.vz4)|Unit.vz4|全てのファイル (*.*)|*.*",
         "vz4", std::move(initialPath)};

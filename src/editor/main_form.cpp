@@ -7,10 +7,10 @@ namespace varn {
 TVarn_Main::TVarn_Main(Platform& platform, bool readOnly)
     : readOnlyInstance(readOnly), platform_(platform) {
     buildControls();
-    for (const FieldSpec& spec : recordLayout()) {
-        bound_.push_back({&spec, find(spec.control)});
+    for (const FieldDef& def : recordLayout()) {
+        bound_.push_back({&def, find(def.control)});
         // A text field holds 40 bytes and its NUL.
-        if (spec.encoding == FieldEncoding::Text) edit(spec.control).maxBytes = kTextFieldSize - 1;
+        if (def.encoding == FieldEncoding::Text) edit(def.control).maxBytes = kTextFieldSize - 1;
     }
     wireHandlers();
 }

@@ -161,7 +161,7 @@ class TVarn_Main {
 
     // The layout's fields bound to their controls, resolved once.
     struct BoundField {
-        const FieldSpec* spec;
+        const FieldDef* def;
         Control* control;
     };
     std::vector<BoundField> bound_;

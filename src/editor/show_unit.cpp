@@ -32,7 +32,7 @@ void TVarn_Main::showUnit(int index) {
     const auto r = std::as_const(*image).record(index);
 
     for (const BoundField& f : bound_) {
-        const FieldSpec& s = *f.spec;
+        const FieldDef& s = *f.def;
         switch (s.encoding) {
             case FieldEncoding::Text:
                 static_cast<EditBox&>(*f.control)

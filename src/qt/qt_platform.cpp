@@ -130,15 +130,15 @@ QStringList qtNameFilters(std::string_view filter) {
     return out;
 }
 
-std::optional<std::string> QtPlatform::fileDialog(const FileDialogSpec& spec, bool save) {
+std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& options, bool save) {
     QFileDialog dialog(dialogParent());
-    dialog.setObjectName(QString::fromStdString(spec.name));
+    dialog.setObjectName(QString::fromStdString(options.name));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(qtNameFilters(spec.filter));
-    if (!spec.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
-    if (!spec.initialPath.empty()) {
-        const QFileInfo initial(fromUtf8(spec.initialPath));
+    dialog.setNameFilters(qtNameFilters(options.filter));
+    if (!options.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(options.defaultExt));
+    if (!options.initialPath.empty()) {
+        const QFileInfo initial(fromUtf8(options.initialPath));
         if (initial.isDir()) {
             dialog.setDirectory(initial.absoluteFilePath());
         } else {
@@ -152,12 +152,12 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogSpec& spec, bo
     return toUtf8(QDir::toNativeSeparators(QFileInfo(chosen.first()).absoluteFilePath()));
 }
 
-std::optional<std::string> QtPlatform::openFileDialog(const FileDialogSpec& spec) {
-    return fileDialog(spec, false);
+std::optional<std::string> QtPlatform::openFileDialog(const FileDialogOptions& options) {
+    return fileDialog(options, false);
 }
 
-std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogSpec& spec) {
-    return fileDialog(spec, true);
+std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogOptions& options) {
+    return fileDialog(options, true);
 }
 
 std::string QtPlatform::inputBox(std::string_view caption, std::string_view prompt,

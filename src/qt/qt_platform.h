@@ -25,8 +25,8 @@ class QtPlatform : public Platform {
     Answer askYesNo(std::string_view question) override;
     void notice(std::string_view text) override;
     void error(std::string_view text) override;
-    std::optional<std::string> openFileDialog(const FileDialogSpec& spec) override;
-    std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
+    std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
     std::string inputBox(std::string_view caption, std::string_view prompt,
                          std::string_view defaultText, std::size_t maxBytes) override;
     std::optional<std::string> clipboardText() override;
@@ -38,7 +38,7 @@ class QtPlatform : public Platform {
 
   private:
     QWidget* dialogParent() const;
-    std::optional<std::string> fileDialog(const FileDialogSpec& spec, bool save);
+    std::optional<std::string> fileDialog(const FileDialogOptions& options, bool save);
 
     QPointer<QWidget> parent_;
 };

@@ -24,8 +24,8 @@ constexpr const char* kImported =
 constexpr const char* kNotImported = "\n差分データは読み込まれていません。";
 constexpr const char* kNotExported = "\n差分ファイルは書き込まれていません。";
 
-FileDialogSpec differenceDialog(const char* name) {
-    return FileDialogSpec{name, "リアルタイムヴェルダリスユニットエディター差分ファイル|*.dsb",
+FileDialogOptions differenceDialog(const char* name) {
+    return FileDialogOptions{name, "リアルタイムヴェルダリスユニットエディター差分ファイル|*.dsb",
                           "dsb", ""};
 }
 

@@ -32,23 +32,54 @@ enum class FieldEncoding : std::uint8_t {
     Bit,         // one bit of a bit set, check box; a commit rebuilds the whole byte
 };
 
+// The groups the window arranges its fields in, in the window's order.
+enum class FieldGroup : std::uint8_t {
+    Basic,         // 基本
+    DefenceSight,  // 防御・視界
+    CarrySupply,   // 搭載・補給
+    Movement,      // 移動
+    Weapon1,       // 武器1 … 武器5 follow in order
+    Weapon2,
+    Weapon3,
+    Weapon4,
+    Weapon5,
+    Packs,    // 武装パック
+    Nations,  // 所属国
+};
+inline constexpr int kFieldGroupCount = 11;
+std::string_view fieldGroupLabel(FieldGroup group);  // UTF-8
+
 // One field of a unit record and the control that shows it. Bytes listed in alsoLowByteAt
 // receive the value's low byte on every commit and are never shown.
-struct FieldSpec {
+//
+// key is the field's stable ASCII name, a contract with the files and scripts that use it: never
+// renamed. label names the field alone (qualified by its group where the caption alone is
+// ambiguous: "武器3 空", "移動 湖"); caption is what the window writes beside or above the control
+// (a column heading, a check box's text); hint is the control's tooltip. All UTF-8.
+struct FieldDef {
     std::string_view control;
-    std::uint16_t offset;
-    FieldEncoding encoding;
+    std::uint16_t offset = 0;
+    FieldEncoding encoding = FieldEncoding::Byte;
     std::uint8_t cap = 0;  // digit cap of the edit box, 0 for no rule
     std::uint8_t bit = 0;  // for Bit fields
     std::array<std::uint16_t, 2> alsoLowByteAt = {0, 0};
     std::uint8_t alsoCount = 0;
+    std::string_view key;
+    std::string_view label;
+    std::string_view caption;
+    std::string_view hint;
+    FieldGroup group = FieldGroup::Basic;
 };
 
-// Every field of the record, in the order a unit is shown.
-std::span<const FieldSpec> recordLayout();
+// The bytes a field covers from its offset: 41 for texts, 2 for 16-bit values, else 1.
+std::size_t fieldSize(const FieldDef& def);
 
-// The field shown by a control, or nullptr.
-const FieldSpec* fieldForControl(std::string_view control);
+// Every field of the record, in the order a unit is shown.
+std::span<const FieldDef> recordLayout();
+
+// The field shown by a control, or with a key; nullptr for none.
+const FieldDef* fieldForControl(std::string_view control);
+const FieldDef* fieldForKey(std::string_view key);
 
 // Offsets within a record that no field covers; a commit takes them from the shown record.
 const std::vector<std::uint16_t>& unmappedOffsets();

@@ -59,7 +59,7 @@ class Fields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(Fields, ControlMapsToItsOffsetAndCap) {
     const FieldCase c = GetParam();
-    const FieldSpec* s = fieldForControl(c.name);
+    const FieldDef* s = fieldForControl(c.name);
     ASSERT_NE(s, nullptr) << c.name;
     EXPECT_EQ(s->offset, c.offset) << c.name;
     EXPECT_EQ(s->cap, c.cap) << c.name;

@@ -512,7 +512,7 @@ int widestText(QWidget* w, const TVarn_Main& form, const std::string& name) {
         // A box shows every value its field can hold, however few digits typing may give it.
         for (const EditBox& e : form.edits()) {
             if (e.name() != name || e.cap() == 0) continue;
-            const FieldSpec* field = fieldForControl(name);
+            const FieldDef* field = fieldForControl(name);
             const int digits = field && field->encoding == FieldEncoding::Byte   ? 3
                                : field && field->encoding == FieldEncoding::Word ? 5
                                                                                  : 0;

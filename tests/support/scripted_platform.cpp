@@ -22,10 +22,10 @@ void ScriptedPlatform::error(std::string_view text) {
     shown.push_back({Shown::Error, std::string(text)});
 }
 
-std::optional<std::string> ScriptedPlatform::openFileDialog(const FileDialogSpec& spec) {
-    dialogs.push_back(spec);
+std::optional<std::string> ScriptedPlatform::openFileDialog(const FileDialogOptions& options) {
+    dialogs.push_back(options);
     if (dialogAnswers.empty()) {
-        ADD_FAILURE() << "unscripted dialog: " << spec.name;
+        ADD_FAILURE() << "unscripted dialog: " << options.name;
         return std::nullopt;
     }
     auto a = dialogAnswers.front();
@@ -33,8 +33,8 @@ std::optional<std::string> ScriptedPlatform::openFileDialog(const FileDialogSpec
     return a;
 }
 
-std::optional<std::string> ScriptedPlatform::saveFileDialog(const FileDialogSpec& spec) {
-    return openFileDialog(spec);
+std::optional<std::string> ScriptedPlatform::saveFileDialog(const FileDialogOptions& options) {
+    return openFileDialog(options);
 }
 
 std::string ScriptedPlatform::inputBox(std::string_view caption, std::string_view prompt,

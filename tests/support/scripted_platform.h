@@ -23,7 +23,7 @@ class ScriptedPlatform : public Platform {
     std::deque<std::string> inputAnswers;
     std::optional<std::string> clipboard;
     std::vector<Shown> shown;
-    std::vector<FileDialogSpec> dialogs;
+    std::vector<FileDialogOptions> dialogs;
     Point mouse{500, 400};
     std::vector<std::pair<std::string, Rect>> enlarged;
     std::vector<Point> abouts;
@@ -33,8 +33,8 @@ class ScriptedPlatform : public Platform {
     Answer askYesNo(std::string_view question) override;
     void notice(std::string_view text) override;
     void error(std::string_view text) override;
-    std::optional<std::string> openFileDialog(const FileDialogSpec& spec) override;
-    std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
+    std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
     std::string inputBox(std::string_view caption, std::string_view prompt,
                          std::string_view defaultText, std::size_t maxBytes) override;
     std::optional<std::string> clipboardText() override { return clipboard; }

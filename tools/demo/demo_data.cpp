@@ -363,7 +363,7 @@ std::string fullWidth(std::string_view ascii) {
 
 // Writes a number into the field a control shows, with the bytes that repeat its low byte.
 void put(std::span<std::uint8_t> record, std::string_view control, int value) {
-    const FieldSpec* f = fieldForControl(control);
+    const FieldDef* f = fieldForControl(control);
     assert(f != nullptr);
     const auto v = static_cast<unsigned>(value);
     switch (f->encoding) {
@@ -387,7 +387,7 @@ void put(std::span<std::uint8_t> record, std::string_view control, int value) {
 }
 
 void putText(std::span<std::uint8_t> record, std::string_view control, std::string_view utf8) {
-    const FieldSpec* f = fieldForControl(control);
+    const FieldDef* f = fieldForControl(control);
     assert(f != nullptr && f->encoding == FieldEncoding::Text);
     const std::string bytes(firstBytes(sjis(utf8), kTextFieldSize - 1));
     std::copy(bytes.begin(), bytes.end(), record.begin() + f->offset);
