@@ -13,6 +13,7 @@
 
 #include "pictures/picture_geometry.h"
 #include "qt/fonts.h"
+#include "varn_version.h"
 
 namespace varn {
 namespace {
@@ -103,7 +104,8 @@ void showAboutWindow(QWidget* parent, const QPoint& topLeft) {
     const QString title = "リアルタイム版ヴェルダリス";
     label(about, "Label1", title, {64, 16}, fittingFont(mincho, title, kAboutWidth - 64 - 8));
     label(about, "Label2", "ユニットエディター", {88, 40}, mincho);
-    label(about, "Label3", "Version 0.92", {88, 72}, mincho);
+    const QString version = QStringLiteral("Version ") + QString::fromLatin1(kVersion);
+    label(about, "Label3", version, {88, 72}, mincho);
     QLabel* caution = label(about, "Label5", "※注意", {16, 144},
                             fontOf({"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP"}, 16));
     QPalette red = caution->palette();
