@@ -4,15 +4,11 @@
 #include <utility>
 
 #include "editor/main_form.h"
-#include "unitfile/code_tables.h"
+#include "unitfile/field_codec.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn {
 namespace {
-
-std::uint16_t word(std::span<const std::uint8_t> r, std::size_t offset) {
-    return static_cast<std::uint16_t>(r[offset] | (r[offset + 1] << 8));
-}
 
 // A number goes into its edit box as decimal text. One wider than the box's cap is kept whole
 // until the box is edited, so a value the user never touched is never cut.
@@ -32,50 +28,43 @@ void TVarn_Main::showUnit(int index) {
     const auto r = std::as_const(*image).record(index);
 
     for (const BoundField& f : bound_) {
-        const FieldDef& s = *f.def;
-        switch (s.encoding) {
+        const FieldDef& def = *f.def;
+        const FieldValue v = decodeField(r, def);
+        switch (def.encoding) {
             case FieldEncoding::Text:
-                static_cast<EditBox&>(*f.control)
-                    .setText(std::string(textField(r.subspan(s.offset, kTextFieldSize))));
+                static_cast<EditBox&>(*f.control).setText(v.text);
                 break;
             case FieldEncoding::Byte:
-                showNumber(static_cast<EditBox&>(*f.control), r[s.offset]);
-                break;
             case FieldEncoding::Word:
-                showNumber(static_cast<EditBox&>(*f.control), word(r, s.offset));
+                showNumber(static_cast<EditBox&>(*f.control), v.number);
                 break;
-            case FieldEncoding::UnitType: {
-                auto& l = static_cast<ComboList&>(*f.control);
-                l.setIndex(r[s.offset] < l.count() ? r[s.offset] : -1);
+            case FieldEncoding::UnitType:
+            case FieldEncoding::WeaponType:
+                static_cast<ComboList&>(*f.control).setIndex(v.item);
                 break;
-            }
             case FieldEncoding::StyleCode: {
                 auto& l = static_cast<ComboList&>(*f.control);
-                const std::string code = threeDigitCode(word(r, s.offset));
                 l.setIndex(-1);
                 const auto& items = l.items();
-                const auto it = std::find(items.begin(), items.end(), code);
+                const auto it = std::find(items.begin(), items.end(), v.text);
                 if (it != items.end()) {
                     l.setIndex(static_cast<int>(it - items.begin()));
                     unmatchedStyleText.clear();
                 } else {
-                    unmatchedStyleText = code;
+                    unmatchedStyleText = v.text;
                 }
                 break;
             }
             case FieldEncoding::RideType: {
                 auto& l = static_cast<ComboList&>(*f.control);
-                const auto item = rideItemForValue(r[s.offset]);
-                l.setIndex(item.value_or(-1));
-                l.setPlaceholder(item ? std::string()
-                                      : *encodeSjis("不明(" + std::to_string(r[s.offset]) + ")"));
+                l.setIndex(v.item);
+                l.setPlaceholder(v.item >= 0
+                                     ? std::string()
+                                     : *encodeSjis("不明(" + std::to_string(v.number) + ")"));
                 break;
             }
-            case FieldEncoding::WeaponType:
-                static_cast<ComboList&>(*f.control).setIndex(weaponItemForCode(r[s.offset]));
-                break;
             case FieldEncoding::Bit:
-                static_cast<CheckBox&>(*f.control).setChecked((r[s.offset] >> s.bit) & 1);
+                static_cast<CheckBox&>(*f.control).setChecked(v.flag);
                 break;
         }
     }
