@@ -3,12 +3,12 @@
 
 #include "demo/demo_data.h"
 #include "editor/main_form.h"
-#include "silent_platform.h"  // from the fuzz targets: a platform nobody sits at
+#include "support/silent_platform.h"
 
 namespace {
 
 struct Editor {
-    varn::fuzz::SilentPlatform platform;
+    varn::test::SilentPlatform platform;
     varn::TVarn_Main form{platform, false};
     Editor() {
         form.image = varn::UnitFileImage{varn::demo::makeDemoUnitFile()};

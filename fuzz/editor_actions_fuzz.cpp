@@ -5,12 +5,12 @@
 // box holds only what its digit rule lets through.
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "editor/main_form.h"
 #include "fuzz_check.h"
+#include "support/random_bytes.h"
 #include "transfer/clipboard_text.h"
 #include "unitfile/nation_names.h"
 
@@ -118,9 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form.suppressNewUnitWarning = script.byte() % 2 == 0;
 
     // A loaded file, as at the end of the start-up sequence.
-    std::mt19937 rng(script.byte());
-    std::vector<std::uint8_t> original(kCompleteFileSize);
-    for (auto& b : original) b = static_cast<std::uint8_t>(rng());
+    const std::vector<std::uint8_t> original = test::randomBytes(kCompleteFileSize, script.byte());
     form.image = UnitFileImage{original};
     const NationNames names = nationNamesFromHeader(form.image->header());
     for (int k = 1; k <= kNationCount; ++k)

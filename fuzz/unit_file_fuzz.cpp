@@ -6,8 +6,8 @@
 
 #include "editor/main_form.h"
 #include "fuzz_check.h"
-#include "silent_platform.h"
 #include "support/round_trip.h"
+#include "support/silent_platform.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kLargestInput) return -1;
     const std::vector<std::uint8_t> original = imageBytes(data, size);
 
-    fuzz::SilentPlatform platform;
+    test::SilentPlatform platform;
     TVarn_Main form(platform, false);
     form.pictureDir = "/nonexistent/varn-fuzz/UNIT";
     form.suppressNewUnitWarning = true;

@@ -2,7 +2,7 @@
 
 #include "app/platform.h"
 
-namespace varn::fuzz {
+namespace varn::test {
 
 // A platform nobody sits at: every question is answered No, every dialog is cancelled, nothing
 // shown is kept, no picture can be read and the clipboard holds no text.
@@ -25,4 +25,4 @@ class SilentPlatform : public Platform {
     void showAbout(const Point&) override {}
 };
 
-}  // namespace varn::fuzz
+}  // namespace varn::test
