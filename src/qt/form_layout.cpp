@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "unitfile/record_layout.h"
+
 namespace varn {
 namespace {
 
@@ -13,29 +15,39 @@ constexpr int kMargin = 8;
 constexpr int kByteEdit = 30;
 constexpr int kSmallByteEdit = 28;
 
-// The weapon table: the columns of one row, left to right, with their widths.
+// The weapon table: the columns of one row, left to right, with their widths; each column is
+// headed by the caption of its field.
 struct WeaponColumn {
     const char* prefix;
-    const char* label;
     int width;
 };
 constexpr std::array<WeaponColumn, 13> kWeaponColumns = {{
-    {"Wname", "武器名", 86},
-    {"Wtype", "武器種別", 114},
-    {"Skym", "空", kSmallByteEdit},
-    {"Herim", "ヘリ", kSmallByteEdit},
-    {"Favm", "車", kSmallByteEdit},
-    {"Solm", "兵", kSmallByteEdit},
-    {"Shpm", "艦", kSmallByteEdit},
-    {"Subm", "潜", kSmallByteEdit},
-    {"Pow", "Pow", kSmallByteEdit},
-    {"Rap", "回", kSmallByteEdit},
-    {"Lod", "填", kSmallByteEdit},
-    {"Lng", "距", kSmallByteEdit},
-    {"Eecm", "？", kSmallByteEdit},
+    {"Wname", 86},
+    {"Wtype", 114},
+    {"Skym", kSmallByteEdit},
+    {"Herim", kSmallByteEdit},
+    {"Favm", kSmallByteEdit},
+    {"Solm", kSmallByteEdit},
+    {"Shpm", kSmallByteEdit},
+    {"Subm", kSmallByteEdit},
+    {"Pow", kSmallByteEdit},
+    {"Rap", kSmallByteEdit},
+    {"Lod", kSmallByteEdit},
+    {"Lng", kSmallByteEdit},
+    {"Eecm", kSmallByteEdit},
 }};
-constexpr const char* kEcmColumnHint =
-    "ＥＣＭの妨害の受けにくさと思われますが、詳細は不明です。ご了承ください。";
+
+const FieldDef& field(const QString& control) {
+    const FieldDef* def = fieldForControl(control.toStdString());
+    Q_ASSERT(def);
+    return *def;
+}
+QString text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+QString caption(const QString& control) {
+    return text(field(control).caption);
+}
 
 constexpr int kGroupTop = 19;  // first line below a group box's title
 constexpr int kWeaponRowTop = 33;
@@ -43,10 +55,6 @@ constexpr int kRowPitch = 21;
 constexpr int kSmallEdit = 20;  // height of the 11-pixel boxes
 constexpr int kEdit = 22;       // height of the 12-pixel boxes and lists
 constexpr int kCheck = 19;
-
-constexpr std::array<const char*, 22> kTerrainLabels = {
-    "平地", "湿地", "荒地", "川",   "湖",   "浅瀬", "海",   "林", "森",   "丘",   "高丘",
-    "山",   "山岳", "砂漠", "砂丘", "雪原", "大都", "都市", "町", "空港", "軍港", "道路"};
 
 int weaponGroupWidth() {
     int x = 6;
@@ -78,15 +86,24 @@ class Builder {
                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QString& hint = {}) {
         items.push_back({LayoutKind::Label, name, parent, r, px, text, {}, hint, align});
     }
+    // A control named as it is known to assistive tools: a field by its label.
     void control(const QString& name, const QString& parent, QRect r, int px,
-                 const QString& accessibleName) {
-        items.push_back({LayoutKind::Control, name, parent, r, px, {}, accessibleName, {}});
+                 const QString& accessibleName = {}) {
+        const FieldDef* def = fieldForControl(name.toStdString());
+        items.push_back({LayoutKind::Control,
+                         name,
+                         parent,
+                         r,
+                         px,
+                         {},
+                         def ? text(def->label) : accessibleName,
+                         {}});
     }
-    // A label above a control, the label naming it.
+    // A field's caption above its control.
     void labelled(const QString& name, int x, int labelY, int y, int width, int labelWidth,
-                  const QString& text, int height = kEdit) {
-        label(name + "Label", {}, QRect(x, labelY, labelWidth, 14), text, 12);
-        control(name, {}, QRect(x, y, width, height), 12, text);
+                  int height = kEdit) {
+        label(name + "Label", {}, QRect(x, labelY, labelWidth, 14), caption(name), 12);
+        control(name, {}, QRect(x, y, width, height), 12);
     }
 };
 
@@ -99,67 +116,58 @@ void unitSelection(Builder& b, int right) {
     const int stepX = right - 24;
     const int styleX = stepX - 4 - 70;
     const int nickX = styleX - 6 - 166;
-    b.labelled("Uname", 220, 7, 24, nickX - 6 - 220, 80, "ユニット名");
-    b.labelled("Unickname", nickX, 7, 24, 166, 90, "ユニット略称");
-    b.labelled("Ustyle", styleX, 7, 24, 70, 70, "戦闘表示");
+    b.labelled("Uname", 220, 7, 24, nickX - 6 - 220, 80);
+    b.labelled("Unickname", nickX, 7, 24, 166, 90);
+    b.labelled("Ustyle", styleX, 7, 24, 70, 70);
     b.control("GrpUp", {}, QRect(stepX, 2, 24, 20), 12, "戦闘表示 前の絵 ＞");
     b.control("GrpDown", {}, QRect(stepX, 24, 24, kEdit), 12, "戦闘表示 次の絵 ＜");
 }
 
 void typeAndDefence(Builder& b) {
-    b.labelled("Utype", kMargin, 53, 70, 132, 80, "ユニット種別");
+    b.labelled("Utype", kMargin, 53, 70, 132, 80);
 
     b.group("GroupBox1", {}, QRect(146, 50, 135, 48), "高度別防御力");
-    const char* const defence[4][2] = {{"Udef_high", "対高空"},
-                                       {"Udef_low", "対低空"},
-                                       {"Udef_sfs", "対地・対海上"},
-                                       {"Udef_deep", "対海中"}};
+    const char* const defence[4] = {"Udef_high", "Udef_low", "Udef_sfs", "Udef_deep"};
     for (int i = 0; i < 4; ++i)
-        b.control(defence[i][0], "GroupBox1", QRect(6 + 31 * i, 20, kByteEdit, kEdit), 12,
-                  QString("高度別防御力 ") + defence[i][1]);
+        b.control(defence[i], "GroupBox1", QRect(6 + 31 * i, 20, kByteEdit, kEdit), 12);
 
     b.group("GroupBox2", {}, QRect(285, 50, 74, 48), "昼夜視界");
-    b.control("Usite_day", "GroupBox2", QRect(6, 20, kByteEdit, kEdit), 12, "昼夜視界 昼間");
-    b.control("Usite_night", "GroupBox2", QRect(38, 20, kByteEdit, kEdit), 12, "昼夜視界 夜間");
+    b.control("Usite_day", "GroupBox2", QRect(6, 20, kByteEdit, kEdit), 12);
+    b.control("Usite_night", "GroupBox2", QRect(38, 20, kByteEdit, kEdit), 12);
 }
 
 void organisation(Builder& b) {
     struct Column {
         const char* name;
-        const char* label;
         int x;
         int labelWidth;
         int width;
     };
     const Column columns[] = {
-        {"Uorgno", "編成数", kMargin, 40, 30}, {"Uhp", "耐久力", 50, 40, 30},
-        {"Uprice", "値段", 92, 50, 50},        {"Uride_pt", "搭乗容量", 148, 50, 30},
-        {"Uride", "搭乗フラグ", 200, 96, 96},
+        {"Uorgno", kMargin, 40, 30}, {"Uhp", 50, 40, 30},    {"Uprice", 92, 50, 50},
+        {"Uride_pt", 148, 50, 30},   {"Uride", 200, 96, 96},
     };
-    for (const Column& c : columns)
-        b.labelled(c.name, c.x, 101, 116, c.width, c.labelWidth, c.label);
+    for (const Column& c : columns) b.labelled(c.name, c.x, 101, 116, c.width, c.labelWidth);
 }
 
 void carrying(Builder& b) {
-    b.labelled("Uinstno_pt", kMargin, 150, 166, 30, 50, "搭載容量");
+    b.labelled("Uinstno_pt", kMargin, 150, 166, 30, 50);
 
     b.group("Uride_grp", {}, QRect(60, 142, 264, 63), "搭載フラグ");
     // Two lines; flag 7 stands before flag 6.
     struct Place {
         int flag;
-        const char* caption;
         int x;
         int y;
         int width;
     };
     const Place places[] = {
-        {1, "艦上機", 8, 20, 64}, {2, "VTOL", 76, 20, 60}, {3, "ヘリ", 140, 20, 56},
-        {4, "車両", 200, 20, 56}, {5, "歩兵", 8, 41, 64},  {7, "空挺", 76, 41, 60},
-        {6, "?", 140, 41, 56},
+        {1, 8, 20, 64}, {2, 76, 20, 60}, {3, 140, 20, 56}, {4, 200, 20, 56},
+        {5, 8, 41, 64}, {7, 76, 41, 60}, {6, 140, 41, 56},
     };
     for (const Place& p : places)
         b.control(QString("Uinst_flg%1").arg(p.flag), "Uride_grp", QRect(p.x, p.y, p.width, kCheck),
-                  12, QString("搭載フラグ ") + p.caption);
+                  12);
 }
 
 // The movement group, its two step buttons and the picture, right-aligned beside the left block.
@@ -175,12 +183,11 @@ void movementAndPicture(Builder& b, int right) {
         const int row = (k - 1) / 8;
         const int column = (k - 1) % 8;
         const int x = 6 + kPitch * column;
-        const QString terrain = kTerrainLabels[static_cast<std::size_t>(k - 1)];
-        b.label(QString("Umove%1Label").arg(k), "Umove_grp",
-                QRect(x, kGroupTop + 34 * row, kSmallByteEdit, 13), terrain, 11, Qt::AlignCenter);
-        b.control(QString("Umove%1").arg(k), "Umove_grp",
-                  QRect(x, kGroupTop + 13 + 34 * row, kSmallByteEdit, kSmallEdit), 11,
-                  "移動 " + terrain);
+        const QString box = QString("Umove%1").arg(k);
+        b.label(box + "Label", "Umove_grp", QRect(x, kGroupTop + 34 * row, kSmallByteEdit, 13),
+                caption(box), 11, Qt::AlignCenter);
+        b.control(box, "Umove_grp", QRect(x, kGroupTop + 13 + 34 * row, kSmallByteEdit, kSmallEdit),
+                  11);
     }
     b.control("MoveUp", {}, QRect(buttonX, 86, 24, kEdit), 12, "移動データ 全て上昇 ＞");
     b.control("MoveDown", {}, QRect(buttonX, 112, 24, kEdit), 12, "移動データ 全て下降 ＜");
@@ -191,14 +198,11 @@ void supply(Builder& b, int right) {
     b.group("Usup_grp", {}, QRect(kMargin, 209, right - kMargin, 43), "補給フラグ");
     struct Flag {
         const char* name;
-        const char* caption;
         int width;
     };
     const Flag flags[] = {
-        {"Plane_sap", "飛行機型", 72}, {"Heli_sap", "ヘリ型", 58},
-        {"Fav_sap", "兵・車両型", 78}, {"Ship_sap", "艦船型", 60},
-        {"Frytank", "補給機補給", 84}, {"Helitank", "補給ヘリ(?)補給", 108},
-        {"Cartank", "補給車補給", 84}, {"Shiptank", "補給艦補給", 84},
+        {"Plane_sap", 72}, {"Heli_sap", 58},  {"Fav_sap", 78}, {"Ship_sap", 60},
+        {"Frytank", 84},   {"Helitank", 108}, {"Cartank", 84}, {"Shiptank", 84},
     };
     int total = 0;
     for (const Flag& f : flags) total += f.width;
@@ -206,8 +210,7 @@ void supply(Builder& b, int right) {
     const int gap = (inner - total) / 7;
     int x = 8;
     for (const Flag& f : flags) {
-        b.control(f.name, "Usup_grp", QRect(x, 20, f.width, kCheck), 12,
-                  QString("補給フラグ ") + f.caption);
+        b.control(f.name, "Usup_grp", QRect(x, 20, f.width, kCheck), 12);
         x += f.width + gap;
     }
 }
@@ -219,10 +222,12 @@ void weapons(Builder& b) {
     b.group("Wep_grp", {}, QRect(kMargin, kLowerTop, weaponGroupWidth(), height), "武装データ");
     int x = 6;
     for (const WeaponColumn& c : kWeaponColumns) {
+        // The ECM column's heading is only "？": it explains itself with the column's hint.
+        const QString first = QString(c.prefix) + "1";
         const bool ecm = QString(c.prefix) == "Eecm";
         b.label(QString(c.prefix) + "Label", "Wep_grp",
-                QRect(x, kGroupTop, c.width + (ecm ? 0 : 1), 13), c.label, 11, Qt::AlignCenter,
-                ecm ? QString(kEcmColumnHint) : QString());
+                QRect(x, kGroupTop, c.width + (ecm ? 0 : 1), 13), caption(first), 11,
+                Qt::AlignCenter, ecm ? text(field(first).hint) : QString());
         x += c.width + 1;
     }
     for (int n = 1; n <= 5; ++n) {
@@ -230,8 +235,7 @@ void weapons(Builder& b) {
         const int y = kWeaponRowTop + (n - 1) * kRowPitch;
         for (const WeaponColumn& c : kWeaponColumns) {
             b.control(QString("%1%2").arg(c.prefix).arg(n), "Wep_grp",
-                      QRect(x, y, c.width, kSmallEdit), 11,
-                      QString("武器%1 %2").arg(n).arg(c.label));
+                      QRect(x, y, c.width, kSmallEdit), 11);
             x += c.width + 1;
         }
     }
@@ -243,27 +247,25 @@ void packs(Builder& b) {
     b.group("Wpack_grp", {}, QRect(x0, kLowerTop, kPackGroupWidth, extraTop + 3 * kRowPitch + 7),
             "武装パック");
     b.frame("GroupBox4", "Wpack_grp", QRect(6, extraTop - 2, kPackLabelWidth, 3 * kRowPitch + 3));
-    const char* const rowLabels[3] = {"ECM", "タンク", "燃料"};
     const char* const rowSuffix[3] = {"ecm", "tank", "fuel"};
     for (int i = 0; i < 3; ++i)
         b.label(QString("Pack%1Label").arg(rowSuffix[i]), "GroupBox4",
-                QRect(2, 2 + i * kRowPitch, kPackLabelWidth - 4, kSmallEdit), rowLabels[i], 11,
-                Qt::AlignCenter);
+                QRect(2, 2 + i * kRowPitch, kPackLabelWidth - 4, kSmallEdit),
+                caption(QString("P1") + rowSuffix[i]), 11, Qt::AlignCenter);
 
-    const QString fullWidthDigits = "１２３４５";
     for (int p = 1; p <= 4; ++p) {
         const int x = kPackColumnLeft + (p - 1) * (kPackColumnWidth + 1);
-        const QString column = QString("Ｐ") + fullWidthDigits[p - 1];
+        // A column is headed by what its fields' labels begin with ("Ｐ１ 燃料").
+        const QString column = text(field(QString("P%1fuel").arg(p)).label).section(u' ', 0, 0);
         b.label(QString("P%1Label").arg(p), "Wpack_grp", QRect(x, kGroupTop, kPackColumnWidth, 13),
                 column, 11, Qt::AlignCenter);
         for (int w = 1; w <= 5; ++w)
             b.control(QString("P%1%2").arg(p).arg(w), "Wpack_grp",
                       QRect(x, kWeaponRowTop + (w - 1) * kRowPitch, kPackColumnWidth, kSmallEdit),
-                      11, QString("%1 武器%2").arg(column).arg(w));
+                      11);
         for (int i = 0; i < 3; ++i)
             b.control(QString("P%1%2").arg(p).arg(rowSuffix[i]), "Wpack_grp",
-                      QRect(x, extraTop + i * kRowPitch, kPackColumnWidth, kSmallEdit), 11,
-                      QString("%1 %2").arg(column, rowLabels[i]));
+                      QRect(x, extraTop + i * kRowPitch, kPackColumnWidth, kSmallEdit), 11);
     }
 }
 

@@ -159,6 +159,13 @@ TEST_F(MainWindowTest, EveryControlHasOneWidgetOfItsKind) {
     EXPECT_EQ(widget<QWidget>("P2fuel")->accessibleName(), "Ｐ２ 燃料");
     EXPECT_EQ(widget<QWidget>("Umove5")->accessibleName(), "移動 湖");
     EXPECT_EQ(widget<QWidget>("Uname")->accessibleName(), "ユニット名");
+    // Every field's widget is named and described by the layout table.
+    for (const FieldDef& def : recordLayout()) {
+        if (def.group == FieldGroup::Nations) continue;  // named by their nation's caption
+        auto* w = widget<QWidget>(u(std::string(def.control)));
+        EXPECT_EQ(w->accessibleName(), u(std::string(def.label))) << def.control;
+        EXPECT_EQ(w->accessibleDescription(), u(std::string(def.hint))) << def.control;
+    }
     EXPECT_EQ(widget<QWidget>("Uname")->accessibleDescription(), u(f.form.edit("Uname").hint()));
 }
 
