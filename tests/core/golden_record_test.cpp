@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,13 +26,34 @@ struct Golden {
     std::map<std::string, std::string> values;  // control → value as written ("…" for texts)
 };
 
+bool wordCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The control=value pairs of the text after a line's "#"; a value in quotes may hold blanks.
+std::vector<std::pair<std::string, std::string>> fieldsNamed(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (std::size_t eq = text.find('='); eq != std::string::npos; eq = text.find('=', eq + 1)) {
+        std::size_t start = eq;
+        while (start > 0 && wordCharacter(text[start - 1])) --start;
+        if (start == eq) continue;
+        std::size_t end = eq + 1;
+        if (end < text.size() && text[end] == '"')
+            end = std::min(text.find('"', end + 1), text.size() - 1) + 1;
+        else
+            while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+        found.emplace_back(text.substr(start, eq - start), text.substr(eq + 1, end - eq - 1));
+        eq = end - 1;
+    }
+    return found;
+}
+
 // Reads a golden file; a line whose offset does not follow on from the bytes before it, a byte
 // that is not two hex digits or a field named twice fails the test.
 Golden readGolden(const fs::path& path) {
     Golden g;
     std::ifstream in(path);
     if (!in) ADD_FAILURE() << "cannot read " << path;
-    const std::regex field(R"re((\w+)=("[^"]*"|\S+))re");
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.empty() || line[0] == '#') continue;
@@ -55,9 +75,9 @@ Golden readGolden(const fs::path& path) {
             EXPECT_TRUE(twoDigits) << path.filename() << ":" << number << ": " << b;
             g.bytes.push_back(static_cast<std::uint8_t>(std::stoul(b, nullptr, 16)));
         }
-        for (std::sregex_iterator m(fields.begin(), fields.end(), field), end; m != end; ++m)
-            EXPECT_TRUE(g.values.emplace((*m)[1], (*m)[2]).second)
-                << path.filename() << ":" << number << ": " << (*m)[1] << " named twice";
+        for (const auto& [control, value] : fieldsNamed(fields))
+            EXPECT_TRUE(g.values.emplace(control, value).second)
+                << path.filename() << ":" << number << ": " << control << " named twice";
     }
     return g;
 }
