@@ -9,9 +9,10 @@ namespace {
 
 struct Editor {
     varn::test::SilentPlatform platform;
-    varn::TVarn_Main form{platform, false};
+    varn::UnitDocument document;
+    varn::TVarn_Main form{document, platform, false};
     Editor() {
-        form.image = varn::UnitFileImage{varn::demo::makeDemoUnitFile()};
+        form.document.replaceImage(varn::UnitFileImage{varn::demo::makeDemoUnitFile()});
         form.suppressNewUnitWarning = true;
     }
 };
@@ -21,7 +22,7 @@ void ShowAndCommitOneUnit(benchmark::State& state) {
     int unit = 0;
     for (auto _ : state) {
         e.form.showUnit(unit);
-        e.form.commitUnit(e.form.image->record(unit));
+        e.form.commitUnit(e.document.imageForSetup().record(unit));
         unit = (unit + 1) % varn::kUnitCount;
     }
 }

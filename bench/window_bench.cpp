@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo/demo_data.h"
+#include "document/unit_document.h"
 #include "editor/main_form.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
@@ -38,12 +39,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     varn::QtPlatform platform;  // real picture loading; the benchmark asks no question
-    varn::TVarn_Main form(platform, false);
+    varn::UnitDocument formDocument;
+    varn::TVarn_Main form(formDocument, platform, false);
     // The demo folder, pictures included, so that every show loads its battle picture.
     QTemporaryDir folder;
     varn::demo::writeDemoFolder(folder.path().toStdString());
-    form.unitFilePath = folder.filePath("Unit.vz4").toStdString();
-    form.image = varn::UnitFileImage{varn::demo::makeDemoUnitFile()};
+    form.document.unitFilePath = folder.filePath("Unit.vz4").toStdString();
+    form.document.replaceImage(varn::UnitFileImage{varn::demo::makeDemoUnitFile()});
     form.suppressNewUnitWarning = true;
     varn::MainWindow window(form, platform);
     form.buildPictureCatalogue();

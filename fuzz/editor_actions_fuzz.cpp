@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/unit_document.h"
 #include "editor/main_form.h"
 #include "fuzz_check.h"
 #include "support/random_bytes.h"
@@ -88,11 +89,11 @@ T* pick(const std::deque<T>& controls, std::uint8_t b) {
 void checkInvariants(TVarn_Main& form, const std::vector<std::uint8_t>& original) {
     const std::string& title = form.window().caption;
     FUZZ_CHECK(title.starts_with(kAppTitle));
-    if (form.image) {
-        FUZZ_CHECK(form.image->size() == original.size());
+    if (form.document.loaded()) {
+        FUZZ_CHECK(form.document.image().size() == original.size());
         FUZZ_CHECK(form.list("Uno").count() == kUnitCount);
         FUZZ_CHECK(form.currentUnit >= 0 && form.currentUnit < kUnitCount);
-        if (form.readOnlyInstance) FUZZ_CHECK(form.image->bytes == original);
+        if (form.readOnlyInstance) FUZZ_CHECK(form.document.image().bytes == original);
         if (!form.readOnlyInstance && form.pendingConfirm) FUZZ_CHECK(title.ends_with(" **"));
         if (!form.readOnlyInstance && !form.pendingConfirm && form.pendingWrite)
             FUZZ_CHECK(title.ends_with(" *") && !title.ends_with(" **"));
@@ -112,15 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Script script(data, size);
     ScriptedAnswers platform(script);
     const bool readOnly = script.byte() % 4 == 0;
-    TVarn_Main form(platform, readOnly);
-    form.unitFilePath = "/nonexistent/varn-fuzz/Unit.vz4";
+    UnitDocument formDocument;
+    TVarn_Main form(formDocument, platform, readOnly);
+    form.document.unitFilePath = "/nonexistent/varn-fuzz/Unit.vz4";
     form.pictureDir = "/nonexistent/varn-fuzz/UNIT";
     form.suppressNewUnitWarning = script.byte() % 2 == 0;
 
     // A loaded file, as at the end of the start-up sequence.
     const std::vector<std::uint8_t> original = test::randomBytes(kCompleteFileSize, script.byte());
-    form.image = UnitFileImage{original};
-    const NationNames names = nationNamesFromHeader(form.image->header());
+    form.document.replaceImage(UnitFileImage{original});
+    const NationNames names = nationNamesFromHeader(form.document.image().header());
     for (int k = 1; k <= kNationCount; ++k)
         form.check("Unat_" + std::to_string(k)).setCaption(names[static_cast<std::size_t>(k - 1)]);
     form.fillUnitList();

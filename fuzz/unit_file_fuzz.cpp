@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/unit_document.h"
 #include "editor/main_form.h"
 #include "fuzz_check.h"
 #include "support/round_trip.h"
@@ -35,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> original = imageBytes(data, size);
 
     test::SilentPlatform platform;
-    TVarn_Main form(platform, false);
+    UnitDocument formDocument;
+    TVarn_Main form(formDocument, platform, false);
     form.pictureDir = "/nonexistent/varn-fuzz/UNIT";
     form.suppressNewUnitWarning = true;
-    form.image = UnitFileImage{original};
-    const NationNames names = nationNamesFromHeader(form.image->header());
+    form.document.replaceImage(UnitFileImage{original});
+    const NationNames names = nationNamesFromHeader(form.document.image().header());
     for (int k = 1; k <= kNationCount; ++k)
         form.check("Unat_" + std::to_string(k)).setCaption(names[static_cast<std::size_t>(k - 1)]);
     form.fillUnitList();
@@ -49,19 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         form.list("Uno").setIndex(unit);
         form.showUnit(unit);
         FUZZ_CHECK(!form.pendingConfirm && !form.pendingWrite);
-        form.commitUnit(form.image->record(unit));
+        form.commitUnit(formDocument.imageForSetup().record(unit));
         const auto expected = test::expectedAfterRoundTrip(
             std::span(original).subspan(recordOffset(unit), kRecordSize));
-        FUZZ_CHECK(std::equal(expected.begin(), expected.end(), form.image->record(unit).begin()));
+        FUZZ_CHECK(std::equal(expected.begin(), expected.end(), form.document.image().record(unit).begin()));
     }
-    FUZZ_CHECK(form.image->size() == original.size());
+    FUZZ_CHECK(form.document.image().size() == original.size());
 
     // What a write would put on disk: the captions stored into the header, the rest as it is.
-    std::vector<std::uint8_t> written = form.image->bytes;
+    std::vector<std::uint8_t> written = form.document.image().bytes;
     storeNationNames(std::span(written).first(kHeaderSize), names);
     FUZZ_CHECK(written.size() == original.size());
     FUZZ_CHECK(std::equal(written.begin() + kHeaderSize, written.end(),
-                          form.image->bytes.begin() + kHeaderSize));
+                          form.document.image().bytes.begin() + kHeaderSize));
     FUZZ_CHECK(
         std::equal(written.begin() + 192, written.begin() + kHeaderSize, original.begin() + 192));
     const NationNames reread = nationNamesFromHeader(std::span(written).first(kHeaderSize));

@@ -18,7 +18,7 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
     }
     if (showingUnit) return true;
     // Without an image there is nothing to mark, confirm or write.
-    if (!image && event != EditEvent::Reset) return true;
+    if (!document.loaded() && event != EditEvent::Reset) return true;
 
     auto leave = [&] {
         if (pendingConfirm && platform_.askYesNo(kAskConfirm) == Answer::Yes) commitCurrentUnit();

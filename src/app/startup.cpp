@@ -63,7 +63,7 @@ void TVarn_Main::FormCreate() {
     }
 
     setGeometry(settings->left, settings->top, settings->width, settings->height);
-    unitFilePath = expandSettingsPath(settings->path, workingDir);
+    document.unitFilePath = expandSettingsPath(settings->path, workingDir);
     setShowHints(settings->showHints);
     menu("S1").setChecked(settings->showHints);
     suppressNewUnitWarning = settings->suppressNewUnitWarning;
@@ -76,7 +76,7 @@ void TVarn_Main::FormCreate() {
 
     backupPath = workingDir / "UNIT_VZ4.BAK";
     // The backup of the file the settings name, as first seen; a failure is not reported.
-    if (!unitFilePath.empty()) (void)copyIfAbsent(unitFilePath, backupPath);
+    if (!document.unitFilePath.empty()) (void)copyIfAbsent(document.unitFilePath, backupPath);
 
     if (!locateUnitFile()) return;
     buildPictureCatalogue();
@@ -95,7 +95,7 @@ void TVarn_Main::FormActivate() {
 bool TVarn_Main::FormCloseQuery() {
     // A write asked for while closing that failed keeps the window open with the data intact.
     if (!sendEditEvent(EditEvent::Closing)) return false;
-    image.reset();
+    document.replaceImage(std::nullopt);
     saveSettings();
     return true;
 }
@@ -130,8 +130,8 @@ void TVarn_Main::saveSettings() {
     r.suppressNewUnitWarning = suppressNewUnitWarning;
     // Only a file that exists is named, as only such a file has a short form to write.
     std::error_code ec;
-    if (!unitFilePath.empty() && somethingExists(unitFilePath))
-        r.path = std::filesystem::absolute(unitFilePath, ec).lexically_normal().string();
+    if (!document.unitFilePath.empty() && somethingExists(document.unitFilePath))
+        r.path = std::filesystem::absolute(document.unitFilePath, ec).lexically_normal().string();
     const std::string line = formatSettingsLine(r);
     // Written whole or not at all; a failure is not reported and the previous file stays.
     (void)writeFileSafely(

@@ -7,7 +7,7 @@
 namespace varn {
 
 void TVarn_Main::commitUnit(std::span<std::uint8_t> d) const {
-    assert(image && d.size() == kRecordSize);
+    assert(document.loaded() && d.size() == kRecordSize);
     // A bit set is rebuilt from its boxes alone: the bits no box shows are cleared.
     for (std::uint16_t offset : bitSetOffsets()) d[offset] = 0;
 
@@ -43,7 +43,7 @@ void TVarn_Main::commitUnit(std::span<std::uint8_t> d) const {
         encodeField(d, def, v);
     }
 
-    const auto shown = image->record(currentUnit);
+    const auto shown = document.record(currentUnit);
     for (std::uint16_t offset : unmappedOffsets()) d[offset] = shown[offset];
 }
 

@@ -16,7 +16,7 @@ FileDialogOptions unitFileDialog(std::string initialPath) {
 }  // namespace
 
 bool TVarn_Main::locateUnitFile() {
-    if (!unitFilePath.empty() && somethingExists(unitFilePath)) {
+    if (!document.unitFilePath.empty() && somethingExists(document.unitFilePath)) {
         readNationNames();
         return true;
     }
@@ -26,34 +26,32 @@ bool TVarn_Main::locateUnitFile() {
         setNationCaptions(NationNames{});
         return false;
     }
-    unitFilePath = *chosen;
+    document.unitFilePath = *chosen;
     saveSettings();  // the choice survives even an abnormal end
     readNationNames();
     return true;
 }
 
 void TVarn_Main::readNationNames() {
-    setNationCaptions(readNationNamesFromFile(unitFilePath));
+    setNationCaptions(readNationNamesFromFile(document.unitFilePath));
 }
 
 bool TVarn_Main::loadUnitFile() {
-    auto loaded = loadUnitImage(unitFilePath);
+    const Status loaded = document.load();
     if (!loaded) {
         // Refused: the editor goes on without unit data, as when no file was chosen.
-        image.reset();
         list("Uno").setItems({});
         setNationCaptions(NationNames{});
         platform_.error(loaded.error().message + "\nユニットデータを読み込めませんでした。");
         return false;
     }
-    image = std::move(loaded.value());
     return true;
 }
 
 bool TVarn_Main::writeUnitFile() {
-    if (!image) return false;
-    storeNationNames(image->header(), nationCaptions());
-    const Status written = writeUnitImage(unitFilePath, *image);
+    if (!document.loaded()) return false;
+    document.setNationNames(nationCaptions());
+    const Status written = document.write();
     if (!written) {
         platform_.error(written.error().message + "\nユニットデータは書き込まれていません。");
         return false;
@@ -66,8 +64,8 @@ void TVarn_Main::File1Click() {
     // unfinished work is first offered to be confirmed and written, as when the window closes.
     // A write that fails keeps everything as it is and opens nothing.
     if ((pendingConfirm || pendingWrite) && !sendEditEvent(EditEvent::Closing)) return;
-    if (auto chosen = platform_.openFileDialog(unitFileDialog(unitFilePath.string())))
-        unitFilePath = *chosen;
+    if (auto chosen = platform_.openFileDialog(unitFileDialog(document.unitFilePath.string())))
+        document.unitFilePath = *chosen;
     readNationNames();
     buildPictureCatalogue();
     if (loadUnitFile()) {
@@ -79,7 +77,7 @@ void TVarn_Main::File1Click() {
 }
 
 void TVarn_Main::N2Click() {
-    if (!image) return;
+    if (!document.loaded()) return;
     sendEditEvent(EditEvent::Closing);
 }
 

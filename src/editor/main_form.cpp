@@ -4,8 +4,8 @@
 
 namespace varn {
 
-TVarn_Main::TVarn_Main(Platform& platform, bool readOnly)
-    : readOnlyInstance(readOnly), platform_(platform) {
+TVarn_Main::TVarn_Main(UnitDocument& doc, Platform& platform, bool readOnly)
+    : readOnlyInstance(readOnly), document(doc), platform_(platform) {
     buildControls();
     for (const FieldDef& def : recordLayout()) {
         bound_.push_back({&def, find(def.control)});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "document/unit_document.h"
 #include "editor/controls.h"
 #include "editor/edit_event.h"
 #include "unitfile/nation_names.h"
@@ -36,7 +37,8 @@ struct WindowState {
 // The Qt window is a view of it. Handlers are implemented beside the concept they serve.
 class TVarn_Main {
   public:
-    TVarn_Main(Platform& platform, bool readOnlyInstance);
+    // The document is the open data file the window edits; it must outlive the window.
+    TVarn_Main(UnitDocument& document, Platform& platform, bool readOnlyInstance);
     TVarn_Main(const TVarn_Main&) = delete;
     TVarn_Main& operator=(const TVarn_Main&) = delete;
 
@@ -71,7 +73,6 @@ class TVarn_Main {
     std::filesystem::path workingDir;
     std::filesystem::path settingsPath;
     std::filesystem::path backupPath;
-    std::filesystem::path unitFilePath;
     bool suppressNewUnitWarning = false;
     bool pendingConfirm = false;
     bool pendingWrite = false;
@@ -80,7 +81,7 @@ class TVarn_Main {
     std::string unmatchedStyleText;
     std::filesystem::path pictureDir;
     std::array<std::uint8_t, kClipboardRecordSize> ClipboardRecord{};
-    std::optional<UnitFileImage> image;
+    UnitDocument& document;  // the image and the data file's path
 
     // Start-up, settings and closing.
     void FormCreate();

@@ -22,10 +22,10 @@ void showNumber(EditBox& box, unsigned value) {
 }  // namespace
 
 void TVarn_Main::showUnit(int index) {
-    assert(image && index >= 0 && index < kUnitCount);
+    assert(document.loaded() && index >= 0 && index < kUnitCount);
     showingUnit = true;
     currentUnit = index;
-    const auto r = std::as_const(*image).record(index);
+    const auto r = document.record(index);
 
     for (const BoundField& f : bound_) {
         const FieldDef& def = *f.def;

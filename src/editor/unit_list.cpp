@@ -11,7 +11,7 @@ void TVarn_Main::fillUnitList() {
     std::vector<std::string> entries;
     entries.reserve(kUnitCount);
     for (int i = 0; i < kUnitCount; ++i) {
-        const std::string_view name = textField(image->record(i).first(kTextFieldSize));
+        const std::string_view name = textField(document.record(i).first(kTextFieldSize));
         entries.push_back(threeDigitCode(i + 1) + " " +
                           std::string(name.empty() ? kNewUnit : name));
     }
@@ -20,7 +20,11 @@ void TVarn_Main::fillUnitList() {
 
 void TVarn_Main::commitCurrentUnit() {
     currentUnit = std::clamp(currentUnit, 0, kUnitCount - 1);
-    commitUnit(image->record(currentUnit));
+    std::array<std::uint8_t, kRecordSize> committed;
+    const auto shown = document.record(currentUnit);
+    std::copy(shown.begin(), shown.end(), committed.begin());
+    commitUnit(committed);
+    document.replaceRecord(currentUnit, committed);
     ComboList& uno = list("Uno");
     const int selected = uno.index();
     // An empty name gives the label and the blank alone until the list is rebuilt.
@@ -31,14 +35,14 @@ void TVarn_Main::commitCurrentUnit() {
 }
 
 void TVarn_Main::UnoChange() {
-    if (!image) return;
+    if (!document.loaded()) return;
     sendEditEvent(EditEvent::Leaving);
     showUnit(std::max(list("Uno").index(), 0));
 }
 
 namespace {
 void step(TVarn_Main& form, int delta) {
-    if (!form.image) return;
+    if (!form.document.loaded()) return;
     form.sendEditEvent(EditEvent::Leaving);
     ComboList& uno = form.list("Uno");
     const int target = std::clamp(uno.index() + delta, 0, kUnitCount - 1);
@@ -55,7 +59,7 @@ void TVarn_Main::Unit_FwdClick() {
 }
 
 void TVarn_Main::N4Click() {
-    if (readOnlyInstance || !image) return;
+    if (readOnlyInstance || !document.loaded()) return;
     const int selected = std::max(list("Uno").index(), 0);
     currentUnit = selected;
     commitCurrentUnit();

@@ -35,7 +35,7 @@ Result<PictureSize> pictureSize(Platform& platform, const std::filesystem::path&
 }  // namespace
 
 void TVarn_Main::buildPictureCatalogue() {
-    pictureDir = unitFilePath.parent_path() / "UNIT";
+    pictureDir = document.unitFilePath.parent_path() / "UNIT";
     list("Ustyle").setItems(pictureCatalogue(folderEntryNames(pictureDir)));
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/instance_lock.h"
+#include "document/unit_document.h"
 #include "editor/main_form.h"
 #include "qt/about_window.h"
 #include "qt/main_window.h"
@@ -55,7 +56,8 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
     // ends, releasing the lock.
     try {
         QtPlatform platform;
-        TVarn_Main form(platform, lock.readOnly());
+        UnitDocument formDocument;
+        TVarn_Main form(formDocument, platform, lock.readOnly());
         MainWindow window(form, platform);
         form.FormCreate();
         if (form.quitAtStart) return 0;

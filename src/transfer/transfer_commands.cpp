@@ -26,7 +26,7 @@ constexpr const char* kNotExported = "\n差分ファイルは書き込まれて�
 
 FileDialogOptions differenceDialog(const char* name) {
     return FileDialogOptions{name, "リアルタイムヴェルダリスユニットエディター差分ファイル|*.dsb",
-                          "dsb", ""};
+                             "dsb", ""};
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
@@ -37,13 +37,13 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 void TVarn_Main::Copy1Click() {
-    if (!image) return;
+    if (!document.loaded()) return;
     commitUnit(std::span(ClipboardRecord).first(kRecordSize));
     platform_.setClipboardText(formatUnitText(ClipboardRecord));
 }
 
 void TVarn_Main::N1Click() {
-    if (readOnlyInstance || !image) return;
+    if (readOnlyInstance || !document.loaded()) return;
     const std::optional<std::string> text = platform_.clipboardText();
     if (!text) return;
     switch (parseUnitText(*text, ClipboardRecord)) {
@@ -56,7 +56,7 @@ void TVarn_Main::N1Click() {
             break;
     }
     const int target = std::max(list("Uno").index(), 0);
-    std::copy_n(ClipboardRecord.begin(), kRecordSize, image->record(target).begin());
+    document.replaceRecord(target, std::span(ClipboardRecord).first(kRecordSize));
     sendEditEvent(EditEvent::Changed);
     showUnit(target);
     commitCurrentUnit();
@@ -65,21 +65,21 @@ void TVarn_Main::N1Click() {
 
 void TVarn_Main::N5Click() {
     // A read-only editor could never write what it imports.
-    if (readOnlyInstance || !image) return;
+    if (readOnlyInstance || !document.loaded()) return;
     if (platform_.askYesNo(kAskImport) == Answer::No) return;
     const std::optional<std::string> chosen =
         platform_.openFileDialog(differenceDialog("OpenDialog2"));
     if (!chosen) return;
 
     // Both files are read in full before anything changes, so a refusal leaves all as it was.
-    const std::size_t n = image->size();
+    const std::size_t n = document.image().size();
     auto backup = readFilePrefix(backupPath, n);
     if (!backup) return platform_.error(backup.error().message + kNotImported);
     auto difference = readFilePrefix(*chosen, n);
     if (!difference) return platform_.error(difference.error().message + kNotImported);
-    image->bytes = *applyDifference(backup.value(), difference.value(), n);
+    document.replaceImage(UnitFileImage{*applyDifference(backup.value(), difference.value(), n)});
 
-    setNationCaptions(nationNamesFromHeader(image->header()));
+    setNationCaptions(nationNamesFromHeader(document.image().header()));
     fillUnitList();
     list("Uno").setIndex(0);
     showUnit(0);
@@ -89,7 +89,7 @@ void TVarn_Main::N5Click() {
 }
 
 void TVarn_Main::N6Click() {
-    if (readOnlyInstance || !image) return;
+    if (readOnlyInstance || !document.loaded()) return;
     sendEditEvent(EditEvent::Leaving);
     if (platform_.askYesNo(kAskExport) == Answer::No) return;
     const std::optional<std::string> chosen =
@@ -98,15 +98,15 @@ void TVarn_Main::N6Click() {
     const fs::path target = *chosen;
 
     // The backup and the data file are what every difference is measured against and applied to.
-    if (sameFile(target, backupPath) || sameFile(target, unitFilePath))
+    if (sameFile(target, backupPath) || sameFile(target, document.unitFilePath))
         return platform_.error(
             "ファイル「" + displayName(target) +
             "」はバックアップまたはユニットデータのファイルです。差分ファイルの出力先には、別のファイルを指定してください。" +
             kNotExported);
-    auto backup = readFilePrefix(backupPath, image->size());
+    auto backup = readFilePrefix(backupPath, document.image().size());
     if (!backup) return platform_.error(backup.error().message + kNotExported);
-    const Status written = writeFileSafely(target, *makeDifference(backup.value(), image->bytes),
-                                           Replace::CreateOrReplace);
+    const Status written = writeFileSafely(
+        target, *makeDifference(backup.value(), document.image().bytes), Replace::CreateOrReplace);
     if (!written) platform_.error(written.error().message + kNotExported);
 }
 

@@ -22,6 +22,7 @@ struct UnitFileImage {
         return std::span(bytes).subspan(recordOffset(index), kRecordSize);
     }
     std::span<std::uint8_t> header() { return std::span(bytes).first(kHeaderSize); }
+    std::span<const std::uint8_t> header() const { return std::span(bytes).first(kHeaderSize); }
 };
 
 }  // namespace varn

@@ -135,7 +135,7 @@ struct ClipboardForm : FormFixture {
 
 TEST(Clipboard, CopyInAFreshEditorEndsWithZeroAndChangesNothing) {
     ClipboardForm f;
-    const auto image = f.form.image->bytes;
+    const auto image = f.form.document.image().bytes;
     const std::string caption = f.form.window().caption;
     f.form.Copy1Click();
     ASSERT_TRUE(f.platform.clipboard);
@@ -144,7 +144,7 @@ TEST(Clipboard, CopyInAFreshEditorEndsWithZeroAndChangesNothing) {
     EXPECT_EQ(text.substr(0, 11), kMarker);
     EXPECT_EQ(text.find_first_not_of("0123456789ABCDEF", 11), std::string::npos);
     EXPECT_EQ(text.substr(953), "00");
-    EXPECT_EQ(f.form.image->bytes, image);
+    EXPECT_EQ(f.form.document.image().bytes, image);
     EXPECT_FALSE(f.form.pendingConfirm);
     EXPECT_FALSE(f.form.pendingWrite);
     EXPECT_EQ(f.form.window().caption, caption);
@@ -218,14 +218,14 @@ TEST_P(PasteRefused, LeavesRecordImageFormAndStateAlone) {
     f.form.edit("Uhp").setText("12");
     f.form.FormKeyDown();
     const auto clip = f.clipboardRecord();
-    const auto image = f.form.image->bytes;
+    const auto image = f.form.document.image().bytes;
     const std::string caption = f.form.window().caption;
     f.platform.clipboard = GetParam().clipboard;
 
     f.form.N1Click();
 
     EXPECT_EQ(f.clipboardRecord(), clip);
-    EXPECT_EQ(f.form.image->bytes, image);
+    EXPECT_EQ(f.form.document.image().bytes, image);
     EXPECT_EQ(f.form.edit("Uhp").text(), "12");
     EXPECT_EQ(f.form.edit("Uname").text(), sjis("歩兵"));
     EXPECT_TRUE(f.form.pendingConfirm);
@@ -252,22 +252,22 @@ TEST(Clipboard, ReadOnlyEditorCopiesButNeverPastes) {
     ASSERT_TRUE(f.platform.clipboard);
     EXPECT_EQ(f.platform.clipboard->size(), kUnitTextLength);
     const auto clip = f.clipboardRecord();
-    const auto image = f.form.image->bytes;
+    const auto image = f.form.document.image().bytes;
     f.platform.clipboard = fullText();
     f.form.N1Click();
     EXPECT_EQ(f.clipboardRecord(), clip);
-    EXPECT_EQ(f.form.image->bytes, image);
+    EXPECT_EQ(f.form.document.image().bytes, image);
 }
 
 TEST(Clipboard, WithoutAnImageNeitherCommandDoesAnything) {
     FormFixture f;
-    f.form.image.reset();
+    f.form.document.replaceImage(std::nullopt);
     f.platform.clipboard = fullText();
     f.form.Copy1Click();
     f.form.N1Click();
     EXPECT_EQ(f.platform.clipboard, fullText());
     EXPECT_EQ(f.form.ClipboardRecord, (std::array<std::uint8_t, kClipboardRecordSize>{}));
-    EXPECT_FALSE(f.form.image);
+    EXPECT_FALSE(f.form.document.loaded());
 }
 
 }  // namespace

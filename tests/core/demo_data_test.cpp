@@ -56,7 +56,7 @@ TEST(DemoData, IsAPlausibleCompleteFileAndTheSameForTheSameSeed) {
 // Every value lies within what the window shows: showing and committing a unit changes nothing.
 TEST(DemoData, EveryUnitSurvivesShowAndCommitUnchanged) {
     FormFixture f;
-    f.form.image = UnitFileImage{demo::makeDemoUnitFile()};
+    f.form.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
     std::vector<std::string> codes;
     for (int s = 1; s <= 120; ++s) codes.push_back(threeDigitCode(s));
     f.form.list("Ustyle").setItems(codes);

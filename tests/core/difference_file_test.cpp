@@ -54,12 +54,12 @@ struct DifferenceForm {
         f.fillRandom(rng);
         NationNames names;
         for (int k = 0; k < kNationCount; ++k) names[k] = *encodeSjis("国" + std::to_string(k + 1));
-        storeNationNames(f.form.image->header(), names);
-        backup = f.form.image->bytes;
+        storeNationNames(f.document.imageForSetup().header(), names);
+        backup = f.form.document.image().bytes;
         writeBytes(folder / "UNIT_VZ4.BAK", backup);
         form().backupPath = folder / "UNIT_VZ4.BAK";
-        form().unitFilePath = folder / "Unit.vz4";
-        writeBytes(form().unitFilePath, backup);
+        form().document.unitFilePath = folder / "Unit.vz4";
+        writeBytes(form().document.unitFilePath, backup);
         setCaptionsFromHeader();
         form().fillUnitList();
         select(0);
@@ -67,11 +67,11 @@ struct DifferenceForm {
     }
     TVarn_Main& form() { return f.form; }
     ScriptedPlatform& platform() { return f.platform; }
-    Bytes& image() { return f.form.image->bytes; }
+    Bytes& image() { return f.document.imageForSetup().bytes; }
     std::filesystem::path at(const std::string& name) const { return folder / name; }
 
     void setCaptionsFromHeader() {
-        const NationNames names = nationNamesFromHeader(f.form.image->header());
+        const NationNames names = nationNamesFromHeader(f.form.document.image().header());
         for (int k = 0; k < kNationCount; ++k)
             form().check("Unat_" + std::to_string(k + 1)).setCaption(names[k]);
     }
@@ -108,7 +108,7 @@ struct Snapshot {
     bool pendingConfirm, pendingWrite;
 
     explicit Snapshot(TVarn_Main& form)
-        : image(form.image->bytes),
+        : image(form.document.image().bytes),
           units(form.list("Uno").items()),
           selected(form.list("Uno").index()),
           title(form.window().caption),
@@ -203,7 +203,7 @@ TEST(DifferenceFile, ImportRestoresTheExportedImageHeaderIncluded) {
     EXPECT_EQ(d.platform().dialogs.back().name, "OpenDialog2");
     EXPECT_EQ(d.platform().dialogs.back().filter, kFilter);
     EXPECT_EQ(d.platform().dialogs.back().defaultExt, "dsb");
-    EXPECT_EQ(readBytes(d.form().unitFilePath), d.backup);  // memory only
+    EXPECT_EQ(readBytes(d.form().document.unitFilePath), d.backup);  // memory only
 }
 
 TEST(DifferenceFile, ImportingTwiceEqualsImportingOnce) {

@@ -22,7 +22,7 @@ struct EditorOnDisk {
             onDisk[i] = static_cast<std::uint8_t>(i * 7);
         for (int i = 0; i < kUnitCount; ++i) onDisk[recordOffset(i)] = 'A';  // named units
         writeBytes(folder / "Unit.vz4", onDisk);
-        f.form.unitFilePath = folder / "Unit.vz4";
+        f.form.document.unitFilePath = folder / "Unit.vz4";
         EXPECT_TRUE(f.form.loadUnitFile());
         f.form.readNationNames();
         f.form.fillUnitList();
@@ -78,10 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadOnly, NoEventChangesMarksAsksOrWrites) {
     TempFolder folder;
     ScriptedPlatform platform;
-    TVarn_Main form(platform, true);
-    form.image = UnitFileImage{std::vector<std::uint8_t>(kCompleteFileSize)};
-    form.unitFilePath = folder / "Unit.vz4";
-    writeBytes(form.unitFilePath, form.image->bytes);
+    UnitDocument formDocument;
+    TVarn_Main form(formDocument, platform, true);
+    form.document.replaceImage(UnitFileImage{std::vector<std::uint8_t>(kCompleteFileSize)});
+    form.document.unitFilePath = folder / "Unit.vz4";
+    writeBytes(form.document.unitFilePath, form.document.image().bytes);
     for (EditEvent e : {EditEvent::Reset, EditEvent::Changed, EditEvent::Leaving,
                         EditEvent::Closing, EditEvent::Confirmed}) {
         form.showingUnit = e == EditEvent::Leaving;  // also while a unit is shown
@@ -136,13 +137,13 @@ TEST(EditState, NoToTheFirstQuestionDropsTheEdit) {
     EditorOnDisk e;
     e.form().FormKeyDown();
     e.form().edit("Uhp").setText("77");
-    const auto before = std::vector<std::uint8_t>(e.form().image->record(0).begin(),
-                                                  e.form().image->record(0).end());
+    const auto before = std::vector<std::uint8_t>(e.form().document.image().record(0).begin(),
+                                                  e.form().document.image().record(0).end());
     e.platform().answers = {Answer::No};
     e.form().list("Uno").userChoose(5);
     EXPECT_EQ(e.form().currentUnit, 5);
     EXPECT_EQ(e.form().window().caption, kBase + " *");
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), e.form().image->record(0).begin()));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), e.form().document.image().record(0).begin()));
 }
 
 TEST(EditState, YesWhenChoosingAnotherUnitCommitsIntoTheShownOne) {
@@ -153,7 +154,7 @@ TEST(EditState, YesWhenChoosingAnotherUnitCommitsIntoTheShownOne) {
     e.form().edit("Uname").setText("Z");
     e.platform().answers = {Answer::Yes};
     e.form().list("Uno").userChoose(7);
-    EXPECT_EQ(e.form().image->record(3)[0], 'Z');
+    EXPECT_EQ(e.form().document.image().record(3)[0], 'Z');
     EXPECT_EQ(e.form().list("Uno").items()[3], "004 Z");
     EXPECT_EQ(e.form().list("Uno").index(), 7);
     EXPECT_EQ(e.form().currentUnit, 7);
@@ -174,7 +175,8 @@ TEST(EditState, FailedWriteKeepsTheUnwrittenMark) {
 
 TEST(EditState, WithoutAnImageNothingIsAskedOrMarked) {
     ScriptedPlatform platform;
-    TVarn_Main form(platform, false);
+    UnitDocument formDocument;
+    TVarn_Main form(formDocument, platform, false);
     form.FormKeyDown();
     form.N4Click();
     form.N2Click();
@@ -192,7 +194,7 @@ TEST(Navigation, StepsStopAtBothEndsAndShowTheSameUnitAgain) {
     e.form().Unit_RevClick();
     EXPECT_EQ(e.form().list("Uno").index(), 0);
     EXPECT_EQ(e.form().edit("Uhp").text(),
-              std::to_string(e.form().image->record(0)[367]));  // stored value back
+              std::to_string(e.form().document.image().record(0)[367]));  // stored value back
     e.form().list("Uno").setIndex(399);
     e.form().Unit_FwdClick();
     EXPECT_EQ(e.form().currentUnit, 399);
@@ -206,7 +208,7 @@ TEST(Navigation, ListEntriesCarryLabelAndName) {
     ASSERT_EQ(uno.count(), 400);
     EXPECT_EQ(uno.items()[0].substr(0, 4), "001 ");
     EXPECT_EQ(uno.items()[399].substr(0, 4), "400 ");
-    e.form().image->record(4)[0] = 0;
+    e.f.document.imageForSetup().record(4)[0] = 0;
     e.form().fillUnitList();
     EXPECT_EQ(decodeSjis(uno.items()[4]), "005 新規ユニット");
 }
@@ -298,7 +300,7 @@ TEST(FileCommands, OpenAsksForUnfinishedWorkFirstAndCancelReloads) {
         EXPECT_EQ(e.platform().dialogs.back().initialPath, (e.folder / "Unit.vz4").string());
         const auto disk = readBytes(e.folder / "Unit.vz4");
         EXPECT_EQ(disk[recordOffset(0) + 367], c.written ? 1 : e.onDisk[recordOffset(0) + 367]);
-        EXPECT_EQ(e.form().image->bytes, disk) << "the cancelled dialog reloads the file";
+        EXPECT_EQ(e.form().document.image().bytes, disk) << "the cancelled dialog reloads the file";
         EXPECT_EQ(e.form().window().caption, kBase);
         EXPECT_FALSE(e.form().pendingWrite);
         EXPECT_FALSE(e.form().pendingConfirm);
@@ -315,7 +317,7 @@ TEST(FileCommands, OpenAfterAFailedWriteOpensNothingAndKeepsTheWork) {
     e.form().File1Click();
     EXPECT_TRUE(e.platform().dialogs.empty());
     EXPECT_EQ(e.platform().texts(ScriptedPlatform::Shown::Error).size(), 1u);
-    EXPECT_EQ(e.form().image->record(0)[367], 1);
+    EXPECT_EQ(e.form().document.image().record(0)[367], 1);
     EXPECT_TRUE(e.form().pendingWrite);
     EXPECT_EQ(e.form().window().caption, kBase + " *");
 }
@@ -325,7 +327,7 @@ TEST(FileCommands, RefusedFileLeavesNoImageAndSaysWhy) {
     writeBytes(e.folder / "short.vz4", std::vector<std::uint8_t>(kCompleteFileSize - 1));
     e.platform().dialogAnswers = {(e.folder / "short.vz4").string()};
     e.form().File1Click();
-    EXPECT_FALSE(e.form().image.has_value());
+    EXPECT_FALSE(e.form().document.loaded());
     EXPECT_EQ(e.form().list("Uno").count(), 0);
     ASSERT_EQ(e.platform().texts(ScriptedPlatform::Shown::Error).size(), 1u);
     EXPECT_NE(e.platform().texts(ScriptedPlatform::Shown::Error)[0].find("short.vz4"),

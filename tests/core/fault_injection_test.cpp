@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings_file.h"
+#include "document/unit_document.h"
 #include "editor/main_form.h"
 #include "support/named_cases.h"
 #include "support/permissions_enforced.h"
@@ -63,7 +64,8 @@ struct Editor {
     fs::path out = root / "out";
     std::unique_ptr<SmallFilesystem> smallDisk;
     ScriptedPlatform platform;
-    TVarn_Main form{platform, false};
+    UnitDocument document;
+    TVarn_Main form{document, platform, false};
     Bytes onDisk;
 
     explicit Editor(SmallDisk where = SmallDisk::None, std::size_t fileSize = kCompleteFileSize) {
@@ -94,10 +96,10 @@ struct Editor {
     // One unit edited and confirmed: the image now differs from the file on disk.
     void editAndConfirm() {
         form.FormKeyDown();
-        form.edit("Uhp").setText(std::to_string((form.image->record(0)[367] + 1) % 100));
+        form.edit("Uhp").setText(std::to_string((form.document.image().record(0)[367] + 1) % 100));
         form.N4Click();
         ASSERT_EQ(form.window().caption, kBase + " *");
-        ASSERT_NE(form.image->bytes, onDisk);
+        ASSERT_NE(form.document.image().bytes, onDisk);
     }
     void writeAnsweringYes() {
         platform.answers = {Answer::Yes};
@@ -194,7 +196,7 @@ TEST_P(DataFileWrite, FailsVisiblyKeepsTheFileAndTheUnwrittenMark) {
     SKIP_WITHOUT_MEANS(e, fault, guard);
     e.start();
     e.editAndConfirm();
-    const Bytes edited = e.form.image->bytes;
+    const Bytes edited = e.form.document.image().bytes;
     fault.inject(e, e.unit());
     e.writeAnsweringYes();
     g_writeFaultHook = nullptr;
@@ -211,7 +213,7 @@ TEST_P(DataFileWrite, FailsVisiblyKeepsTheFileAndTheUnwrittenMark) {
     }
     // Nothing of the edit is lost (the header takes the captions' names for the write anyway).
     EXPECT_TRUE(std::equal(edited.begin() + kHeaderSize, edited.end(),
-                           e.form.image->bytes.begin() + kHeaderSize));
+                           e.form.document.image().bytes.begin() + kHeaderSize));
 
     // Once the cause is mended the same write goes through.
     if (!fault.mend) return;
@@ -224,7 +226,7 @@ TEST_P(DataFileWrite, FailsVisiblyKeepsTheFileAndTheUnwrittenMark) {
     EXPECT_EQ(e.errors().size(), 1u);
     EXPECT_FALSE(e.form.pendingWrite);
     EXPECT_EQ(e.form.window().caption, kBase);
-    EXPECT_EQ(readBytes(e.unit()), e.form.image->bytes);
+    EXPECT_EQ(readBytes(e.unit()), e.form.document.image().bytes);
 }
 
 std::vector<Fault> dataFileFaults() {
@@ -291,8 +293,8 @@ TEST_P(BackupCopy, LeavesNoPartialBackupAndTheEditorStarts) {
     e.start();
     g_writeFaultHook = nullptr;
 
-    ASSERT_TRUE(e.form.image.has_value());
-    EXPECT_EQ(e.form.image->bytes, e.onDisk);
+    ASSERT_TRUE(e.form.document.loaded());
+    EXPECT_EQ(e.form.document.image().bytes, e.onDisk);
     EXPECT_FALSE(somethingExists(e.backup()));
     if (!fault.leavesTemporary) {
         EXPECT_TRUE(temporaries(e.work).empty());
@@ -302,7 +304,8 @@ TEST_P(BackupCopy, LeavesNoPartialBackupAndTheEditorStarts) {
     // Mended, the next start makes the whole backup.
     fault.mend(e, e.backup());
     ScriptedPlatform platform;
-    TVarn_Main next(platform, false);
+    UnitDocument nextDocument;
+    TVarn_Main next(nextDocument, platform, false);
     next.FormCreate();
     ASSERT_TRUE(fs::is_regular_file(e.backup()));
     EXPECT_EQ(readBytes(e.backup()), e.onDisk);
@@ -312,7 +315,7 @@ TEST(BackupCopy, AFolderInItsPlaceIsLeftAlone) {
     Editor e;
     fs::create_directory(e.backup());
     e.start();
-    EXPECT_TRUE(e.form.image.has_value());
+    EXPECT_TRUE(e.form.document.loaded());
     EXPECT_TRUE(fs::is_directory(e.backup()));
     EXPECT_TRUE(fs::is_empty(e.backup()));
 }
@@ -386,7 +389,7 @@ TEST_P(DifferenceImport, UnreadableFileIsRefusedAndNothingChanges) {
     writeBytes(difference, Bytes(e.onDisk.size(), 0xFF));
     const fs::path unreadable = GetParam().backup ? e.backup() : difference;
     setMode(unreadable, 0000);
-    const Bytes image = e.form.image->bytes;
+    const Bytes image = e.form.document.image().bytes;
     e.platform.answers = {Answer::Yes};
     e.platform.dialogAnswers = {difference.string()};
     e.form.N5Click();
@@ -395,7 +398,7 @@ TEST_P(DifferenceImport, UnreadableFileIsRefusedAndNothingChanges) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(unreadable.string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(kNotImported), std::string::npos) << errors[0];
-    EXPECT_EQ(e.form.image->bytes, image);
+    EXPECT_EQ(e.form.document.image().bytes, image);
     EXPECT_EQ(e.form.window().caption, kBase + " *");
 }
 
@@ -429,7 +432,7 @@ TEST_P(BadDataFile, IsRefusedWithAMessage) {
     e.form.FormCreate();
 
     EXPECT_FALSE(e.form.quitAtStart);
-    EXPECT_FALSE(e.form.image.has_value());
+    EXPECT_FALSE(e.form.document.loaded());
     EXPECT_EQ(e.form.list("Uno").count(), 0);
     const auto errors = e.errors();
     ASSERT_EQ(errors.size(), 1u);
@@ -479,8 +482,8 @@ class LongDataFile : public ::testing::TestWithParam<Tail> {};
 TEST_P(LongDataFile, KeepsItsLengthAndTailThroughAWrite) {
     Editor e(SmallDisk::None, kCompleteFileSize + GetParam().size);
     e.start();
-    ASSERT_TRUE(e.form.image.has_value());
-    EXPECT_EQ(e.form.image->size(), e.onDisk.size());
+    ASSERT_TRUE(e.form.document.loaded());
+    EXPECT_EQ(e.form.document.image().size(), e.onDisk.size());
     e.editAndConfirm();
     e.writeAnsweringYes();
     EXPECT_TRUE(e.errors().empty());
@@ -506,19 +509,20 @@ TEST(ForeignCharacters, PathsWithoutAShiftJisFormWorkAndSurviveTheSettings) {
         writeText(e.settings(),
                   formatSettingsLine({0, 0, 469, 633, false, true, (game / "Unit.vz4").string()}));
         e.start();
-        ASSERT_TRUE(e.form.image.has_value());
+        ASSERT_TRUE(e.form.document.loaded());
         e.editAndConfirm();
         e.writeAnsweringYes();
         EXPECT_TRUE(e.errors().empty());
-        EXPECT_EQ(readBytes(game / "Unit.vz4"), e.form.image->bytes);
+        EXPECT_EQ(readBytes(game / "Unit.vz4"), e.form.document.image().bytes);
         ASSERT_TRUE(e.form.FormCloseQuery());
 
         ScriptedPlatform again;
-        TVarn_Main next(again, false);
+        UnitDocument nextDocument;
+        TVarn_Main next(nextDocument, again, false);
         next.FormCreate();
-        EXPECT_EQ(next.unitFilePath, game / "Unit.vz4");
-        ASSERT_TRUE(next.image.has_value());
-        EXPECT_EQ(next.image->bytes, readBytes(game / "Unit.vz4"));
+        EXPECT_EQ(next.document.unitFilePath, game / "Unit.vz4");
+        ASSERT_TRUE(next.document.loaded());
+        EXPECT_EQ(next.document.image().bytes, readBytes(game / "Unit.vz4"));
     }
 }
 
@@ -553,7 +557,7 @@ TEST(DataFileWrite, ReplacementKeepsModeOwnerAndLinks) {
     e.writeAnsweringYes();
     EXPECT_TRUE(e.errors().empty());
     EXPECT_TRUE(fs::is_symlink(e.unit()));
-    EXPECT_EQ(readBytes(real), e.form.image->bytes);
+    EXPECT_EQ(readBytes(real), e.form.document.image().bytes);
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "app/settings_file.h"
+#include "document/unit_document.h"
 #include "editor/main_form.h"
 #include "support/named_cases.h"
 #include "support/random_bytes.h"
@@ -415,11 +416,12 @@ TEST(KilledWrite, LeftoverTemporariesDoNotTroubleTheNextStart) {
     EXPECT_FALSE(somethingExists(folder / "UNIT_VZ4.BAK"));
 
     ScriptedPlatform platform;
-    TVarn_Main form(platform, false);
+    UnitDocument formDocument;
+    TVarn_Main form(formDocument, platform, false);
     form.FormCreate();
     ASSERT_FALSE(form.quitAtStart);
-    ASSERT_TRUE(form.image.has_value());
-    EXPECT_EQ(form.image->bytes, a);
+    ASSERT_TRUE(form.document.loaded());
+    EXPECT_EQ(form.document.image().bytes, a);
     EXPECT_EQ(readBytes(folder / "UNIT_VZ4.BAK"), a);
     form.FormKeyDown();
     form.edit("Uhp").setText("42");
@@ -427,7 +429,7 @@ TEST(KilledWrite, LeftoverTemporariesDoNotTroubleTheNextStart) {
     platform.answers = {Answer::Yes};
     form.N2Click();
     EXPECT_TRUE(platform.texts(ScriptedPlatform::Shown::Error).empty());
-    EXPECT_EQ(readBytes(data), form.image->bytes);
+    EXPECT_EQ(readBytes(data), form.document.image().bytes);
     form.setGeometry(5, 6, 700, 500);
     ASSERT_TRUE(form.FormCloseQuery());
     EXPECT_EQ(parseSettingsLine(readText(folder / "KWCFG.DAT"))->left, 5);

@@ -29,7 +29,7 @@ struct PictureFixture : FormFixture {
 
     PictureFixture() {
         fs::create_directory(folder);
-        form.unitFilePath = temp / "Unit.vz4";
+        form.document.unitFilePath = temp / "Unit.vz4";
     }
     // A real bitmap on disk that the platform can decode to its size.
     fs::path addPicture(const std::string& name, int width, int height) {
@@ -94,7 +94,7 @@ TEST(PictureCatalogue, BuiltFromTheUnitFolderBesideTheDataFileWithEntriesOfAnyKi
     EXPECT_EQ(f.form.pictureDir, f.temp / "UNIT");
     EXPECT_EQ(f.style().items(), (std::vector<std::string>{"001", "003", "009"}));
 
-    f.form.unitFilePath = f.temp / "elsewhere" / "Unit.vz4";
+    f.form.document.unitFilePath = f.temp / "elsewhere" / "Unit.vz4";
     f.form.buildPictureCatalogue();
     EXPECT_EQ(f.form.pictureDir, f.temp / "elsewhere" / "UNIT");
     EXPECT_TRUE(f.style().items().empty());

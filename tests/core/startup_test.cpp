@@ -53,9 +53,10 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 struct Editor {
     TempFolder folder;
     ScriptedPlatform platform;
+    UnitDocument document;
     std::optional<TVarn_Main> window;
 
-    explicit Editor(bool readOnly = false) { window.emplace(platform, readOnly); }
+    explicit Editor(bool readOnly = false) { window.emplace(document, platform, readOnly); }
     TVarn_Main& form() { return *window; }
     fs::path cwd() const { return fs::current_path(); }
     void settings(const std::string& line) { writeText(cwd() / "KWCFG.DAT", line); }
@@ -74,7 +75,8 @@ struct Editor {
     void restart(bool readOnly = false) {
         window.reset();
         platform = ScriptedPlatform();
-        window.emplace(platform, readOnly);
+        document = UnitDocument();
+        window.emplace(document, platform, readOnly);
         window->FormCreate();
     }
 };
@@ -104,7 +106,7 @@ TEST_P(StartupFailure, ShowsItsMessageAndEndsWithoutTouchingAnything) {
     EXPECT_EQ(e.platform.shown[0].kind, ScriptedPlatform::Shown::Error);
     EXPECT_EQ(e.platform.shown[0].text, c.message);
     EXPECT_TRUE(e.platform.dialogs.empty());
-    EXPECT_FALSE(e.form().image.has_value());
+    EXPECT_FALSE(e.form().document.loaded());
     EXPECT_EQ(e.form().list("Uno").count(), 0);
     EXPECT_EQ(e.form().window().caption, kBase);
     EXPECT_EQ(snapshot(e.cwd()), before);  // no backup, no settings written or created
@@ -157,14 +159,14 @@ TEST(Startup, WithADataFileShowsUnitZeroInTheSavedPlace) {
     EXPECT_EQ(f.workingDir, e.cwd());
     EXPECT_EQ(f.settingsPath, e.cwd() / "KWCFG.DAT");
     EXPECT_EQ(f.backupPath, e.cwd() / "UNIT_VZ4.BAK");
-    EXPECT_EQ(f.unitFilePath, e.cwd() / "Unit.vz4");
+    EXPECT_EQ(f.document.unitFilePath, e.cwd() / "Unit.vz4");
 
-    ASSERT_TRUE(f.image.has_value());
-    EXPECT_EQ(f.image->bytes, demoFile());
+    ASSERT_TRUE(f.document.loaded());
+    EXPECT_EQ(f.document.image().bytes, demoFile());
     EXPECT_EQ(f.list("Uno").count(), kUnitCount);
     EXPECT_EQ(f.list("Uno").index(), 0);
     EXPECT_EQ(f.currentUnit, 0);
-    EXPECT_EQ(f.edit("Uname").text(), textField(f.image->record(0).first(kTextFieldSize)));
+    EXPECT_EQ(f.edit("Uname").text(), textField(f.document.image().record(0).first(kTextFieldSize)));
     const NationNames names = nationNamesFromHeader(std::span(demoFile()).first(kHeaderSize));
     EXPECT_EQ(f.check("Unat_1").caption(), names[0]);
     EXPECT_EQ(f.check("Unat_12").caption(), names[11]);
@@ -188,7 +190,7 @@ TEST(Startup, MissingDataFileCancelledOpensAnEmptyWindow) {
     ASSERT_EQ(e.platform.dialogs.size(), 1u);
     EXPECT_EQ(e.platform.dialogs[0].name, "OpenDialog1");
     EXPECT_EQ(e.platform.dialogs[0].initialPath, "");
-    EXPECT_FALSE(f.image.has_value());
+    EXPECT_FALSE(f.document.loaded());
     EXPECT_EQ(f.list("Uno").count(), 0);
     for (int k = 1; k <= kNationCount; ++k)
         EXPECT_EQ(f.check("Unat_" + std::to_string(k)).caption(), "");
@@ -212,15 +214,15 @@ TEST(Startup, MissingDataFileChosenIsSavedAtOnceAndLoaded) {
     const auto saved = parseSettingsLine(e.settingsText());
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(*saved, (SettingsRecord{10, 20, 480, 640, false, true, chosen.string()}));
-    ASSERT_TRUE(e.form().image.has_value());
+    ASSERT_TRUE(e.form().document.loaded());
     EXPECT_EQ(e.form().list("Uno").count(), kUnitCount);
     EXPECT_EQ(e.form().window().caption, kBase);
     // The backup is of the file the settings named, which did not exist.
     EXPECT_FALSE(somethingExists(e.cwd() / "UNIT_VZ4.BAK"));
 
     e.restart();
-    EXPECT_EQ(e.form().unitFilePath, chosen);
-    EXPECT_TRUE(e.form().image.has_value());
+    EXPECT_EQ(e.form().document.unitFilePath, chosen);
+    EXPECT_TRUE(e.form().document.loaded());
     EXPECT_TRUE(e.platform.dialogs.empty());
 }
 
@@ -252,7 +254,7 @@ TEST(Startup, ReadOnlyEditorDoesNotSaveAChosenFile) {
     e.dataFile("elsewhere/Unit.vz4");
     e.platform.dialogAnswers.push_back((e.cwd() / "elsewhere" / "Unit.vz4").string());
     e.form().FormCreate();
-    EXPECT_TRUE(e.form().image.has_value());
+    EXPECT_TRUE(e.form().document.loaded());
     EXPECT_EQ(e.settingsText(), "10,20,480,640,0,1,Missing.vz4");
 }
 
@@ -275,7 +277,7 @@ TEST(Startup, OptionsToggleAtOnceAndAreSavedAtClose) {
 
     f.setGeometry(5, -6, 700, 500);
     EXPECT_TRUE(f.FormCloseQuery());
-    EXPECT_FALSE(f.image.has_value());
+    EXPECT_FALSE(f.document.loaded());
     const std::string full = (e.cwd() / "Unit.vz4").string();
     EXPECT_EQ(e.settingsText(), formatSettingsLine({5, -6, 500, 700, true, true, full}));
 
@@ -310,15 +312,15 @@ TEST_P(DataFolderNames, PathComesBackThroughTheSettingsFile) {
     const std::string line = formatSettingsLine({10, 20, 480, 640, false, true, full});
     e.settings(line);
     e.form().FormCreate();
-    EXPECT_EQ(e.form().unitFilePath, full);
-    ASSERT_TRUE(e.form().image.has_value());
+    EXPECT_EQ(e.form().document.unitFilePath, full);
+    ASSERT_TRUE(e.form().document.loaded());
     EXPECT_TRUE(e.platform.dialogs.empty());
     EXPECT_TRUE(e.form().FormCloseQuery());
     EXPECT_EQ(e.settingsText(), line);
 
     e.restart();
-    EXPECT_EQ(e.form().unitFilePath, full);
-    EXPECT_TRUE(e.form().image.has_value());
+    EXPECT_EQ(e.form().document.unitFilePath, full);
+    EXPECT_TRUE(e.form().document.loaded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DataFolderNames,
@@ -341,7 +343,7 @@ TEST(Closing, AFailedWriteKeepsTheWindowOpenAndTheDataInMemory) {
     EXPECT_FALSE(f.FormCloseQuery());
     EXPECT_EQ(e.platform.questions().size(), 2u);
     EXPECT_EQ(e.platform.texts(ScriptedPlatform::Shown::Error).size(), 1u);
-    EXPECT_TRUE(f.image.has_value());
+    EXPECT_TRUE(f.document.loaded());
     EXPECT_TRUE(f.pendingWrite);
     EXPECT_EQ(f.window().caption, kBase + " *");
     EXPECT_EQ(e.settingsText(), "10,20,480,640,0,1,Unit.vz4");
@@ -349,7 +351,7 @@ TEST(Closing, AFailedWriteKeepsTheWindowOpenAndTheDataInMemory) {
     // Declining the write the second time lets the window close; nothing is recreated.
     e.platform.answers = {Answer::No};
     EXPECT_TRUE(f.FormCloseQuery());
-    EXPECT_FALSE(f.image.has_value());
+    EXPECT_FALSE(f.document.loaded());
     EXPECT_FALSE(somethingExists(e.cwd() / "Unit.vz4"));
     EXPECT_EQ(e.settingsText(), "10,20,480,640,0,1,");
 }
@@ -376,12 +378,12 @@ TEST(Closing, ExitClosesThroughTheViewOrDirectly) {
     EXPECT_EQ(closes, 0);
     e.form().Exit1Click();
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(e.form().image.has_value());  // the view's close runs FormCloseQuery, not Exit1
+    EXPECT_TRUE(e.form().document.loaded());  // the view's close runs FormCloseQuery, not Exit1
 
     e.form().onClose = nullptr;
     e.form().S1Click();
     e.form().Exit1Click();
-    EXPECT_FALSE(e.form().image.has_value());
+    EXPECT_FALSE(e.form().document.loaded());
     EXPECT_EQ(parseSettingsLine(e.settingsText())->showHints, true);
 }
 

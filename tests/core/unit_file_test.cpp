@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "demo/demo_data.h"
+#include "document/unit_document.h"
 #include "editor/main_form.h"
 #include "support/named_cases.h"
 #include "support/random_bytes.h"
@@ -42,12 +43,13 @@ std::vector<std::string> folderNames(const fs::path& folder) {
 struct OnDisk {
     TempFolder folder;
     ScriptedPlatform platform;
-    TVarn_Main form{platform, false};
+    UnitDocument document;
+    TVarn_Main form{document, platform, false};
     fs::path path = fs::current_path() / "Unit.vz4";
 
     bool load(const std::vector<std::uint8_t>& bytes) {
         writeBytes(path, bytes);
-        form.unitFilePath = path;
+        form.document.unitFilePath = path;
         form.readNationNames();
         return form.loadUnitFile();
     }
@@ -133,7 +135,7 @@ TEST(UnitFileWrite, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
     OnDisk d;
     const auto original = demo::makeDemoUnitFile();
     ASSERT_TRUE(d.load(original));
-    d.form.image->record(5)[0] = 'Z';
+    d.document.imageForSetup().record(5)[0] = 'Z';
     g_writeFaultHook = [](std::size_t done) { return done == 0; };
     const bool written = d.form.writeUnitFile();
     g_writeFaultHook = nullptr;
@@ -158,9 +160,9 @@ TEST_P(RefusedFile, IsReportedByNameAndChangesNothing) {
     const auto size = somethingExists(d.path) && fs::is_regular_file(d.path)
                           ? std::optional(fs::file_size(d.path))
                           : std::nullopt;
-    d.form.unitFilePath = d.path;
+    d.form.document.unitFilePath = d.path;
     EXPECT_FALSE(d.form.loadUnitFile());
-    EXPECT_FALSE(d.form.image.has_value());
+    EXPECT_FALSE(d.form.document.loaded());
     EXPECT_EQ(d.form.list("Uno").count(), 0);
     ASSERT_EQ(d.errors().size(), 1u);
     EXPECT_NE(d.errors()[0].find(d.path.string()), std::string::npos) << d.errors()[0];
@@ -195,23 +197,24 @@ TEST(UnitFileLoad, AcceptsTheSmallestAndTheLargestFile) {
         OnDisk d;
         writeBytes(d.path, {});
         ASSERT_EQ(::truncate(d.path.c_str(), static_cast<off_t>(size)), 0);
-        d.form.unitFilePath = d.path;
+        d.form.document.unitFilePath = d.path;
         EXPECT_TRUE(d.form.loadUnitFile()) << size;
-        ASSERT_TRUE(d.form.image.has_value());
-        EXPECT_EQ(d.form.image->size(), size);
+        ASSERT_TRUE(d.form.document.loaded());
+        EXPECT_EQ(d.form.document.image().size(), size);
     }
 }
 
 TEST(UnitFileLoad, ARefusedFileAtStartUpStopsBeforeTheListAndTheReset) {
     TempFolder folder;
     ScriptedPlatform platform;
-    TVarn_Main form(platform, true);
+    UnitDocument formDocument;
+    TVarn_Main form(formDocument, platform, true);
     writeText(folder / "KWCFG.DAT", "10,20,480,640,0,1,Unit.vz4");
     writeBytes(folder / "Unit.vz4", std::vector<std::uint8_t>(kCompleteFileSize - 1, 7));
     form.FormCreate();
     EXPECT_FALSE(form.quitAtStart);
     EXPECT_EQ(platform.texts(ScriptedPlatform::Shown::Error).size(), 1u);
-    EXPECT_FALSE(form.image.has_value());
+    EXPECT_FALSE(form.document.loaded());
     EXPECT_EQ(form.list("Uno").count(), 0);
     EXPECT_EQ(form.window().caption, kAppTitle);  // a Reset would show the read-only title
 }
@@ -223,7 +226,8 @@ TEST(Backup, IsMadeOnceFromTheNamedFileAndNeverReplaced) {
     writeText(folder / "KWCFG.DAT", "10,20,480,640,0,1,Unit.vz4");
     {
         ScriptedPlatform platform;
-        TVarn_Main form(platform, false);
+        UnitDocument formDocument;
+        TVarn_Main form(formDocument, platform, false);
         form.FormCreate();
         EXPECT_EQ(readBytes(folder / "UNIT_VZ4.BAK"), first);
     }
@@ -231,9 +235,10 @@ TEST(Backup, IsMadeOnceFromTheNamedFileAndNeverReplaced) {
     writeBytes(folder / "Unit.vz4", demo::makeDemoUnitFile(2));
     {
         ScriptedPlatform platform;
-        TVarn_Main form(platform, false);
+        UnitDocument formDocument;
+        TVarn_Main form(formDocument, platform, false);
         form.FormCreate();
-        EXPECT_TRUE(form.image.has_value());
+        EXPECT_TRUE(form.document.loaded());
     }
     EXPECT_EQ(readBytes(folder / "UNIT_VZ4.BAK"), first);
 }
@@ -244,11 +249,12 @@ TEST(Backup, SomethingElseOfThatNameIsLeftAloneAndNothingIsReported) {
     writeText(folder / "KWCFG.DAT", "10,20,480,640,0,1,Unit.vz4");
     fs::create_directory(folder / "UNIT_VZ4.BAK");
     ScriptedPlatform platform;
-    TVarn_Main form(platform, false);
+    UnitDocument formDocument;
+    TVarn_Main form(formDocument, platform, false);
     form.FormCreate();
     EXPECT_TRUE(fs::is_directory(folder / "UNIT_VZ4.BAK"));
     EXPECT_TRUE(fs::is_empty(folder / "UNIT_VZ4.BAK"));
-    EXPECT_TRUE(form.image.has_value());
+    EXPECT_TRUE(form.document.loaded());
     EXPECT_TRUE(platform.texts(ScriptedPlatform::Shown::Error).empty());
 }
 

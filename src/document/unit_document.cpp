@@ -1,0 +1,87 @@
+#include "document/unit_document.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "unitfile/unit_file_io.h"
+
+namespace varn {
+
+const UnitFileImage& UnitDocument::image() const {
+    assert(image_);
+    return *image_;
+}
+
+std::span<const std::uint8_t> UnitDocument::record(int unit) const {
+    assert(image_ && unit >= 0 && unit < kUnitCount);
+    return image_->record(unit);
+}
+
+Status UnitDocument::load() {
+    auto loaded = loadUnitImage(unitFilePath);
+    if (!loaded) {
+        replaceImage(std::nullopt);
+        return Status(loaded.error());
+    }
+    replaceImage(std::move(loaded.value()));
+    return Ok{};
+}
+
+Status UnitDocument::write() const {
+    assert(image_);
+    return writeUnitImage(unitFilePath, *image_);
+}
+
+void UnitDocument::replaceRecord(int unit, std::span<const std::uint8_t> bytes) {
+    assert(image_ && unit >= 0 && unit < kUnitCount && bytes.size() == kRecordSize);
+    const auto target = image_->record(unit);
+    if (std::equal(bytes.begin(), bytes.end(), target.begin())) return;
+    DocumentChange change{DocumentChange::Kind::Record, unit,
+                          std::vector<std::uint8_t>(target.begin(), target.end()),
+                          std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+    std::copy(bytes.begin(), bytes.end(), target.begin());
+    announce(change);
+}
+
+void UnitDocument::replaceImage(std::optional<UnitFileImage> image) {
+    const std::vector<std::uint8_t> none;
+    const auto& before = image_ ? image_->bytes : none;
+    const auto& after = image ? image->bytes : none;
+    const bool same = image_.has_value() == image.has_value() && before == after;
+    DocumentChange change{DocumentChange::Kind::Image, -1, same ? none : before,
+                          same ? none : after};
+    image_ = std::move(image);
+    if (!same) announce(change);
+}
+
+void UnitDocument::setNationNames(const NationNames& names) {
+    assert(image_);
+    const auto header = image_->header();
+    std::vector<std::uint8_t> before(header.begin(), header.end());
+    storeNationNames(header, names);
+    if (std::equal(before.begin(), before.end(), header.begin())) return;
+    announce({DocumentChange::Kind::NationNames, -1, std::move(before),
+              std::vector<std::uint8_t>(header.begin(), header.end())});
+}
+
+int UnitDocument::addListener(Listener listener) {
+    listeners_.emplace_back(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void UnitDocument::removeListener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+UnitFileImage& UnitDocument::imageForSetup() {
+    assert(image_);
+    return *image_;
+}
+
+void UnitDocument::announce(const DocumentChange& change) const {
+    // A listener may add or remove listeners; this change still reaches those there now.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners) listener(change);
+}
+
+}  // namespace varn
