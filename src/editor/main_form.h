@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "document/unit_document.h"
 #include "editor/controls.h"
 #include "editor/edit_event.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <span>
 
-#include "app/platform.h"
+#include "platform/geometry.h"
 #include "unitfile/result.h"
 
 namespace varn {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "editor/main_form.h"
 
 class QAction;

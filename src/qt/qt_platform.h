@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "pictures/bmp_header.h"  // kMaxPictureSide, shared with the core's header check
 
 class QApplication;
