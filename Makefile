@@ -8,6 +8,12 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # ON turns compiler warnings into errors in every tree; CI (.ci/run) sets it.
 WERROR ?= OFF
+# What `deps` installs (tools/install-deps.sh run|test) and whether the tests and benchmarks are
+# configured: everything, except that `make run` needs and builds only the editor.
+DEPS ?= test
+TESTS ?= ON
+run: DEPS = run
+run: TESTS = OFF
 # Any sanitizer report ends the test program with an error and so fails its test.
 SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1
@@ -15,10 +21,10 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initializatio
 .PHONY: deps configure build asan test run bench fuzz format clean
 
 deps:
-	./tools/install-deps.sh
+	./tools/install-deps.sh $(DEPS)
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DVARN_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DVARN_BUILD_TESTS=$(TESTS) -DVARN_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need and that are missing.
+# Installs the Debian 12 packages that are missing, in one of two sets:
+#   run   building and running the editor (`make run`): build tools, Qt, fonts;
+#   test  the run set and what the tests, the fuzzers and the benchmarks add (`make test`,
+#         `make fuzz`, `make bench`, .ci/run): GoogleTest, benchmark, clang, Xvfb, xdotool.
 set -euo pipefail
-packages=(
+usage() {
+    echo "usage: $0 run|test" >&2
+    exit 2
+}
+[ $# -eq 1 ] || usage
+run_packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
+    fonts-ipafont-gothic fonts-ipafont-mincho
+)
+test_packages=(
     libgtest-dev libbenchmark-dev
     # `make fuzz`: clang with its libFuzzer and sanitizer runtimes, and the symbolizer for reports
     clang libclang-rt-14-dev llvm
-    fonts-ipafont-gothic fonts-ipafont-mincho
     xvfb xauth x11-utils
     # the tests with real editor windows type and click through XTEST
     xdotool
 )
+case "$1" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) usage ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
