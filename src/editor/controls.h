@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varn {
@@ -25,17 +26,23 @@ enum class Aspect {
     Page
 };
 
-// A named control of the main window. The model holds its state; a view mirrors it through
-// onViewUpdate, which runs after every change. Texts that come from the data file or are compared
-// with it (edit texts, list items, check box captions) are Shift-JIS bytes; hints and menu
-// captions are UTF-8.
+// What a control is, for a view that makes a widget for it.
+enum class ControlKind { Edit, Check, List, Button, Image, Pages, Menu };
+
+// A named control of the main window. The model holds its state; views (and anyone else) follow
+// it through observers, each called after every change, in the order they were added. Texts that
+// come from the data file or are compared with it (edit texts, list items, check box captions) are
+// Shift-JIS bytes; hints and menu captions are UTF-8.
 class Control {
   public:
-    explicit Control(std::string name) : name_(std::move(name)) {}
+    using Observer = std::function<void(Aspect, int)>;
+
+    Control(ControlKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
     virtual ~Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
+    ControlKind kind() const { return kind_; }
     const std::string& name() const { return name_; }
     const std::string& hint() const { return hint_; }
     void setHint(std::string utf8) {
@@ -56,15 +63,25 @@ class Control {
         notify(Aspect::Enabled);
     }
 
-    std::function<void(Aspect, int)> onViewUpdate;
+    // Returns an id for unobserve.
+    int observe(Observer observer) {
+        observers_.emplace_back(nextObserver_, std::move(observer));
+        return nextObserver_++;
+    }
+    void unobserve(int id) {
+        std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
+    }
 
   protected:
     void notify(Aspect a, int index = -1) {
-        if (onViewUpdate) onViewUpdate(a, index);
+        for (const auto& [id, observer] : observers_) observer(a, index);
     }
 
   private:
+    ControlKind kind_;
     std::string name_;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserver_ = 0;
     std::string hint_;
     bool visible_ = true;
     bool enabled_ = true;
@@ -74,7 +91,8 @@ class Control {
 // call that made it; a text equal to the current one is no change.
 class EditBox : public Control {
   public:
-    EditBox(std::string name, int cap) : Control(std::move(name)), cap_(cap) {}
+    static constexpr ControlKind kKind = ControlKind::Edit;
+    EditBox(std::string name, int cap) : Control(ControlKind::Edit, std::move(name)), cap_(cap) {}
     const std::string& text() const { return text_; }
     void setText(std::string bytes) {
         if (text_ == bytes) return;
@@ -101,7 +119,8 @@ class EditBox : public Control {
 // A check box. setChecked is the program's change and raises no click; userToggle is the user's.
 class CheckBox : public Control {
   public:
-    using Control::Control;
+    static constexpr ControlKind kKind = ControlKind::Check;
+    explicit CheckBox(std::string name) : Control(ControlKind::Check, std::move(name)) {}
     bool checked() const { return checked_; }
     void setChecked(bool c) {
         if (checked_ == c) return;
@@ -119,7 +138,6 @@ class CheckBox : public Control {
         notify(Aspect::Caption);
     }
     std::function<void()> onClick;
-    std::function<void()> onContextMenu;  // the nation boxes' pop-up menu
 
   private:
     bool checked_ = false;
@@ -130,7 +148,8 @@ class CheckBox : public Control {
 // runs no handler; userChoose is the user's pick.
 class ComboList : public Control {
   public:
-    using Control::Control;
+    static constexpr ControlKind kKind = ControlKind::List;
+    explicit ComboList(std::string name) : Control(ControlKind::List, std::move(name)) {}
     const std::vector<std::string>& items() const { return items_; }
     int count() const { return static_cast<int>(items_.size()); }
     void setItems(std::vector<std::string> items) {
@@ -180,8 +199,9 @@ class ComboList : public Control {
 
 class PushButton : public Control {
   public:
+    static constexpr ControlKind kKind = ControlKind::Button;
     PushButton(std::string name, std::string caption)
-        : Control(std::move(name)), caption_(std::move(caption)) {}
+        : Control(ControlKind::Button, std::move(name)), caption_(std::move(caption)) {}
     const std::string& caption() const { return caption_; }
     std::function<void()> onClick;
     std::function<void()> onMouseDown;  // any mouse button going down on it
@@ -193,8 +213,9 @@ class PushButton : public Control {
 // An image: the file it shows (empty for none) and its size in pixels.
 class ImageBox : public Control {
   public:
+    static constexpr ControlKind kKind = ControlKind::Image;
     ImageBox(std::string name, int width, int height)
-        : Control(std::move(name)), width_(width), height_(height) {}
+        : Control(ControlKind::Image, std::move(name)), width_(width), height_(height) {}
     int width() const { return width_; }
     int height() const { return height_; }
     void setHeight(int h) {
@@ -217,7 +238,8 @@ class ImageBox : public Control {
 
 class PageControl : public Control {
   public:
-    using Control::Control;
+    static constexpr ControlKind kKind = ControlKind::Pages;
+    explicit PageControl(std::string name) : Control(ControlKind::Pages, std::move(name)) {}
     int activePage() const { return page_; }
     void setActivePage(int p) {
         if (page_ == p) return;
@@ -231,8 +253,9 @@ class PageControl : public Control {
 
 class MenuItem : public Control {
   public:
+    static constexpr ControlKind kKind = ControlKind::Menu;
     MenuItem(std::string name, std::string caption)
-        : Control(std::move(name)), caption_(std::move(caption)) {}
+        : Control(ControlKind::Menu, std::move(name)), caption_(std::move(caption)) {}
     const std::string& caption() const { return caption_; }
     bool checked() const { return checked_; }
     void setChecked(bool c) {

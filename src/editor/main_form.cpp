@@ -23,7 +23,7 @@ Control* TVarn_Main::find(std::string_view name) {
 namespace {
 template <class T>
 T& as(Control* c) {
-    assert(c != nullptr && dynamic_cast<T*>(c) != nullptr);
+    assert(c != nullptr && c->kind() == T::kKind);
     return static_cast<T&>(*c);
 }
 }  // namespace

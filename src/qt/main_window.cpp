@@ -154,7 +154,7 @@ MainWindow::MainWindow(TVarn_Main& form, Platform& platform)
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     for (const QMetaObject::Connection& c : connections_) disconnect(c);
-    for (Control* c : bound_) c->onViewUpdate = nullptr;
+    for (const Followed& f : bound_) f.control->unobserve(f.id);
     form_.onWindowUpdate = nullptr;
     form_.onClose = nullptr;
 }
@@ -195,18 +195,17 @@ void MainWindow::buildMenus() {
     MenuItem& rename = form_.menu("N7");
     QAction* n7 = natName_->addAction(fromUtf8(rename.caption()));
     n7->setObjectName(QStringLiteral("N7"));
-    rename.onViewUpdate = [n7, &rename](Aspect a, int) {
+    follow(rename, [n7, &rename](Aspect a, int) {
         if (a == Aspect::Enabled) n7->setEnabled(rename.enabled());
         if (a == Aspect::Visible) n7->setVisible(rename.visible());
-    };
-    bound_.push_back(&rename);
+    });
     connections_.push_back(connect(n7, &QAction::triggered, this, [this] {
         if (natTarget_) form_.N7Click(*natTarget_);
     }));
 }
 
 void MainWindow::bindMenuItem(MenuItem& item, QAction* action) {
-    item.onViewUpdate = [this, &item, action](Aspect a, int) {
+    follow(item, [this, &item, action](Aspect a, int) {
         switch (a) {
             case Aspect::Checked: {
                 const QSignalBlocker block(action);
@@ -227,8 +226,7 @@ void MainWindow::bindMenuItem(MenuItem& item, QAction* action) {
             default:
                 break;
         }
-    };
-    bound_.push_back(&item);
+    });
     actions_.emplace_back(&item, action);
     connections_.push_back(connect(action, &QAction::triggered, this, [&item, action] {
         if (item.onClick) item.onClick();
@@ -300,8 +298,8 @@ void MainWindow::buildWidgets() {
     }
 
     // Show what the model holds now that every widget has its place and font.
-    for (Control* c : bound_)
-        for (Aspect a : kAllAspects) c->onViewUpdate(a, -1);
+    for (const Followed& f : bound_)
+        for (Aspect a : kAllAspects) f.observer(a, -1);
 
     if (pages) {
         PageControl& model = form_.page("Unation_grp");
@@ -310,22 +308,35 @@ void MainWindow::buildWidgets() {
     }
 }
 
+void MainWindow::follow(Control& control, Control::Observer observer) {
+    bound_.push_back({&control, control.observe(observer), observer});
+}
+
 QWidget* MainWindow::makeControl(const LayoutItem& item, QWidget* parent) {
     Control* control = form_.find(item.name.toStdString());
     Q_ASSERT(control);
     QWidget* widget = nullptr;
-    if (auto* e = dynamic_cast<EditBox*>(control))
-        widget = makeEdit(*e, parent);
-    else if (auto* c = dynamic_cast<CheckBox*>(control))
-        widget = makeCheck(*c, parent);
-    else if (auto* l = dynamic_cast<ComboList*>(control))
-        widget = makeList(*l, parent);
-    else if (auto* b = dynamic_cast<PushButton*>(control))
-        widget = makeButton(*b, parent);
-    else if (auto* i = dynamic_cast<ImageBox*>(control))
-        widget = makeImage(*i, parent);
+    switch (control->kind()) {
+        case ControlKind::Edit:
+            widget = makeEdit(static_cast<EditBox&>(*control), parent);
+            break;
+        case ControlKind::Check:
+            widget = makeCheck(static_cast<CheckBox&>(*control), parent);
+            break;
+        case ControlKind::List:
+            widget = makeList(static_cast<ComboList&>(*control), parent);
+            break;
+        case ControlKind::Button:
+            widget = makeButton(static_cast<PushButton&>(*control), parent);
+            break;
+        case ControlKind::Image:
+            widget = makeImage(static_cast<ImageBox&>(*control), parent);
+            break;
+        case ControlKind::Pages:
+        case ControlKind::Menu:
+            break;
+    }
     Q_ASSERT(widget);
-    bound_.push_back(control);
     hintTargets_.push_back({widget, control, {}});
     return widget;
 }
@@ -353,12 +364,12 @@ QLineEdit* MainWindow::makeEdit(EditBox& box, QWidget* parent) {
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
         edit->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhDigitsOnly);
     }
-    box.onViewUpdate = [this, &box, edit](Aspect a, int) {
+    follow(box, [this, &box, edit](Aspect a, int) {
         if (a == Aspect::Text)
             showEditText(box, edit);
         else
             commonAspect(box, edit, a);
-    };
+    });
     connections_.push_back(
         connect(edit, &QLineEdit::textEdited, this, [this, &box, edit] { userEdited(box, edit); }));
     return edit;
@@ -415,7 +426,7 @@ void MainWindow::userEdited(EditBox& box, QLineEdit* edit) {
 
 QCheckBox* MainWindow::makeCheck(CheckBox& box, QWidget* parent) {
     auto* check = new QCheckBox(parent);
-    box.onViewUpdate = [this, &box, check](Aspect a, int) {
+    follow(box, [this, &box, check](Aspect a, int) {
         if (a == Aspect::Checked) {
             const QSignalBlocker block(check);
             check->setChecked(box.checked());
@@ -424,7 +435,7 @@ QCheckBox* MainWindow::makeCheck(CheckBox& box, QWidget* parent) {
         } else {
             commonAspect(box, check, a);
         }
-    };
+    });
     connections_.push_back(connect(check, &QCheckBox::clicked, this, [&box, check] {
         // Qt has flipped the box already; the model flips it and tells the box.
         {
@@ -465,7 +476,7 @@ QComboBox* MainWindow::makeList(ComboList& list, QWidget* parent) {
     combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     if (!list.tabStop) combo->setFocusPolicy(Qt::ClickFocus);
     if (list.inputMethodOff) combo->setAttribute(Qt::WA_InputMethodEnabled, false);
-    list.onViewUpdate = [this, &list, combo](Aspect a, int index) {
+    follow(list, [this, &list, combo](Aspect a, int index) {
         const QSignalBlocker block(combo);
         switch (a) {
             case Aspect::Items:
@@ -486,7 +497,7 @@ QComboBox* MainWindow::makeList(ComboList& list, QWidget* parent) {
                 commonAspect(list, combo, a);
                 break;
         }
-    };
+    });
     connections_.push_back(connect(combo, &QComboBox::activated, this, [&list, combo](int index) {
         list.userChoose(index);
         const QSignalBlocker block(combo);
@@ -508,7 +519,7 @@ QPushButton* MainWindow::makeButton(PushButton& button, QWidget* parent) {
     auto* push = new QPushButton(fromUtf8(button.caption()), parent);
     push->setFocusPolicy(Qt::NoFocus);
     push->setAutoDefault(false);
-    button.onViewUpdate = [this, &button, push](Aspect a, int) { commonAspect(button, push, a); };
+    follow(button, [this, &button, push](Aspect a, int) { commonAspect(button, push, a); });
     connections_.push_back(connect(push, &QPushButton::clicked, this, [&button] {
         if (button.onClick) button.onClick();
     }));
@@ -528,7 +539,7 @@ QLabel* MainWindow::makeImage(ImageBox& image, QWidget* parent) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The picture is stretched to the box when it is painted, so a new height costs nothing.
     label->setScaledContents(true);
-    image.onViewUpdate = [this, &image, label](Aspect a, int) {
+    follow(image, [this, &image, label](Aspect a, int) {
         if (a == Aspect::Size) {
             label->resize(image.width(), image.height());
         } else if (a == Aspect::Picture) {
@@ -539,7 +550,7 @@ QLabel* MainWindow::makeImage(ImageBox& image, QWidget* parent) {
         } else {
             commonAspect(image, label, a);
         }
-    };
+    });
     new EventHook(label, [this, &image, label](QEvent* e) {
         if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease)
             return false;
@@ -567,15 +578,14 @@ void MainWindow::showPicture(QLabel* label) {
 
 QTabWidget* MainWindow::makePages(PageControl& pages, QWidget* parent) {
     auto* tabs = new QTabWidget(parent);
-    pages.onViewUpdate = [this, &pages, tabs](Aspect a, int) {
+    follow(pages, [this, &pages, tabs](Aspect a, int) {
         if (a == Aspect::Page) {
             const QSignalBlocker block(tabs);
             tabs->setCurrentIndex(pages.activePage());
         } else {
             commonAspect(pages, tabs, a);
         }
-    };
-    bound_.push_back(&pages);
+    });
     hintTargets_.push_back({tabs, &pages, {}});
     return tabs;
 }

@@ -7,8 +7,8 @@
 #include <QString>
 #include <vector>
 
-#include "platform/platform.h"
 #include "editor/main_form.h"
+#include "platform/platform.h"
 
 class QAction;
 class QCheckBox;
@@ -77,7 +77,14 @@ class MainWindow : public QMainWindow {
     std::vector<std::pair<MenuItem*, QAction*>> actions_;
     QMenu* natName_ = nullptr;
     CheckBox* natTarget_ = nullptr;
-    std::vector<Control*> bound_;
+    // The controls this window follows, with its observer of each.
+    struct Followed {
+        Control* control;
+        int id;
+        Control::Observer observer;
+    };
+    void follow(Control& control, Control::Observer observer);
+    std::vector<Followed> bound_;
     QImage pictureSource_;
 
     // What the window shows of the model's window state.
