@@ -1,6 +1,7 @@
 // The controls of the main window with their captions, hints and list items, as designed.
 #include <cassert>
 
+#include "editor/form_arrangement.h"
 #include "editor/main_form.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/sjis_codec.h"
@@ -95,25 +96,8 @@ void TVarn_Main::buildControls() {
         c.setVisible(false);
     }
 
-    const std::pair<const char*, const char*> menuItems[] = {
-        {"F1", "ファイル(&F)"},
-        {"File1", "ユニットデータを開く(&O)"},
-        {"N2", "ユニットデータ書き込み(&W)"},
-        {"N5", "差分データ読み込み(&L)"},
-        {"N6", "差分ファイル書き込み(&S)"},
-        {"Exit1", "終了(&X)"},
-        {"N4", "現在のデータで確定する(&S)"},
-        {"Edit1", "編集(&E)"},
-        {"Copy1", "コピー(&C)"},
-        {"N1", "張り付け(&P)"},
-        {"E1", "オプション(&O)"},
-        {"S1", "ヒントを表示する(&S)"},
-        {"N8", "新規ユニット警告の抑止(&N)"},
-        {"Help1", "ヘルプ(&H)"},
-        {"N3", "About(&A)"},
-        {"N7", "国名編集"},
-    };
-    for (const auto& [name, caption] : menuItems) add(menus_, name, caption);
+    for (const auto* tree : {&mainMenuTree(), &nationPopupMenu()})
+        for (const MenuPlace& place : *tree) add(menus_, place.name, place.caption);
     menu("S1").setHint("ここにチェックが付いていれば、ヒントが表示されます。");
 }
 

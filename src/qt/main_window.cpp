@@ -26,7 +26,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "qt/form_layout.h"
+#include "editor/form_arrangement.h"
 #include "qt/qt_platform.h"
 #include "qt/typing_limit.h"
 #include "unitfile/sjis_codec.h"
@@ -93,35 +93,11 @@ class ElidingComboBox : public QComboBox {
     }
 };
 
-// The menu bar: each item under its parent, in order. Items without a parent stand on the bar.
-struct MenuPlace {
-    const char* name;
-    const char* parent;
-    bool separatorBefore = false;
-    bool checkable = false;
-};
-constexpr MenuPlace kMenuPlaces[] = {
-    {"F1", nullptr},
-    {"File1", "F1"},
-    {"N2", "F1"},
-    {"N5", "F1"},
-    {"N6", "F1"},
-    {"Exit1", "F1", true},
-    {"N4", nullptr},
-    {"Edit1", nullptr},
-    {"Copy1", "Edit1"},
-    {"N1", "Edit1"},
-    {"E1", nullptr},
-    {"S1", "E1", false, true},
-    {"N8", "E1", false, true},
-    {"Help1", nullptr},
-    {"N3", "Help1"},
-};
-
-bool hasChildren(const char* name) {
-    return std::any_of(std::begin(kMenuPlaces), std::end(kMenuPlaces), [name](const MenuPlace& p) {
-        return p.parent && std::string_view(p.parent) == name;
-    });
+QString qstr(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QRect qrect(const Rect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
 }
 
 constexpr Aspect kAllAspects[] = {Aspect::Text,    Aspect::Checked, Aspect::Items,
@@ -160,17 +136,17 @@ MainWindow::~MainWindow() {
 }
 
 QSize MainWindow::fixedClientSize() const {
-    const QSize central = mainFormClientSize();
-    return QSize(central.width(), central.height() + menuBar()->sizeHint().height());
+    const Size central = mainFormClientSize();
+    return QSize(central.width, central.height + menuBar()->sizeHint().height());
 }
 
 void MainWindow::buildMenus() {
     QHash<QString, QMenu*> menus;
-    for (const MenuPlace& place : kMenuPlaces) {
+    for (const MenuPlace& place : mainMenuTree()) {
         MenuItem& item = form_.menu(place.name);
         const QString caption = fromUtf8(item.caption());
         QAction* action = nullptr;
-        if (hasChildren(place.name)) {
+        if (hasMenuChildren(place.name)) {
             QMenu* menu = menuBar()->addMenu(caption);
             menu->setObjectName(place.name);
             menu->setAttribute(Qt::WA_WindowPropagation);
@@ -239,33 +215,34 @@ void MainWindow::bindMenuItem(MenuItem& item, QAction* action) {
 void MainWindow::buildWidgets() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Varn_MainClient"));
-    central->setFixedSize(mainFormClientSize());
+    central->setFixedSize(mainFormClientSize().width, mainFormClientSize().height);
     setCentralWidget(central);
 
     QHash<QString, QWidget*> containers;
     containers.insert(QString(), central);
     QTabWidget* pages = nullptr;
     for (const LayoutItem& item : mainFormLayout()) {
-        QWidget* parent = containers.value(item.parent);
+        QWidget* parent = containers.value(qstr(item.parent));
         Q_ASSERT(parent);
         QWidget* widget = nullptr;
         switch (item.kind) {
             case LayoutKind::Group: {
-                auto* group = new QGroupBox(item.text, parent);
+                auto* group = new QGroupBox(qstr(item.text), parent);
                 widget = group;
-                containers.insert(item.name, group);
+                containers.insert(qstr(item.name), group);
                 break;
             }
             case LayoutKind::Frame: {
                 auto* frame = new QFrame(parent);
                 frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
                 widget = frame;
-                containers.insert(item.name, frame);
+                containers.insert(qstr(item.name), frame);
                 break;
             }
             case LayoutKind::Label: {
-                auto* label = new QLabel(item.text, parent);
-                label->setAlignment(item.align);
+                auto* label = new QLabel(qstr(item.text), parent);
+                label->setAlignment(item.align == Align::Center ? Qt::AlignCenter
+                                                                : Qt::AlignLeft | Qt::AlignVCenter);
                 widget = label;
                 break;
             }
@@ -273,27 +250,27 @@ void MainWindow::buildWidgets() {
                 widget = makeControl(item, parent);
                 break;
             case LayoutKind::Tabs:
-                pages = makePages(form_.page(item.name.toStdString()), parent);
+                pages = makePages(form_.page(item.name), parent);
                 widget = pages;
-                containers.insert(item.name, pages);
+                containers.insert(qstr(item.name), pages);
                 break;
             case LayoutKind::Page: {
                 auto* tabs = qobject_cast<QTabWidget*>(parent);
                 Q_ASSERT(tabs);
                 widget = new QWidget;
-                tabs->addTab(widget, item.text);
-                containers.insert(item.name, widget);
+                tabs->addTab(widget, qstr(item.text));
+                containers.insert(qstr(item.name), widget);
                 break;
             }
         }
-        widget->setObjectName(item.name);
-        if (item.kind != LayoutKind::Page) widget->setGeometry(item.rect);
+        widget->setObjectName(qstr(item.name));
+        if (item.kind != LayoutKind::Page) widget->setGeometry(qrect(item.rect));
         if (item.fontPx != 12) widget->setFont(windowFont(item.fontPx));
         if (item.kind == LayoutKind::Control || item.kind == LayoutKind::Tabs)
-            widget->setAccessibleName(item.accessibleName);
-        if (!item.hint.isEmpty()) {
-            widget->setAccessibleDescription(item.hint);
-            hintTargets_.push_back({widget, nullptr, item.hint});
+            widget->setAccessibleName(qstr(item.accessibleName));
+        if (!item.hint.empty()) {
+            widget->setAccessibleDescription(qstr(item.hint));
+            hintTargets_.push_back({widget, nullptr, qstr(item.hint)});
         }
     }
 
@@ -313,7 +290,7 @@ void MainWindow::follow(Control& control, Control::Observer observer) {
 }
 
 QWidget* MainWindow::makeControl(const LayoutItem& item, QWidget* parent) {
-    Control* control = form_.find(item.name.toStdString());
+    Control* control = form_.find(item.name);
     Q_ASSERT(control);
     QWidget* widget = nullptr;
     switch (control->kind()) {

@@ -25,7 +25,7 @@
 #include <memory>
 #include <new>
 
-#include "qt/form_layout.h"
+#include "editor/form_arrangement.h"
 #include "qt/main_window.h"
 #include "support/form_fixture.h"
 #include "unitfile/sjis_codec.h"
@@ -554,7 +554,7 @@ TEST_F(MainWindowTest, NothingIsClippedOrOverlaps) {
         tabs->setCurrentIndex(page);
         QList<QWidget*> placed;
         for (const LayoutItem& item : mainFormLayout()) {
-            auto* w = window->findChild<QWidget*>(item.name);
+            auto* w = window->findChild<QWidget*>(u(item.name));
             if (item.kind != LayoutKind::Page && w && w->isVisible()) placed << w;
         }
         ASSERT_GT(placed.size(), 200);

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "qt/form_layout.h"
+#include "editor/form_arrangement.h"
 
 namespace varn::x11 {
 
@@ -46,14 +46,15 @@ bool Editor::bringToFront() {
 
 int Editor::menuBarHeight() const {
     const std::optional<Geometry> g = windowGeometry(main_);
-    return g ? g->height - mainFormClientSize().height() : 0;
+    return g ? g->height - mainFormClientSize().height : 0;
 }
 
 bool Editor::clickNextUnit() {
     for (const LayoutItem& item : mainFormLayout()) {
-        if (item.name != QStringLiteral("Unit_Fwd")) continue;
-        const QPoint centre = item.rect.center();
-        return clickAt(main_, centre.x(), centre.y() + menuBarHeight());
+        if (item.name != "Unit_Fwd") continue;
+        const int x = item.rect.left + (item.rect.width - 1) / 2;
+        const int y = item.rect.top + (item.rect.height - 1) / 2;
+        return clickAt(main_, x, y + menuBarHeight());
     }
     return false;
 }

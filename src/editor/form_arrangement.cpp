@@ -1,9 +1,12 @@
 // Where every widget of the main window stands. Regular groups (movement costs, weapon rows,
 // pack columns, flags, nations) are laid out from their tables; sizes leave each text its room at
 // 11 or 12 pixels.
-#include "qt/form_layout.h"
+#include "editor/form_arrangement.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
+#include <string>
 
 #include "unitfile/record_layout.h"
 
@@ -37,16 +40,16 @@ constexpr std::array<WeaponColumn, 13> kWeaponColumns = {{
     {"Eecm", kSmallByteEdit},
 }};
 
-const FieldDef& field(const QString& control) {
-    const FieldDef* def = fieldForControl(control.toStdString());
-    Q_ASSERT(def);
+const FieldDef& field(const std::string& control) {
+    const FieldDef* def = fieldForControl(control);
+    assert(def);
     return *def;
 }
-QString text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+std::string caption(const std::string& control) {
+    return std::string(field(control).caption);
 }
-QString caption(const QString& control) {
-    return text(field(control).caption);
+constexpr Rect rect(int left, int top, int width, int height) {
+    return Rect{left, top, width, height};
 }
 
 constexpr int kGroupTop = 19;  // first line below a group box's title
@@ -75,42 +78,42 @@ class Builder {
   public:
     std::vector<LayoutItem> items;
 
-    void group(const QString& name, const QString& parent, QRect r, const QString& title,
-               const QString& hint = {}) {
+    void group(const std::string& name, const std::string& parent, Rect r, const std::string& title,
+               const std::string& hint = {}) {
         items.push_back({LayoutKind::Group, name, parent, r, 12, title, {}, hint});
     }
-    void frame(const QString& name, const QString& parent, QRect r) {
+    void frame(const std::string& name, const std::string& parent, Rect r) {
         items.push_back({LayoutKind::Frame, name, parent, r, 12, {}, {}, {}});
     }
-    void label(const QString& name, const QString& parent, QRect r, const QString& text, int px,
-               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QString& hint = {}) {
+    void label(const std::string& name, const std::string& parent, Rect r, const std::string& text,
+               int px, Align align = Align::Left, const std::string& hint = {}) {
         items.push_back({LayoutKind::Label, name, parent, r, px, text, {}, hint, align});
     }
     // A control named as it is known to assistive tools: a field by its label.
-    void control(const QString& name, const QString& parent, QRect r, int px,
-                 const QString& accessibleName = {}) {
-        const FieldDef* def = fieldForControl(name.toStdString());
+    void control(const std::string& name, const std::string& parent, Rect r, int px,
+                 const std::string& accessibleName = {}) {
+        const FieldDef* def = fieldForControl(name);
         items.push_back({LayoutKind::Control,
                          name,
                          parent,
                          r,
                          px,
                          {},
-                         def ? text(def->label) : accessibleName,
+                         def ? std::string(def->label) : accessibleName,
                          {}});
     }
     // A field's caption above its control.
-    void labelled(const QString& name, int x, int labelY, int y, int width, int labelWidth,
+    void labelled(const std::string& name, int x, int labelY, int y, int width, int labelWidth,
                   int height = kEdit) {
-        label(name + "Label", {}, QRect(x, labelY, labelWidth, 14), caption(name), 12);
-        control(name, {}, QRect(x, y, width, height), 12);
+        label(name + "Label", {}, rect(x, labelY, labelWidth, 14), caption(name), 12);
+        control(name, {}, rect(x, y, width, height), 12);
     }
 };
 
 void unitSelection(Builder& b, int right) {
-    b.control("Unit_Rev", {}, QRect(kMargin, 2, 24, 20), 12, "前のユニット ＜");
-    b.control("Unit_Fwd", {}, QRect(kMargin + 26, 2, 24, 20), 12, "次のユニット ＞");
-    b.control("Uno", {}, QRect(kMargin, 24, 206, kEdit), 12, "ユニット選択");
+    b.control("Unit_Rev", {}, rect(kMargin, 2, 24, 20), 12, "前のユニット ＜");
+    b.control("Unit_Fwd", {}, rect(kMargin + 26, 2, 24, 20), 12, "次のユニット ＞");
+    b.control("Uno", {}, rect(kMargin, 24, 206, kEdit), 12, "ユニット選択");
 
     // The identity row fills the width up to the picture step buttons at the right edge.
     const int stepX = right - 24;
@@ -119,21 +122,21 @@ void unitSelection(Builder& b, int right) {
     b.labelled("Uname", 220, 7, 24, nickX - 6 - 220, 80);
     b.labelled("Unickname", nickX, 7, 24, 166, 90);
     b.labelled("Ustyle", styleX, 7, 24, 70, 70);
-    b.control("GrpUp", {}, QRect(stepX, 2, 24, 20), 12, "戦闘表示 前の絵 ＞");
-    b.control("GrpDown", {}, QRect(stepX, 24, 24, kEdit), 12, "戦闘表示 次の絵 ＜");
+    b.control("GrpUp", {}, rect(stepX, 2, 24, 20), 12, "戦闘表示 前の絵 ＞");
+    b.control("GrpDown", {}, rect(stepX, 24, 24, kEdit), 12, "戦闘表示 次の絵 ＜");
 }
 
 void typeAndDefence(Builder& b) {
     b.labelled("Utype", kMargin, 53, 70, 132, 80);
 
-    b.group("GroupBox1", {}, QRect(146, 50, 135, 48), "高度別防御力");
+    b.group("GroupBox1", {}, rect(146, 50, 135, 48), "高度別防御力");
     const char* const defence[4] = {"Udef_high", "Udef_low", "Udef_sfs", "Udef_deep"};
     for (int i = 0; i < 4; ++i)
-        b.control(defence[i], "GroupBox1", QRect(6 + 31 * i, 20, kByteEdit, kEdit), 12);
+        b.control(defence[i], "GroupBox1", rect(6 + 31 * i, 20, kByteEdit, kEdit), 12);
 
-    b.group("GroupBox2", {}, QRect(285, 50, 74, 48), "昼夜視界");
-    b.control("Usite_day", "GroupBox2", QRect(6, 20, kByteEdit, kEdit), 12);
-    b.control("Usite_night", "GroupBox2", QRect(38, 20, kByteEdit, kEdit), 12);
+    b.group("GroupBox2", {}, rect(285, 50, 74, 48), "昼夜視界");
+    b.control("Usite_day", "GroupBox2", rect(6, 20, kByteEdit, kEdit), 12);
+    b.control("Usite_night", "GroupBox2", rect(38, 20, kByteEdit, kEdit), 12);
 }
 
 void organisation(Builder& b) {
@@ -153,7 +156,7 @@ void organisation(Builder& b) {
 void carrying(Builder& b) {
     b.labelled("Uinstno_pt", kMargin, 150, 166, 30, 50);
 
-    b.group("Uride_grp", {}, QRect(60, 142, 264, 63), "搭載フラグ");
+    b.group("Uride_grp", {}, rect(60, 142, 264, 63), "搭載フラグ");
     // Two lines; flag 7 stands before flag 6.
     struct Place {
         int flag;
@@ -166,8 +169,8 @@ void carrying(Builder& b) {
         {5, 8, 41, 64}, {7, 76, 41, 60}, {6, 140, 41, 56},
     };
     for (const Place& p : places)
-        b.control(QString("Uinst_flg%1").arg(p.flag), "Uride_grp", QRect(p.x, p.y, p.width, kCheck),
-                  12);
+        b.control("Uinst_flg" + std::to_string(p.flag), "Uride_grp",
+                  rect(p.x, p.y, p.width, kCheck), 12);
 }
 
 // The movement group, its two step buttons and the picture, right-aligned beside the left block.
@@ -177,25 +180,25 @@ void movementAndPicture(Builder& b, int right) {
     constexpr int kPitch = kSmallByteEdit + 1;
     constexpr int kWidth = 6 + 8 * kPitch - 1 + 6;
     const int groupX = buttonX - 4 - kWidth;
-    b.group("Umove_grp", {}, QRect(groupX, 50, kWidth, 125), "移動データ",
+    b.group("Umove_grp", {}, rect(groupX, 50, kWidth, 125), "移動データ",
             "移動する際に消費する移動力を入力します。");
     for (int k = 1; k <= 22; ++k) {
         const int row = (k - 1) / 8;
         const int column = (k - 1) % 8;
         const int x = 6 + kPitch * column;
-        const QString box = QString("Umove%1").arg(k);
-        b.label(box + "Label", "Umove_grp", QRect(x, kGroupTop + 34 * row, kSmallByteEdit, 13),
-                caption(box), 11, Qt::AlignCenter);
-        b.control(box, "Umove_grp", QRect(x, kGroupTop + 13 + 34 * row, kSmallByteEdit, kSmallEdit),
+        const std::string box = "Umove" + std::to_string(k);
+        b.label(box + "Label", "Umove_grp", rect(x, kGroupTop + 34 * row, kSmallByteEdit, 13),
+                caption(box), 11, Align::Center);
+        b.control(box, "Umove_grp", rect(x, kGroupTop + 13 + 34 * row, kSmallByteEdit, kSmallEdit),
                   11);
     }
-    b.control("MoveUp", {}, QRect(buttonX, 86, 24, kEdit), 12, "移動データ 全て上昇 ＞");
-    b.control("MoveDown", {}, QRect(buttonX, 112, 24, kEdit), 12, "移動データ 全て下降 ＜");
-    b.control("Unit_Image", {}, QRect(pictureX, 52, 125, 33), 12, "戦闘表示の絵");
+    b.control("MoveUp", {}, rect(buttonX, 86, 24, kEdit), 12, "移動データ 全て上昇 ＞");
+    b.control("MoveDown", {}, rect(buttonX, 112, 24, kEdit), 12, "移動データ 全て下降 ＜");
+    b.control("Unit_Image", {}, rect(pictureX, 52, 125, 33), 12, "戦闘表示の絵");
 }
 
 void supply(Builder& b, int right) {
-    b.group("Usup_grp", {}, QRect(kMargin, 209, right - kMargin, 43), "補給フラグ");
+    b.group("Usup_grp", {}, rect(kMargin, 209, right - kMargin, 43), "補給フラグ");
     struct Flag {
         const char* name;
         int width;
@@ -210,7 +213,7 @@ void supply(Builder& b, int right) {
     const int gap = (inner - total) / 7;
     int x = 8;
     for (const Flag& f : flags) {
-        b.control(f.name, "Usup_grp", QRect(x, 20, f.width, kCheck), 12);
+        b.control(f.name, "Usup_grp", rect(x, 20, f.width, kCheck), 12);
         x += f.width + gap;
     }
 }
@@ -219,23 +222,22 @@ constexpr int kLowerTop = 256;
 
 void weapons(Builder& b) {
     const int height = kWeaponRowTop + 5 * kRowPitch - 1 + 5;
-    b.group("Wep_grp", {}, QRect(kMargin, kLowerTop, weaponGroupWidth(), height), "武装データ");
+    b.group("Wep_grp", {}, rect(kMargin, kLowerTop, weaponGroupWidth(), height), "武装データ");
     int x = 6;
     for (const WeaponColumn& c : kWeaponColumns) {
         // The ECM column's heading is only "？": it explains itself with the column's hint.
-        const QString first = QString(c.prefix) + "1";
-        const bool ecm = QString(c.prefix) == "Eecm";
-        b.label(QString(c.prefix) + "Label", "Wep_grp",
-                QRect(x, kGroupTop, c.width + (ecm ? 0 : 1), 13), caption(first), 11,
-                Qt::AlignCenter, ecm ? text(field(first).hint) : QString());
+        const std::string first = std::string(c.prefix) + "1";
+        const bool ecm = std::string_view(c.prefix) == "Eecm";
+        b.label(std::string(c.prefix) + "Label", "Wep_grp",
+                rect(x, kGroupTop, c.width + (ecm ? 0 : 1), 13), caption(first), 11, Align::Center,
+                ecm ? std::string(field(first).hint) : std::string());
         x += c.width + 1;
     }
     for (int n = 1; n <= 5; ++n) {
         x = 6;
         const int y = kWeaponRowTop + (n - 1) * kRowPitch;
         for (const WeaponColumn& c : kWeaponColumns) {
-            b.control(QString("%1%2").arg(c.prefix).arg(n), "Wep_grp",
-                      QRect(x, y, c.width, kSmallEdit), 11);
+            b.control(c.prefix + std::to_string(n), "Wep_grp", rect(x, y, c.width, kSmallEdit), 11);
             x += c.width + 1;
         }
     }
@@ -244,28 +246,30 @@ void weapons(Builder& b) {
 void packs(Builder& b) {
     const int x0 = kMargin + weaponGroupWidth() + 4;
     const int extraTop = kWeaponRowTop + 5 * kRowPitch + 5;  // ECM, tanks, fuel below the rounds
-    b.group("Wpack_grp", {}, QRect(x0, kLowerTop, kPackGroupWidth, extraTop + 3 * kRowPitch + 7),
+    b.group("Wpack_grp", {}, rect(x0, kLowerTop, kPackGroupWidth, extraTop + 3 * kRowPitch + 7),
             "武装パック");
-    b.frame("GroupBox4", "Wpack_grp", QRect(6, extraTop - 2, kPackLabelWidth, 3 * kRowPitch + 3));
+    b.frame("GroupBox4", "Wpack_grp", rect(6, extraTop - 2, kPackLabelWidth, 3 * kRowPitch + 3));
     const char* const rowSuffix[3] = {"ecm", "tank", "fuel"};
     for (int i = 0; i < 3; ++i)
-        b.label(QString("Pack%1Label").arg(rowSuffix[i]), "GroupBox4",
-                QRect(2, 2 + i * kRowPitch, kPackLabelWidth - 4, kSmallEdit),
-                caption(QString("P1") + rowSuffix[i]), 11, Qt::AlignCenter);
+        b.label(std::string("Pack") + rowSuffix[i] + "Label", "GroupBox4",
+                rect(2, 2 + i * kRowPitch, kPackLabelWidth - 4, kSmallEdit),
+                caption(std::string("P1") + rowSuffix[i]), 11, Align::Center);
 
     for (int p = 1; p <= 4; ++p) {
         const int x = kPackColumnLeft + (p - 1) * (kPackColumnWidth + 1);
+        const std::string pack = std::string("P") + std::to_string(p);
         // A column is headed by what its fields' labels begin with ("Ｐ１ 燃料").
-        const QString column = text(field(QString("P%1fuel").arg(p)).label).section(u' ', 0, 0);
-        b.label(QString("P%1Label").arg(p), "Wpack_grp", QRect(x, kGroupTop, kPackColumnWidth, 13),
-                column, 11, Qt::AlignCenter);
+        const std::string_view label = field(pack + "fuel").label;
+        const std::string column(label.substr(0, label.find(' ')));
+        b.label(pack + "Label", "Wpack_grp", rect(x, kGroupTop, kPackColumnWidth, 13), column, 11,
+                Align::Center);
         for (int w = 1; w <= 5; ++w)
-            b.control(QString("P%1%2").arg(p).arg(w), "Wpack_grp",
-                      QRect(x, kWeaponRowTop + (w - 1) * kRowPitch, kPackColumnWidth, kSmallEdit),
+            b.control(pack + std::to_string(w), "Wpack_grp",
+                      rect(x, kWeaponRowTop + (w - 1) * kRowPitch, kPackColumnWidth, kSmallEdit),
                       11);
         for (int i = 0; i < 3; ++i)
-            b.control(QString("P%1%2").arg(p).arg(rowSuffix[i]), "Wpack_grp",
-                      QRect(x, extraTop + i * kRowPitch, kPackColumnWidth, kSmallEdit), 11);
+            b.control(pack + rowSuffix[i], "Wpack_grp",
+                      rect(x, extraTop + i * kRowPitch, kPackColumnWidth, kSmallEdit), 11);
     }
 }
 
@@ -274,12 +278,12 @@ constexpr int kNationHeight = 76;
 
 void nations(Builder& b) {
     const int width = kMargin + weaponGroupWidth() - 26;
-    b.label("NationLabel", {}, QRect(kMargin, kNationTop + 22, 14, 45), "所\n属\n国", 12,
-            Qt::AlignCenter);
+    b.label("NationLabel", {}, rect(kMargin, kNationTop + 22, 14, 45), "所\n属\n国", 12,
+            Align::Center);
     b.items.push_back({LayoutKind::Tabs,
                        "Unation_grp",
                        {},
-                       QRect(26, kNationTop, width, kNationHeight),
+                       rect(26, kNationTop, width, kNationHeight),
                        12,
                        {},
                        "所属国",
@@ -288,8 +292,8 @@ void nations(Builder& b) {
     b.items.push_back({LayoutKind::Page, "TabSheet2", "Unation_grp", {}, 12, "国９～１２", {}, {}});
     for (int k = 1; k <= 16; ++k) {
         const int i = (k - 1) % 8;
-        b.control(QString("Unat_%1").arg(k), k <= 8 ? "TabSheet1" : "TabSheet2",
-                  QRect(6 + 118 * (i % 4), 4 + kRowPitch * (i / 4), 114, kCheck), 12, {});
+        b.control("Unat_" + std::to_string(k), k <= 8 ? "TabSheet1" : "TabSheet2",
+                  rect(6 + 118 * (i % 4), 4 + kRowPitch * (i / 4), 114, kCheck), 12, {});
     }
 }
 
@@ -315,8 +319,41 @@ const std::vector<LayoutItem>& mainFormLayout() {
     return items;
 }
 
-QSize mainFormClientSize() {
-    return QSize(clientWidth(), kNationTop + kNationHeight + 6);
+Size mainFormClientSize() {
+    return Size{clientWidth(), kNationTop + kNationHeight + 6};
+}
+
+const std::vector<MenuPlace>& mainMenuTree() {
+    static const std::vector<MenuPlace> tree = {
+        {"F1", "ファイル(&F)"},
+        {"File1", "ユニットデータを開く(&O)", "F1"},
+        {"N2", "ユニットデータ書き込み(&W)", "F1"},
+        {"N5", "差分データ読み込み(&L)", "F1"},
+        {"N6", "差分ファイル書き込み(&S)", "F1"},
+        {"Exit1", "終了(&X)", "F1", true},
+        {"N4", "現在のデータで確定する(&S)"},
+        {"Edit1", "編集(&E)"},
+        {"Copy1", "コピー(&C)", "Edit1"},
+        {"N1", "張り付け(&P)", "Edit1"},
+        {"E1", "オプション(&O)"},
+        {"S1", "ヒントを表示する(&S)", "E1", false, true},
+        {"N8", "新規ユニット警告の抑止(&N)", "E1", false, true},
+        {"Help1", "ヘルプ(&H)"},
+        {"N3", "About(&A)", "Help1"},
+    };
+    return tree;
+}
+
+const std::vector<MenuPlace>& nationPopupMenu() {
+    static const std::vector<MenuPlace> popup = {{"N7", "国名編集"}};
+    return popup;
+}
+
+bool hasMenuChildren(const char* name) {
+    const auto& tree = mainMenuTree();
+    return std::any_of(tree.begin(), tree.end(), [name](const MenuPlace& p) {
+        return p.parent && std::string_view(p.parent) == name;
+    });
 }
 
 }  // namespace varn
