@@ -1,4 +1,5 @@
 // Finding, loading, writing and reopening the unit data file, and its nation names.
+#include "editor/commands.h"
 #include "editor/main_form.h"
 #include "unitfile/file_access.h"
 #include "unitfile/unit_file_io.h"
@@ -48,32 +49,42 @@ bool TVarn_Main::loadUnitFile() {
     return true;
 }
 
-bool TVarn_Main::writeUnitFile() {
+bool writeUnitData(TVarn_Main& form, Questions& questions) {
+    UnitDocument& document = form.document;
     if (!document.loaded()) return false;
-    document.setNationNames(nationCaptions());
+    document.setNationNames(form.nationCaptions());
     const Status written = document.write();
     if (!written) {
-        platform_.error(written.error().message + "\nユニットデータは書き込まれていません。");
+        questions.error(written.error().message + "\nユニットデータは書き込まれていません。");
         return false;
     }
     return true;
 }
 
-void TVarn_Main::File1Click() {
+bool TVarn_Main::writeUnitFile() {
+    return writeUnitData(*this, platform_);
+}
+
+void openUnitFile(TVarn_Main& form, FileDialogs& dialogs) {
     // Opening another file (or cancelling, which reloads this one) replaces the image, so
     // unfinished work is first offered to be confirmed and written, as when the window closes.
     // A write that fails keeps everything as it is and opens nothing.
-    if ((pendingConfirm || pendingWrite) && !sendEditEvent(EditEvent::Closing)) return;
-    if (auto chosen = platform_.openFileDialog(unitFileDialog(document.unitFilePath.string())))
-        document.unitFilePath = *chosen;
-    readNationNames();
-    buildPictureCatalogue();
-    if (loadUnitFile()) {
-        fillUnitList();
-        list("Uno").setIndex(0);
-        showUnit(0);
+    if ((form.pendingConfirm || form.pendingWrite) && !form.sendEditEvent(EditEvent::Closing))
+        return;
+    if (auto chosen = dialogs.openFileDialog(unitFileDialog(form.document.unitFilePath.string())))
+        form.document.unitFilePath = *chosen;
+    form.readNationNames();
+    form.buildPictureCatalogue();
+    if (form.loadUnitFile()) {
+        form.fillUnitList();
+        form.list("Uno").setIndex(0);
+        form.showUnit(0);
     }
-    sendEditEvent(EditEvent::Reset);
+    form.sendEditEvent(EditEvent::Reset);
+}
+
+void TVarn_Main::File1Click() {
+    openUnitFile(*this, platform_);
 }
 
 void TVarn_Main::N2Click() {

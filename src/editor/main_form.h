@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/platform.h"
 #include "document/unit_document.h"
 #include "editor/controls.h"
 #include "editor/edit_event.h"
+#include "platform/platform.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/record_layout.h"
 #include "unitfile/unit_file_image.h"
@@ -41,8 +41,6 @@ class TVarn_Main {
     TVarn_Main(UnitDocument& document, Platform& platform, bool readOnlyInstance);
     TVarn_Main(const TVarn_Main&) = delete;
     TVarn_Main& operator=(const TVarn_Main&) = delete;
-
-    Platform& platform() { return platform_; }
 
     // Controls by name; asking for a name the window lacks is a programming error.
     EditBox& edit(std::string_view name);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/commands.h"
 #include "editor/digit_rule.h"
 #include "editor/main_form.h"
 #include "unitfile/code_tables.h"
@@ -13,21 +14,19 @@ std::string stepMovementCost(std::string_view text, int step) {
     return std::to_string(std::clamp<long long>(v + step, 0, 99));
 }
 
-namespace {
-void stepAll(TVarn_Main& form, int step) {
+void stepMovement(TVarn_Main& form, int step) {
     for (int k = 1; k <= 22; ++k) {
         EditBox& box = form.edit("Umove" + std::to_string(k));
         box.setText(stepMovementCost(box.text(), step));
     }
     form.sendEditEvent(EditEvent::Changed);
 }
-}  // namespace
 
 void TVarn_Main::MoveUpClick() {
-    stepAll(*this, +1);
+    stepMovement(*this, +1);
 }
 void TVarn_Main::MoveDownClick() {
-    stepAll(*this, -1);
+    stepMovement(*this, -1);
 }
 
 }  // namespace varn

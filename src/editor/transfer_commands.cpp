@@ -2,6 +2,7 @@
 // difference file against the backup.
 #include <algorithm>
 
+#include "editor/commands.h"
 #include "editor/main_form.h"
 #include "transfer/clipboard_text.h"
 #include "transfer/difference_file.h"
@@ -36,78 +37,93 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-void TVarn_Main::Copy1Click() {
-    if (!document.loaded()) return;
-    commitUnit(std::span(ClipboardRecord).first(kRecordSize));
-    platform_.setClipboardText(formatUnitText(ClipboardRecord));
+void copyUnit(TVarn_Main& form, Clipboard& clipboard) {
+    if (!form.document.loaded()) return;
+    form.commitUnit(std::span(form.ClipboardRecord).first(kRecordSize));
+    clipboard.setClipboardText(formatUnitText(form.ClipboardRecord));
 }
 
-void TVarn_Main::N1Click() {
-    if (readOnlyInstance || !document.loaded()) return;
-    const std::optional<std::string> text = platform_.clipboardText();
+void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
+    if (form.readOnlyInstance || !form.document.loaded()) return;
+    const std::optional<std::string> text = clipboard.clipboardText();
     if (!text) return;
-    switch (parseUnitText(*text, ClipboardRecord)) {
+    switch (parseUnitText(*text, form.ClipboardRecord)) {
         case UnitTextParse::NotUnitText:
             return;
         case UnitTextParse::Damaged:
-            platform_.notice(kDamagedUnitText);
+            questions.notice(kDamagedUnitText);
             return;
         case UnitTextParse::Decoded:
             break;
     }
-    const int target = std::max(list("Uno").index(), 0);
-    document.replaceRecord(target, std::span(ClipboardRecord).first(kRecordSize));
-    sendEditEvent(EditEvent::Changed);
-    showUnit(target);
-    commitCurrentUnit();
-    sendEditEvent(EditEvent::Confirmed);
+    const int target = std::max(form.list("Uno").index(), 0);
+    form.document.replaceRecord(target, std::span(form.ClipboardRecord).first(kRecordSize));
+    form.sendEditEvent(EditEvent::Changed);
+    form.showUnit(target);
+    form.commitCurrentUnit();
+    form.sendEditEvent(EditEvent::Confirmed);
 }
 
-void TVarn_Main::N5Click() {
+void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
     // A read-only editor could never write what it imports.
-    if (readOnlyInstance || !document.loaded()) return;
-    if (platform_.askYesNo(kAskImport) == Answer::No) return;
+    if (form.readOnlyInstance || !form.document.loaded()) return;
+    if (questions.askYesNo(kAskImport) == Answer::No) return;
     const std::optional<std::string> chosen =
-        platform_.openFileDialog(differenceDialog("OpenDialog2"));
+        dialogs.openFileDialog(differenceDialog("OpenDialog2"));
     if (!chosen) return;
 
     // Both files are read in full before anything changes, so a refusal leaves all as it was.
-    const std::size_t n = document.image().size();
-    auto backup = readFilePrefix(backupPath, n);
-    if (!backup) return platform_.error(backup.error().message + kNotImported);
+    const std::size_t n = form.document.image().size();
+    auto backup = readFilePrefix(form.backupPath, n);
+    if (!backup) return questions.error(backup.error().message + kNotImported);
     auto difference = readFilePrefix(*chosen, n);
-    if (!difference) return platform_.error(difference.error().message + kNotImported);
-    document.replaceImage(UnitFileImage{*applyDifference(backup.value(), difference.value(), n)});
+    if (!difference) return questions.error(difference.error().message + kNotImported);
+    form.document.replaceImage(
+        UnitFileImage{*applyDifference(backup.value(), difference.value(), n)});
 
-    setNationCaptions(nationNamesFromHeader(document.image().header()));
-    fillUnitList();
-    list("Uno").setIndex(0);
-    showUnit(0);
-    sendEditEvent(EditEvent::Changed);
-    sendEditEvent(EditEvent::Confirmed);
-    platform_.notice(kImported);
+    form.setNationCaptions(nationNamesFromHeader(form.document.image().header()));
+    form.fillUnitList();
+    form.list("Uno").setIndex(0);
+    form.showUnit(0);
+    form.sendEditEvent(EditEvent::Changed);
+    form.sendEditEvent(EditEvent::Confirmed);
+    questions.notice(kImported);
 }
 
-void TVarn_Main::N6Click() {
-    if (readOnlyInstance || !document.loaded()) return;
-    sendEditEvent(EditEvent::Leaving);
-    if (platform_.askYesNo(kAskExport) == Answer::No) return;
+void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
+    if (form.readOnlyInstance || !form.document.loaded()) return;
+    form.sendEditEvent(EditEvent::Leaving);
+    if (questions.askYesNo(kAskExport) == Answer::No) return;
     const std::optional<std::string> chosen =
-        platform_.saveFileDialog(differenceDialog("SaveDialog1"));
+        dialogs.saveFileDialog(differenceDialog("SaveDialog1"));
     if (!chosen) return;
     const fs::path target = *chosen;
 
     // The backup and the data file are what every difference is measured against and applied to.
-    if (sameFile(target, backupPath) || sameFile(target, document.unitFilePath))
-        return platform_.error(
+    if (sameFile(target, form.backupPath) || sameFile(target, form.document.unitFilePath))
+        return questions.error(
             "ファイル「" + displayName(target) +
             "」はバックアップまたはユニットデータのファイルです。差分ファイルの出力先には、別のファイルを指定してください。" +
             kNotExported);
-    auto backup = readFilePrefix(backupPath, document.image().size());
-    if (!backup) return platform_.error(backup.error().message + kNotExported);
-    const Status written = writeFileSafely(
-        target, *makeDifference(backup.value(), document.image().bytes), Replace::CreateOrReplace);
-    if (!written) platform_.error(written.error().message + kNotExported);
+    auto backup = readFilePrefix(form.backupPath, form.document.image().size());
+    if (!backup) return questions.error(backup.error().message + kNotExported);
+    const Status written =
+        writeFileSafely(target, *makeDifference(backup.value(), form.document.image().bytes),
+                        Replace::CreateOrReplace);
+    if (!written) questions.error(written.error().message + kNotExported);
+}
+
+void TVarn_Main::Copy1Click() {
+    copyUnit(*this, platform_);
+}
+void TVarn_Main::N1Click() {
+    pasteUnit(*this, platform_, platform_);
+}
+void TVarn_Main::N5Click() {
+    importDifference(*this, platform_, platform_);
+}
+void TVarn_Main::N6Click() {
+    exportDifference(*this, platform_, platform_);
 }
 
 }  // namespace varn

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "editor/commands.h"
 #include "editor/main_form.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/sjis_codec.h"
@@ -58,13 +59,17 @@ void TVarn_Main::Unit_FwdClick() {
     step(*this, +1);
 }
 
+void confirmUnit(TVarn_Main& form) {
+    if (form.readOnlyInstance || !form.document.loaded()) return;
+    const int selected = std::max(form.list("Uno").index(), 0);
+    form.currentUnit = selected;
+    form.commitCurrentUnit();
+    form.showUnit(selected);
+    form.sendEditEvent(EditEvent::Confirmed);
+}
+
 void TVarn_Main::N4Click() {
-    if (readOnlyInstance || !document.loaded()) return;
-    const int selected = std::max(list("Uno").index(), 0);
-    currentUnit = selected;
-    commitCurrentUnit();
-    showUnit(selected);
-    sendEditEvent(EditEvent::Confirmed);
+    confirmUnit(*this);
 }
 
 void TVarn_Main::FormKeyDown() {
