@@ -1,14 +1,17 @@
 #include "editor/digit_rule.h"
 #include "support/form_fixture.h"
+#include "support/named_cases.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn::test {
 namespace {
 
 struct DigitCase {
+    const char* name;
     const char* utf8;
     int cap;
     const char* expected;
+    friend void PrintTo(const DigitCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class KeepDigits : public ::testing::TestWithParam<DigitCase> {};
@@ -19,16 +22,20 @@ TEST_P(KeepDigits, KeepsTheDigitsAmongTheFirstCapBytes) {
     EXPECT_EQ(keepDigits(c.expected, c.cap), c.expected);  // a clean text stays as it is
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeepDigits,
-                         ::testing::Values(DigitCase{"123", 2, "12"}, DigitCase{"312", 2, "31"},
-                                           DigitCase{"1a2", 2, "1"}, DigitCase{"a12", 3, "12"},
-                                           DigitCase{"ab12", 3, "1"}, DigitCase{"abc", 2, ""},
-                                           DigitCase{"-", 2, ""}, DigitCase{".", 2, ""},
-                                           DigitCase{"-5", 2, "5"}, DigitCase{"1.5", 2, "1"},
-                                           DigitCase{"007", 3, "007"}, DigitCase{"", 5, ""},
-                                           DigitCase{"１23", 2, ""}, DigitCase{"１23", 3, "2"},
-                                           DigitCase{"99999", 5, "99999"},
-                                           DigitCase{"123456", 5, "12345"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepDigits,
+    ::testing::Values(
+        DigitCase{"CutAtTheCap", "123", 2, "12"}, DigitCase{"OrderIsKept", "312", 2, "31"},
+        DigitCase{"LetterWithinTheCap", "1a2", 2, "1"}, DigitCase{"LeadingLetter", "a12", 3, "12"},
+        DigitCase{"TwoLeadingLetters", "ab12", 3, "1"}, DigitCase{"NoDigits", "abc", 2, ""},
+        DigitCase{"MinusAlone", "-", 2, ""}, DigitCase{"PointAlone", ".", 2, ""},
+        DigitCase{"MinusSignDropped", "-5", 2, "5"}, DigitCase{"FractionDropped", "1.5", 2, "1"},
+        DigitCase{"LeadingZerosKept", "007", 3, "007"}, DigitCase{"Empty", "", 5, ""},
+        DigitCase{"FullWidthDigitFillsTheCap", "１23", 2, ""},
+        DigitCase{"FullWidthDigitThenDigit", "１23", 3, "2"},
+        DigitCase{"FiveDigitsFit", "99999", 5, "99999"},
+        DigitCase{"SixDigitsCutToFive", "123456", 5, "12345"}),
+    CaseName{});
 
 TEST(DigitRule, RunsOnEveryTextChangeOfEveryCappedBox) {
     FormFixture f;
@@ -61,9 +68,11 @@ TEST(DigitRule, ChangesMarkNothing) {
 }
 
 struct PriceCase {
+    const char* name;
     const char* count;
     const char* price;
     const char* hint;
+    friend void PrintTo(const PriceCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class PriceHint : public ::testing::TestWithParam<PriceCase> {};
@@ -78,11 +87,12 @@ TEST_P(PriceHint, ShowsTheTotalOnlyForAPositiveCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PriceHint,
-    ::testing::Values(PriceCase{"10", "1500", "値段は合計15000です。"},
-                      PriceCase{"3", "", "値段は合計0です。"},
-                      PriceCase{"99", "99999", "値段は合計9899901です。"},
-                      PriceCase{"0", "500", "１ユニットあたりの値段を入力します。"},
-                      PriceCase{"", "500", "１ユニットあたりの値段を入力します。"}));
+    ::testing::Values(PriceCase{"CountTimesPrice", "10", "1500", "値段は合計15000です。"},
+                      PriceCase{"EmptyPriceIsZero", "3", "", "値段は合計0です。"},
+                      PriceCase{"LargestTotal", "99", "99999", "値段は合計9899901です。"},
+                      PriceCase{"ZeroCount", "0", "500", "１ユニットあたりの値段を入力します。"},
+                      PriceCase{"EmptyCount", "", "500", "１ユニットあたりの値段を入力します。"}),
+    CaseName{});
 
 TEST(PriceHint, AUnitWithoutMachinesKeepsTheEarlierTotal) {
     FormFixture f;
@@ -97,9 +107,11 @@ TEST(PriceHint, AUnitWithoutMachinesKeepsTheEarlierTotal) {
 }
 
 struct StepCase {
+    const char* name;
     const char* text;
     int step;
     const char* expected;
+    friend void PrintTo(const StepCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class MovementStep : public ::testing::TestWithParam<StepCase> {};
@@ -109,12 +121,15 @@ TEST_P(MovementStep, StepsWithinZeroToNinetyNine) {
     EXPECT_EQ(stepMovementCost(c.text, c.step), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MovementStep,
-                         ::testing::Values(StepCase{"5", 1, "6"}, StepCase{"5", -1, "4"},
-                                           StepCase{"99", 1, "99"}, StepCase{"1", -1, "0"},
-                                           StepCase{"0", 1, "0"}, StepCase{"0", -1, "0"},
-                                           StepCase{"", 1, "0"}, StepCase{"07", 1, "8"},
-                                           StepCase{"150", 1, "99"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MovementStep,
+    ::testing::Values(StepCase{"Up", "5", 1, "6"}, StepCase{"Down", "5", -1, "4"},
+                      StepCase{"UpStopsAtNinetyNine", "99", 1, "99"},
+                      StepCase{"DownToZero", "1", -1, "0"}, StepCase{"ZeroStaysOnUp", "0", 1, "0"},
+                      StepCase{"ZeroStaysOnDown", "0", -1, "0"},
+                      StepCase{"EmptyIsZero", "", 1, "0"}, StepCase{"LeadingZero", "07", 1, "8"},
+                      StepCase{"AboveTheRange", "150", 1, "99"}),
+    CaseName{});
 
 TEST(MovementStep, ButtonsStepAllTwentyTwoBoxesAndMarkTheUnit) {
     FormFixture f;

@@ -2,21 +2,30 @@
 // for people.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
+#include <string_view>
 
 #include "unitfile/record_layout.h"
 
 namespace varn::test {
 namespace {
 
+// A key is lower-case ASCII: a letter first, then letters, digits or '_'.
+bool isKeyForm(std::string_view key) {
+    const auto lower = [](char ch) { return ch >= 'a' && ch <= 'z'; };
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    if (key.empty() || !lower(key.front())) return false;
+    for (char ch : key.substr(1))
+        if (!lower(ch) && !digit(ch) && ch != '_') return false;
+    return true;
+}
+
 TEST(FieldNames, EveryFieldHasAUniqueKeyLabelAndHint) {
-    const std::regex keyForm("[a-z][a-z0-9_]*");
     std::set<std::string_view> keys, labels;
     std::set<FieldGroup> groups;
     for (const FieldDef& def : recordLayout()) {
         SCOPED_TRACE(std::string(def.control));
-        EXPECT_TRUE(std::regex_match(std::string(def.key), keyForm)) << def.key;
+        EXPECT_TRUE(isKeyForm(def.key)) << def.key;
         EXPECT_TRUE(keys.insert(def.key).second) << "key used twice: " << def.key;
         EXPECT_FALSE(def.label.empty());
         EXPECT_TRUE(labels.insert(def.label).second) << "label used twice: " << def.label;

@@ -1,6 +1,7 @@
 #include <random>
 
 #include "support/form_fixture.h"
+#include "support/named_cases.h"
 #include "support/round_trip.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/nation_names.h"
@@ -53,11 +54,13 @@ TEST(ShowCommit, UnmappedOffsetsAreExactlyTheKeptBytes) {
 }
 
 struct CodeCase {
+    const char* name;
     const char* control;
     int offset;
     int stored;
     int expectedIndex;
     const char* expectedPlaceholder;  // ride type only
+    friend void PrintTo(const CodeCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class CodeTables : public ::testing::TestWithParam<CodeCase> {};
@@ -73,15 +76,17 @@ TEST_P(CodeTables, ShowSelectsTheItemOfTheStoredCode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CodeTables,
-                         ::testing::Values(CodeCase{"Utype", 82, 57, 57, nullptr},
-                                           CodeCase{"Utype", 82, 58, -1, nullptr},
-                                           CodeCase{"Uride", 380, 16, 5, ""},
-                                           CodeCase{"Uride", 380, 3, -1, "不明(3)"},
-                                           CodeCase{"Uride", 380, 255, -1, "不明(255)"},
-                                           CodeCase{"Wtype1", 296, 30, 19, nullptr},
-                                           CodeCase{"Wtype2", 297, 2, 20, nullptr},
-                                           CodeCase{"Wtype3", 298, 200, 20, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodeTables,
+    ::testing::Values(CodeCase{"TypeKnown", "Utype", 82, 57, 57, nullptr},
+                      CodeCase{"TypeUnknown", "Utype", 82, 58, -1, nullptr},
+                      CodeCase{"RideKnown", "Uride", 380, 16, 5, ""},
+                      CodeCase{"RideUnknown3", "Uride", 380, 3, -1, "不明(3)"},
+                      CodeCase{"RideUnknown255", "Uride", 380, 255, -1, "不明(255)"},
+                      CodeCase{"Weapon1Type30", "Wtype1", 296, 30, 19, nullptr},
+                      CodeCase{"Weapon2Type2", "Wtype2", 297, 2, 20, nullptr},
+                      CodeCase{"Weapon3Type200", "Wtype3", 298, 200, 20, nullptr}),
+    CaseName{});
 
 TEST(ShowCommit, UnknownCodesCommitToTheirFallbacks) {
     FormFixture f;
@@ -100,10 +105,12 @@ TEST(ShowCommit, UnknownCodesCommitToTheirFallbacks) {
 }
 
 struct StyleCase {
+    const char* name;
     int stored;
     bool pictureExists;
     const char* code;
     int committed;
+    friend void PrintTo(const StyleCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class StyleCodes : public ::testing::TestWithParam<StyleCase> {};
@@ -124,17 +131,21 @@ TEST_P(StyleCodes, StyleIsLookedUpByItsThreeDigitCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StyleCodes,
-                         ::testing::Values(StyleCase{7, true, "007", 7},
-                                           StyleCase{7, false, "007", 7},
-                                           StyleCase{42, false, "042", 42},
-                                           StyleCase{1234, false, "234", 234},
-                                           StyleCase{1234, true, "234", 234}));
+                         ::testing::Values(StyleCase{"SevenWithPicture", 7, true, "007", 7},
+                                           StyleCase{"SevenWithoutPicture", 7, false, "007", 7},
+                                           StyleCase{"FortyTwoWithoutPicture", 42, false, "042",
+                                                     42},
+                                           StyleCase{"WideWithoutPicture", 1234, false, "234", 234},
+                                           StyleCase{"WideWithPicture", 1234, true, "234", 234}),
+                         CaseName{});
 
 struct NationCase {
+    const char* name;
     int byte381;
     int byte382;
     int page;
     bool nation9;
+    friend void PrintTo(const NationCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
 class NationPage : public ::testing::TestWithParam<NationCase> {};
@@ -152,8 +163,11 @@ TEST_P(NationPage, SecondPageOnlyForUnitsOfNoFirstNation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NationPage,
-                         ::testing::Values(NationCase{0, 1, 1, true}, NationCase{0, 16, 1, false},
-                                           NationCase{0, 0, 0, false}, NationCase{1, 1, 0, true}));
+                         ::testing::Values(NationCase{"OnlyNationNine", 0, 1, 1, true},
+                                           NationCase{"OnlyHighBits", 0, 16, 1, false},
+                                           NationCase{"NoNation", 0, 0, 0, false},
+                                           NationCase{"FirstPageAndNationNine", 1, 1, 0, true}),
+                         CaseName{});
 
 TEST(ShowCommit, NumbersStoreTheirLowBits) {
     FormFixture f;
