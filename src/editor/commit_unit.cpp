@@ -32,8 +32,7 @@ void TVarn_Main::commitUnit(std::span<std::uint8_t> d) const {
                 // An empty text (no selection, or an empty item) stands for the code the last
                 // show found no picture for.
                 const std::string_view chosen = static_cast<const ComboList&>(*f.control).text();
-                v.text =
-                    std::string(chosen.empty() ? std::string_view(unmatchedStyleText) : chosen);
+                v.text = chosen.empty() ? std::string_view(unmatchedStyleText) : chosen;
                 break;
             }
             case FieldEncoding::Bit:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editor/main_form.h"
+#include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/sjis_codec.h"
 
@@ -32,7 +33,7 @@ void TVarn_Main::showUnit(int index) {
         const FieldValue v = decodeField(r, def);
         switch (def.encoding) {
             case FieldEncoding::Text:
-                static_cast<EditBox&>(*f.control).setText(v.text);
+                static_cast<EditBox&>(*f.control).setText(std::string(v.text));
                 break;
             case FieldEncoding::Byte:
             case FieldEncoding::Word:
@@ -46,12 +47,13 @@ void TVarn_Main::showUnit(int index) {
                 auto& l = static_cast<ComboList&>(*f.control);
                 l.setIndex(-1);
                 const auto& items = l.items();
-                const auto it = std::find(items.begin(), items.end(), v.text);
+                std::string code = threeDigitCode(static_cast<int>(v.number));
+                const auto it = std::find(items.begin(), items.end(), code);
                 if (it != items.end()) {
                     l.setIndex(static_cast<int>(it - items.begin()));
                     unmatchedStyleText.clear();
                 } else {
-                    unmatchedStyleText = v.text;
+                    unmatchedStyleText = std::move(code);
                 }
                 break;
             }

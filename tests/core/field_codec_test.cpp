@@ -25,10 +25,9 @@ FieldValue flag(bool f) {
     v.flag = f;
     return v;
 }
-FieldValue text(std::string t, unsigned n = 0) {
+FieldValue text(std::string_view t) {
     FieldValue v;
-    v.text = std::move(t);
-    v.number = n;
+    v.text = t;
     return v;
 }
 
@@ -38,6 +37,7 @@ struct Byte {
 };
 
 TEST(FieldCodec, DecodesWhatTheWindowShowsAndEncodesByTheCommitsRules) {
+    const std::string fortyOneBytes = std::string(40, '\xEE') + "z";
     const struct {
         const char* name;
         const char* key;
@@ -49,7 +49,7 @@ TEST(FieldCodec, DecodesWhatTheWindowShowsAndEncodesByTheCommitsRules) {
         {"text without a NUL",
          "name",
          {{40, 'z'}},
-         text(std::string(40, '\xEE') + "z"),
+         text(fortyOneBytes),
          text("ab"),
          {{0, 'a'}, {1, 'b'}, {2, 0}}},
         {"byte", "hp", {{367, 120}}, number(120), number(300), {{367, 44}}},
@@ -70,7 +70,7 @@ TEST(FieldCodec, DecodesWhatTheWindowShowsAndEncodesByTheCommitsRules) {
         {"style code",
          "style",
          {{84, 0xE9}, {85, 0x03}},
-         text("001", 1001),
+         number(1001),
          text("123"),
          {{84, 123}, {85, 0}, {83, 123}}},
         {"ride type of no item", "ride_type", {{380, 3}}, item(-1, 3), item(-1), {{380, 0}}},
