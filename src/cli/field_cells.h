@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "unitfile/record_layout.h"
+
+namespace varn {
+
+// A field of a record as the cells of a table:
+//   a text: its bytes before the NUL, escaped (cell_text.h);
+//   a number, a style number: decimal; a flag: 0 or 1;
+//   a coded field (unit type, ride type, weapon type): the stored byte in decimal, and beside it a
+//   column key + "_text" with the window's item text ("" where the byte selects no item).
+std::string formatCell(std::span<const std::uint8_t> record, const FieldDef& def);
+bool hasItemText(const FieldDef& def);
+std::string formatItemText(std::span<const std::uint8_t> record, const FieldDef& def);
+
+// The inclusive range of a field's values as a table writes them, for `fields`: "0-255", "0-65535",
+// "0-1", "40 bytes", or the list's codes.
+std::string fieldRange(const FieldDef& def);
+std::string_view fieldKind(const FieldDef& def);  // "text", "byte", "word", "code", "style", "flag"
+
+// Applies one cell to a record. A cell that stands for the value already stored changes nothing
+// and is always accepted. Any other value must be one the editor's window can hold and keep: a
+// text that Shift-JIS can store in 40 bytes, a number within the field's width, a code from its
+// list (as a number or as the item text), a flag of 0 or 1. Returns the reason (Japanese) when
+// the cell is refused; the record is then unchanged.
+std::optional<std::string> applyCell(std::span<std::uint8_t> record, const FieldDef& def,
+                                     std::string_view cell);
+
+}  // namespace varn
