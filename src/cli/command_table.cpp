@@ -22,6 +22,44 @@ const std::array kCommands = {
             "列: キー、名前、レコード内の位置 (0～470)、バイト数、ビット (フラグのみ 0～7)、\n"
             "種類 (text / byte / word / style / code / flag)、範囲。\n",
             runFields},
+    Command{
+        "diff", "2 つのユニットデータファイルの違いを一覧",
+        "使い方: varn-unit diff A B [--format text|csv|json]\n"
+        "2 つのファイルの違いを、次の順に 1 件 1 行で出力します。ファイル「-」は標準入力です\n"
+        "（一方だけ）。ユニットの番号はウィンドウと同じ 1～400 です。\n"
+        "  1. ユニットごとに、違うフィールド: unit 12 hp: 40 -> 45\n"
+        "     文字は \"…\" で囲み dump と同じく書きます（「\\\\」で「\\」、「\\x81」で 1 バイト）。\n"
+        "     コード値は項目名を添えます: unit 3 type: 5 (項目名) -> 7 (項目名)\n"
+        "  2. ヘッダー: 国名 nation 3: \"A\" -> \"B\"、国名に出ないバイト header byte 200: 0x00 -> 0x12\n"
+        "  3. どのフィールドの値にも出ないバイト（どのフィールドにも属さないバイト、文字の NUL より\n"
+        "     後ろ、フラグのバイトの使われていないビット、値の写しのバイト）を、レコード内の位置で:\n"
+        "     unit 12 byte 470: 0x00 -> 0x01、400 件のレコードより後ろの余りはファイル内の位置で:\n"
+        "     tail byte 188700: 0x00 -> 0x01\n"
+        "  大きさが違えば size: 188656 -> 188700 bytes（共通の長さまでを比べます）\n"
+        "  最後に件数: differences: 5\n"
+        "  --format csv   列 place,index,key,label,offset,a,b,a_text,b_text の表（place は field、\n"
+        "                 nation、header、byte、tail、size。index はユニットか国の番号、値は dump の\n"
+        "                 セルと同じ、バイトは 10 進）\n"
+        "  --format json  {\"a\",\"b\",\"size_a\",\"size_b\",\"count\",\"differences\":[…]}\n"
+        "終了コード: 0 同じ、1 違いあり、2 読めないファイル（理由を表示）か使い方の誤り。\n",
+        runDiff},
+    Command{
+        "dsb", "差分ファイル (.dsb) を作る・当てる・中身を見る",
+        "使い方: varn-unit dsb make BACKUP FILE -o OUT.dsb\n"
+        "        varn-unit dsb apply BACKUP IN.dsb -o OUT\n"
+        "        varn-unit dsb show BACKUP IN.dsb [--format text|csv|json]\n"
+        "エディターの「差分データの出力」「差分データの入力」と同じ差分ファイルを扱います。\n"
+        "差分ファイルは、バックアップ (UNIT_VZ4.BAK など) とユニットデータの各バイトについて\n"
+        "NOT (バックアップ XOR データ) を並べたもので、データと同じ大きさです。\n"
+        "  make   FILE をバックアップと比べた差分ファイルを OUT.dsb に書きます。バックアップは\n"
+        "         FILE と同じ長さ以上が必要です。出力先にバックアップや FILE は指定できません。\n"
+        "  apply  バックアップに差分ファイルを当てたユニットデータを OUT に書きます。結果の大きさは\n"
+        "         差分ファイルの大きさで、バックアップはその長さ以上が必要です。\n"
+        "  show   apply で変わる内容を diff と同じ形式で出力します（バックアップ → 結果）。\n"
+        "ファイルの代わりに「-」で標準入力（読むのは 1 つだけ）・標準出力を使えます。書き込みは\n"
+        "一時ファイルを経由し、途中で失敗しても元のファイルは壊れません。\n"
+        "終了コード: 0 成功（show は変更なし）、1 show で変更あり、2 拒否（理由を表示）。\n",
+        runDsb},
 };
 
 }  // namespace

@@ -34,5 +34,7 @@ std::span<const Command> commands();
 int runVarnUnit(const Args& args, Io& io);
 
 int runFields(const Args& args, Io& io);
+int runDiff(const Args& args, Io& io);
+int runDsb(const Args& args, Io& io);
 
 }  // namespace varn::cli

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "unitfile/result.h"
+#include "unitfile/unit_file_image.h"
+
+namespace varn::cli {
+
+// The arguments of a command: the positional ones, and the options that take a value, written
+// "--format csv" or "--format=csv" (a later one wins). "-" alone is positional.
+struct ParsedArgs {
+    std::vector<std::string_view> positional;
+    std::vector<std::pair<std::string_view, std::string_view>> options;
+    std::optional<std::string_view> value(std::string_view option) const;
+};
+// Refused, with a message (Japanese), for an option not in valued or one without its value.
+Result<ParsedArgs> parseArgs(std::span<const std::string_view> args,
+                             std::span<const std::string_view> valued);
+
+// Files named on the command line, where "-" stands for standard input or output. A named file is
+// read and written by the editor's own functions; standard input is held to the same sizes.
+
+// "-" for standard input or output.
+bool isStdio(std::string_view name);
+
+// A unit data file as loadUnitImage reads it: refused when missing, not a regular file, shorter
+// than 400 complete records or above 64 MiB, with a message naming the file and the reason.
+Result<UnitFileImage> loadUnitInput(std::string_view name, std::istream& in);
+
+// A whole file of minSize … maxSize bytes, as readWholeFile.
+Result<std::vector<std::uint8_t>> readWholeInput(std::string_view name, std::istream& in,
+                                                 std::size_t minSize, std::size_t maxSize);
+
+// The first n bytes, as readFilePrefix: refused when it holds fewer.
+Result<std::vector<std::uint8_t>> readInputPrefix(std::string_view name, std::istream& in,
+                                                  std::size_t n);
+
+// Writes content to the file with writeFileSafely (created or replaced), or to out for "-".
+Status writeOutput(std::string_view name, std::ostream& out, std::span<const std::uint8_t> content);
+
+// True when both name the same existing file; never for "-".
+bool sameFile(std::string_view a, std::string_view b);
+
+}  // namespace varn::cli
