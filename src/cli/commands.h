@@ -36,5 +36,8 @@ int runVarnUnit(const Args& args, Io& io);
 int runFields(const Args& args, Io& io);
 int runDiff(const Args& args, Io& io);
 int runDsb(const Args& args, Io& io);
+int runCheck(const Args& args, Io& io);
+int runDump(const Args& args, Io& io);
+int runNations(const Args& args, Io& io);
 
 }  // namespace varn::cli

@@ -1,0 +1,153 @@
+#include <ostream>
+
+#include "cli/cell_text.h"
+#include "cli/commands.h"
+#include "cli/field_cells.h"
+#include "cli/file_args.h"
+#include "cli/table_io.h"
+#include "cli/unit_columns.h"
+#include "unitfile/nation_names.h"
+
+namespace varn::cli {
+namespace {
+
+// The fields of a dump: every field in the order of `varn-unit fields`, or those of --fields.
+std::optional<std::vector<const FieldDef*>> chosenFields(std::optional<std::string_view> keys,
+                                                         Io& io) {
+    std::vector<const FieldDef*> fields;
+    if (!keys) {
+        for (const FieldDef& def : recordLayout()) fields.push_back(&def);
+        return fields;
+    }
+    std::string_view list = *keys;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view key = list.substr(0, comma);
+        const FieldDef* def = fieldForKey(key);
+        if (!def) {
+            io.err << "varn-unit dump: 「" << key
+                   << "」というキーはありません。キーは varn-unit fields で一覧できます。\n";
+            return std::nullopt;
+        }
+        for (const FieldDef* f : fields)
+            if (f == def) {
+                io.err << "varn-unit dump: キー「" << key << "」が 2 度あります。\n";
+                return std::nullopt;
+            }
+        fields.push_back(def);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return fields;
+}
+
+}  // namespace
+
+int runDump(const Args& args, Io& io) {
+    Args rest = args;
+    const bool labels = takeSwitch(rest, "--labels");
+    constexpr std::string_view kValued[] = {"--format", "--units", "--fields"};
+    const auto parsedArgs = parseArgs(rest, kValued);
+    if (!parsedArgs) {
+        io.err << "varn-unit dump: " << parsedArgs.error().message << "\n";
+        return kRefused;
+    }
+    const ParsedArgs& parsed = parsedArgs.value();
+    const std::vector<std::string_view>& files = parsed.positional;
+    if (files.empty()) {
+        io.err << "varn-unit dump: ファイルを指定してください。\n";
+        return kRefused;
+    }
+    TableFormat format = TableFormat::Csv;
+    if (const auto f = parsed.value("--format")) {
+        const auto named = tableFormatNamed(*f);
+        if (!named) {
+            io.err << "varn-unit dump: 形式は csv、tsv、json のどれかです: " << *f << "\n";
+            return kRefused;
+        }
+        format = *named;
+    }
+    std::vector<int> units;
+    if (const auto u = parsed.value("--units")) {
+        const auto list = parseUnitList(*u);
+        if (!list) {
+            io.err << "varn-unit dump: ユニット番号は 1～400 で「1-10」や「3,7,9」のように: " << *u
+                   << "\n";
+            return kRefused;
+        }
+        units = *list;
+    } else {
+        for (int i = 0; i < kUnitCount; ++i) units.push_back(i);
+    }
+    const auto fields = chosenFields(parsed.value("--fields"), io);
+    if (!fields) return kRefused;
+
+    // Every file is read before anything is written, so a refused file leaves no half table.
+    std::vector<UnitFileImage> images;
+    for (std::string_view file : files) {
+        auto image = loadUnitInput(file, io.in);
+        if (!image) {
+            io.err << "varn-unit dump: " << image.error().message << "\n";
+            return kRefused;
+        }
+        images.push_back(std::move(image.value()));
+    }
+
+    const bool several = files.size() > 1;
+    std::vector<Column> columns;
+    if (several) columns.push_back({Column::Kind::File, nullptr});
+    columns.push_back({Column::Kind::Unit, nullptr});
+    for (const FieldDef* def : *fields) {
+        columns.push_back({Column::Kind::Field, def});
+        if (hasItemText(*def)) columns.push_back({Column::Kind::ItemText, def});
+    }
+    std::vector<std::string> heading;
+    for (const Column& c : columns) heading.push_back(columnHeading(c, labels));
+
+    TableWriter writer(io.out, format, std::move(heading));
+    std::vector<OutCell> cells(columns.size());
+    for (std::size_t f = 0; f < images.size(); ++f) {
+        for (int unit : units) {
+            const auto record = images[f].record(unit);
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const Column& col = columns[c];
+                switch (col.kind) {
+                    case Column::Kind::File:
+                        cells[c] = {std::string(files[f]), false};
+                        break;
+                    case Column::Kind::Unit:
+                        cells[c] = {std::to_string(unit + 1), true};
+                        break;
+                    case Column::Kind::Field:
+                        cells[c] = {formatCell(record, *col.def),
+                                    col.def->encoding != FieldEncoding::Text};
+                        break;
+                    case Column::Kind::ItemText:
+                        cells[c] = {formatItemText(record, *col.def), false};
+                        break;
+                }
+            }
+            writer.row(cells);
+        }
+    }
+    writer.finish();
+    return kSuccess;
+}
+
+int runNations(const Args& args, Io& io) {
+    if (args.size() != 1) {
+        io.err << "varn-unit nations: ファイルを 1 つ指定してください。\n";
+        return kRefused;
+    }
+    const auto image = loadUnitInput(args[0], io.in);
+    if (!image) {
+        io.err << "varn-unit nations: " << image.error().message << "\n";
+        return kRefused;
+    }
+    const NationNames names = nationNamesFromHeader(image.value().header());
+    for (int k = 0; k < kNationCount; ++k)
+        io.out << k + 1 << '\t' << escapeText(names[static_cast<std::size_t>(k)]) << '\n';
+    return kSuccess;
+}
+
+}  // namespace varn::cli

@@ -1,0 +1,402 @@
+#include "cli/table_io.h"
+
+#include <ostream>
+#include <utility>
+
+namespace varn::cli {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+void appendUtf8(std::string& out, unsigned long cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// CSV and TSV: the cells of each physical row, quoted cells (CSV) running over line ends.
+class DelimitedReader {
+  public:
+    DelimitedReader(std::string_view text, bool csv)
+        : s_(text), sep_(csv ? ',' : '\t'), csv_(csv) {}
+
+    InTable read() {
+        InTable table;
+        bool haveHeading = false;
+        while (i_ < s_.size()) {
+            const std::size_t rowLine = line_;
+            std::vector<std::string> cells = readRow(table);
+            if (cells.size() == 1 && cells[0].empty() && !lastQuoted_) continue;  // an empty line
+            if (!haveHeading) {
+                for (std::size_t c = 0; c < cells.size(); ++c)
+                    table.heading.push_back({std::move(cells[c]), "", rowLine, c + 1});
+                haveHeading = true;
+                continue;
+            }
+            const auto& heading = table.heading;
+            if (cells.size() != heading.size()) {
+                table.problems.push_back({rowLine, 0, "",
+                                          "セルが " + std::to_string(cells.size()) +
+                                              " 個あります（見出しは " +
+                                              std::to_string(heading.size()) + " 列）"});
+                continue;
+            }
+            InRow row{rowLine, {}};
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                row.cells.push_back({heading[c].column, std::move(cells[c]), rowLine, c + 1});
+            table.rows.push_back(std::move(row));
+        }
+        if (!haveHeading) table.problems.push_back({1, 0, "", "見出しの行がありません"});
+        return table;
+    }
+
+  private:
+    bool atLineEnd() const {
+        return s_[i_] == '\n' || (s_[i_] == '\r' && i_ + 1 < s_.size() && s_[i_ + 1] == '\n');
+    }
+    void skipLineEnd() {
+        i_ += s_[i_] == '\r' ? 2 : 1;
+        ++line_;
+    }
+
+    // The name of the column a cell of the row being read falls in, where the heading has one.
+    static std::string columnAt(const InTable& table, std::size_t index) {
+        return index < table.heading.size() ? table.heading[index].column : "";
+    }
+
+    std::vector<std::string> readRow(InTable& table) {
+        std::vector<std::string> cells;
+        lastQuoted_ = false;
+        for (;;) {
+            std::string cell;
+            if (csv_ && i_ < s_.size() && s_[i_] == '"') {
+                lastQuoted_ = true;
+                const std::size_t startLine = line_;
+                ++i_;
+                bool closed = false;
+                while (i_ < s_.size()) {
+                    const char c = s_[i_++];
+                    if (c == '"') {
+                        if (i_ < s_.size() && s_[i_] == '"') {
+                            cell += '"';
+                            ++i_;
+                            continue;
+                        }
+                        closed = true;
+                        break;
+                    }
+                    if (c == '\n') ++line_;
+                    cell += c;
+                }
+                if (!closed) {
+                    table.problems.push_back({startLine, cells.size() + 1,
+                                              columnAt(table, cells.size()),
+                                              "引用符 (\") が閉じられていません"});
+                    cells.push_back(std::move(cell));
+                    return cells;
+                }
+                if (i_ < s_.size() && s_[i_] != sep_ && !atLineEnd()) {
+                    table.problems.push_back({line_, cells.size() + 1,
+                                              columnAt(table, cells.size()),
+                                              "閉じた引用符 (\") の後に文字があります"});
+                    while (i_ < s_.size() && s_[i_] != sep_ && !atLineEnd()) cell += s_[i_++];
+                }
+            } else {
+                while (i_ < s_.size() && s_[i_] != sep_ && !atLineEnd()) cell += s_[i_++];
+            }
+            cells.push_back(std::move(cell));
+            if (i_ >= s_.size()) return cells;
+            if (s_[i_] == sep_) {
+                ++i_;
+                continue;
+            }
+            skipLineEnd();
+            return cells;
+        }
+    }
+
+    std::string_view s_;
+    char sep_;
+    bool csv_;
+    std::size_t i_ = 0;
+    std::size_t line_ = 1;
+    bool lastQuoted_ = false;
+};
+
+// JSON: an array of flat objects. The first syntax error ends the reading.
+class JsonReader {
+  public:
+    explicit JsonReader(std::string_view text) : s_(text) {}
+
+    InTable read() {
+        InTable table;
+        if (!readArray(table)) {
+            table.rows.clear();
+            table.problems.push_back({line_, 0, "", error_});
+        }
+        return table;
+    }
+
+  private:
+    bool fail(std::string reason) {
+        if (error_.empty()) error_ = std::move(reason);
+        return false;
+    }
+    void skipSpace() {
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) {
+            if (s_[i_] == '\n') ++line_;
+            ++i_;
+        }
+    }
+    bool take(char c) {
+        skipSpace();
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool expect(char c) { return take(c) || fail(std::string("JSON の「") + c + "」がありません"); }
+
+    bool readArray(InTable& table) {
+        if (!expect('[')) return false;
+        if (take(']')) return atEnd();
+        do {
+            InRow row;
+            if (!readObject(row)) return false;
+            table.rows.push_back(std::move(row));
+        } while (take(','));
+        return expect(']') && atEnd();
+    }
+    bool atEnd() {
+        skipSpace();
+        return i_ == s_.size() || fail("JSON の配列の後に文字があります");
+    }
+
+    bool readObject(InRow& row) {
+        if (!expect('{')) return false;
+        row.line = line_;
+        if (take('}')) return true;
+        do {
+            skipSpace();
+            InCell cell;
+            cell.line = line_;
+            cell.position = row.cells.size() + 1;
+            if (!readString(cell.column) || !expect(':') || !readValue(cell.text)) return false;
+            row.cells.push_back(std::move(cell));
+        } while (take(','));
+        return expect('}');
+    }
+
+    bool readValue(std::string& out) {
+        skipSpace();
+        if (i_ >= s_.size()) return fail("JSON の値がありません");
+        if (s_[i_] == '"') return readString(out);
+        for (auto [word, flag] : {std::pair<std::string_view, char>{"true", '1'},
+                                  std::pair<std::string_view, char>{"false", '0'}}) {
+            if (s_.substr(i_, word.size()) == word) {
+                i_ += word.size();
+                out.assign(1, flag);
+                return true;
+            }
+        }
+        const std::size_t start = i_;
+        while (i_ < s_.size() &&
+               (std::string_view("0123456789+-.eE").find(s_[i_]) != std::string_view::npos))
+            ++i_;
+        if (i_ == start) return fail("JSON の値は文字列か数値にしてください");
+        out = std::string(s_.substr(start, i_ - start));
+        return true;
+    }
+
+    bool readHex4(unsigned long& cp) {
+        if (i_ + 4 > s_.size()) return false;
+        cp = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = s_[i_++];
+            const int d = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+            if (d < 0) return false;
+            cp = cp * 16 + static_cast<unsigned long>(d);
+        }
+        return true;
+    }
+
+    bool readString(std::string& out) {
+        if (!expect('"')) return false;
+        out.clear();
+        while (i_ < s_.size()) {
+            const char c = s_[i_++];
+            if (c == '"') return true;
+            if (c == '\n') return fail("JSON の文字列の中で行が変わっています");
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (i_ >= s_.size()) break;
+            const char e = s_[i_++];
+            switch (e) {
+                case '"':
+                case '\\':
+                case '/':
+                    out += e;
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    unsigned long cp = 0;
+                    if (!readHex4(cp)) return fail("JSON の \\u の後が 16 進 4 桁ではありません");
+                    if (cp >= 0xD800 && cp < 0xDC00) {
+                        unsigned long low = 0;
+                        if (s_.substr(i_, 2) != "\\u" || (i_ += 2, !readHex4(low)) ||
+                            low < 0xDC00 || low >= 0xE000)
+                            return fail("JSON の \\u のサロゲートが対になっていません");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    appendUtf8(out, cp);
+                    break;
+                }
+                default:
+                    return fail(std::string("JSON の文字列に不正な「\\") + e + "」があります");
+            }
+        }
+        return fail("JSON の文字列が閉じられていません");
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+    std::size_t line_ = 1;
+    std::string error_;
+};
+
+}  // namespace
+
+std::optional<TableFormat> tableFormatNamed(std::string_view name) {
+    if (name == "csv") return TableFormat::Csv;
+    if (name == "tsv") return TableFormat::Tsv;
+    if (name == "json") return TableFormat::Json;
+    return std::nullopt;
+}
+
+std::optional<TableFormat> tableFormatOfPath(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+        return std::nullopt;
+    const std::string ext = lower(path.substr(dot + 1));
+    if (ext == "txt") return TableFormat::Tsv;
+    return tableFormatNamed(ext);
+}
+
+std::string csvQuoted(std::string_view cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(cell);
+    std::string out = "\"";
+    for (char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string jsonString(std::string_view utf8) {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20) {
+            out += "\\u00";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+TableWriter::TableWriter(std::ostream& out, TableFormat format, std::vector<std::string> heading)
+    : out_(out), format_(format), heading_(std::move(heading)) {
+    if (format_ == TableFormat::Json) {
+        out_ << "[\n";
+        return;
+    }
+    std::vector<OutCell> cells;
+    for (const std::string& h : heading_) cells.push_back({h, false});
+    row(cells);
+    firstRow_ = true;
+}
+
+void TableWriter::row(const std::vector<OutCell>& cells) {
+    std::string line;
+    if (format_ == TableFormat::Json) {
+        if (!firstRow_) out_ << ",\n";
+        line += '{';
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0) line += ", ";
+            line += jsonString(heading_[c]);
+            line += ": ";
+            line += cells[c].number ? cells[c].text : jsonString(cells[c].text);
+        }
+        line += '}';
+    } else {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0) line += format_ == TableFormat::Csv ? ',' : '\t';
+            line += format_ == TableFormat::Csv ? csvQuoted(cells[c].text) : cells[c].text;
+        }
+        line += '\n';
+    }
+    out_ << line;
+    firstRow_ = false;
+}
+
+void TableWriter::finish() {
+    if (format_ == TableFormat::Json) out_ << (firstRow_ ? "]\n" : "\n]\n");
+}
+
+InTable readTable(std::string_view text, TableFormat format) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    if (format == TableFormat::Json) return JsonReader(text).read();
+    return DelimitedReader(text, format == TableFormat::Csv).read();
+}
+
+}  // namespace varn::cli

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varn::cli {
+
+// The three table formats of varn-unit, UTF-8, line ends "\n":
+//   csv   RFC 4180: a cell holding a comma, a double quote, CR or LF is quoted, quotes doubled;
+//   tsv   cells joined by tabs, never quoted (the text escape keeps tabs and line breaks out);
+//   json  an array of objects, one object a line, members named like the columns; numbers as
+//         JSON numbers, everything else as JSON strings.
+enum class TableFormat { Csv, Tsv, Json };
+
+std::optional<TableFormat> tableFormatNamed(std::string_view name);  // "csv", "tsv", "json"
+// From the file name's extension: .csv, .tsv or .txt (tsv), .json; nothing for any other.
+std::optional<TableFormat> tableFormatOfPath(std::string_view path);
+
+struct OutCell {
+    std::string text;
+    bool number = false;  // written bare in JSON
+};
+
+// Writes a table row by row: the heading at once, the JSON array's end at finish().
+class TableWriter {
+  public:
+    TableWriter(std::ostream& out, TableFormat format, std::vector<std::string> heading);
+    void row(const std::vector<OutCell>& cells);
+    void finish();
+
+  private:
+    std::ostream& out_;
+    TableFormat format_;
+    std::vector<std::string> heading_;
+    bool firstRow_ = true;
+};
+
+std::string csvQuoted(std::string_view cell);   // as a CSV cell: quoted only where needed
+std::string jsonString(std::string_view utf8);  // as a JSON string, quotes included
+
+// A table as read. Each cell carries the column it belongs to (the heading's name for CSV and
+// TSV, the member's name for JSON), the line it starts on and its place in its row (1 for the
+// first cell or member).
+struct InCell {
+    std::string column;
+    std::string text;
+    std::size_t line = 0;
+    std::size_t position = 0;
+};
+struct InRow {
+    std::size_t line = 0;
+    std::vector<InCell> cells;
+};
+// A problem found while reading: position 0 when it concerns the whole row or the text.
+struct TableProblem {
+    std::size_t line = 0;
+    std::size_t position = 0;
+    std::string column;
+    std::string reason;
+};
+struct InTable {
+    std::vector<InCell> heading;  // CSV and TSV: the heading's names (column, line, position)
+    std::vector<InRow> rows;
+    std::vector<TableProblem> problems;
+};
+
+// Reads a table: UTF-8 with or without a byte order mark, line ends CRLF or LF. CSV cells may be
+// quoted, TSV cells never are; empty lines are passed over; a row with another number of cells
+// than the heading is a problem. JSON: an array of objects whose members are strings, numbers,
+// true (read as "1") or false ("0").
+InTable readTable(std::string_view text, TableFormat format);
+
+}  // namespace varn::cli
