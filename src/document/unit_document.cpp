@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "unitfile/file_access.h"
 #include "unitfile/unit_file_io.h"
 
 namespace varn {
@@ -17,19 +18,42 @@ std::span<const std::uint8_t> UnitDocument::record(int unit) const {
     return image_->record(unit);
 }
 
+namespace {
+
+// FNV-1a, 64 bits: enough to tell a changed file from the one read, not a guard against malice.
+std::uint64_t contentHash(std::span<const std::uint8_t> bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
 Status UnitDocument::load() {
     auto loaded = loadUnitImage(unitFilePath);
     if (!loaded) {
+        onDisk_.reset();
         replaceImage(std::nullopt);
         return Status(loaded.error());
     }
+    const auto& bytes = loaded.value().bytes;
+    onDisk_ = DiskStamp{unitFilePath, bytes.size(), contentHash(bytes)};
     replaceImage(std::move(loaded.value()));
     return Ok{};
 }
 
-Status UnitDocument::write() const {
+Status UnitDocument::write() {
     assert(image_);
-    return writeUnitImage(unitFilePath, *image_);
+    Status written = writeUnitImage(unitFilePath, *image_);
+    if (written) onDisk_ = DiskStamp{unitFilePath, image_->size(), contentHash(image_->bytes)};
+    return written;
+}
+
+bool UnitDocument::changedOnDisk() const {
+    if (!onDisk_ || onDisk_->path != unitFilePath) return false;
+    auto now = readWholeFile(unitFilePath, 0, kMaxUnitFileSize);
+    if (!now) return false;
+    return now.value().size() != onDisk_->size || contentHash(now.value()) != onDisk_->hash;
 }
 
 void UnitDocument::replaceRecord(int unit, std::span<const std::uint8_t> bytes) {

@@ -44,7 +44,12 @@ class UnitDocument {
     // Reads the file at unitFilePath into the image; a refused file leaves no image.
     Status load();
     // Writes the whole image over the file at unitFilePath, safely.
-    Status write() const;
+    Status write();
+
+    // True when the file at unitFilePath no longer holds what was last loaded or written there
+    // (another editor, a tool or the game changed it since): its bytes are compared by size and
+    // hash. A file that is gone or unreadable is left to the write, which reports it.
+    bool changedOnDisk() const;
 
     void replaceRecord(int unit, std::span<const std::uint8_t> bytes);
     void replaceImage(std::optional<UnitFileImage> image);
@@ -61,6 +66,13 @@ class UnitDocument {
   private:
     void announce(const DocumentChange& change) const;
 
+    // What the file held when this document last read or wrote it.
+    struct DiskStamp {
+        std::filesystem::path path;
+        std::size_t size = 0;
+        std::uint64_t hash = 0;
+    };
+    std::optional<DiskStamp> onDisk_;
     std::optional<UnitFileImage> image_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 0;

@@ -7,6 +7,9 @@
 namespace varn {
 namespace {
 
+constexpr const char* kAskOverwriteChanged =
+    "ユニットデータのファイルが、読み込んだ後に他のプログラムによって変更されています。上書きしますか？";
+
 FileDialogOptions unitFileDialog(std::string initialPath) {
     return FileDialogOptions{
         "OpenDialog1",
@@ -52,6 +55,10 @@ bool TVarn_Main::loadUnitFile() {
 bool writeUnitData(TVarn_Main& form, Questions& questions) {
     UnitDocument& document = form.document;
     if (!document.loaded()) return false;
+    // Another program's change to the file is never overwritten without a question; a No keeps
+    // the image unwritten.
+    if (document.changedOnDisk() && questions.askYesNo(kAskOverwriteChanged) != Answer::Yes)
+        return false;
     document.setNationNames(form.nationCaptions());
     const Status written = document.write();
     if (!written) {

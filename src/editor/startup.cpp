@@ -4,6 +4,7 @@
 #include "app/settings_file.h"
 #include "editor/main_form.h"
 #include "unitfile/file_access.h"
+#include "unitfile/unit_file_io.h"
 
 namespace varn {
 namespace {
@@ -25,6 +26,13 @@ std::optional<std::string> readSettingsText(const std::filesystem::path& path) {
     auto head = readFileHead(path, kSettingsReadLimit + 1);
     if (!head) return std::nullopt;
     return std::string(head.value().begin(), head.value().end());
+}
+
+bool loadableSize(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const auto size = std::filesystem::file_size(path, ec);
+    return !ec && size >= kCompleteFileSize && size <= kMaxUnitFileSize;
 }
 
 int offsetBy(int value, int delta) {
@@ -75,8 +83,11 @@ void TVarn_Main::FormCreate() {
     }
 
     backupPath = workingDir / "UNIT_VZ4.BAK";
-    // The backup of the file the settings name, as first seen; a failure is not reported.
-    if (!document.unitFilePath.empty()) (void)copyIfAbsent(document.unitFilePath, backupPath);
+    // The backup of the file the settings name, as first seen; a failure is not reported. Only a
+    // file the load would accept is copied: a backup of anything else helps no one, and one of a
+    // huge file would fill the disk.
+    if (!document.unitFilePath.empty() && loadableSize(document.unitFilePath))
+        (void)copyIfAbsent(document.unitFilePath, backupPath);
 
     if (!locateUnitFile()) return;
     buildPictureCatalogue();

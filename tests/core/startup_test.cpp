@@ -13,6 +13,7 @@
 #include "support/temp_folder.h"
 #include "unitfile/file_access.h"
 #include "unitfile/nation_names.h"
+#include "unitfile/unit_file_io.h"
 
 namespace varn::test {
 namespace {
@@ -166,7 +167,8 @@ TEST(Startup, WithADataFileShowsUnitZeroInTheSavedPlace) {
     EXPECT_EQ(f.list("Uno").count(), kUnitCount);
     EXPECT_EQ(f.list("Uno").index(), 0);
     EXPECT_EQ(f.currentUnit, 0);
-    EXPECT_EQ(f.edit("Uname").text(), textField(f.document.image().record(0).first(kTextFieldSize)));
+    EXPECT_EQ(f.edit("Uname").text(),
+              textField(f.document.image().record(0).first(kTextFieldSize)));
     const NationNames names = nationNamesFromHeader(std::span(demoFile()).first(kHeaderSize));
     EXPECT_EQ(f.check("Unat_1").caption(), names[0]);
     EXPECT_EQ(f.check("Unat_12").caption(), names[11]);
@@ -175,6 +177,39 @@ TEST(Startup, WithADataFileShowsUnitZeroInTheSavedPlace) {
 
     EXPECT_EQ(readBytes(e.cwd() / "UNIT_VZ4.BAK"), demoFile());
     EXPECT_EQ(e.settingsText(), "10,20,480,640,1,1,Unit.vz4");  // read, not written
+}
+
+// The backup is made only of a file the load would accept; a refused one (too short, absurdly
+// large, not a file) leaves no backup behind, and no huge copy fills the disk.
+TEST(Startup, TheBackupIsMadeOnlyOfAFileTheLoadAccepts) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool backedUp;
+    } cases[] = {
+        {"complete", [](const fs::path& p) { writeBytes(p, demoFile()); }, true},
+        {"one byte short",
+         [](const fs::path& p) { writeBytes(p, std::vector<std::uint8_t>(kCompleteFileSize - 1)); },
+         false},
+        {"over the size limit",
+         [](const fs::path& p) {
+             writeBytes(p, demoFile());
+             fs::resize_file(p, kMaxUnitFileSize + 1);  // sparse: costs no disk
+         },
+         false},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        c.make(e.cwd() / "Unit.vz4");
+        e.settings("10,20,480,640,1,1,Unit.vz4");
+        e.platform.dialogAnswers.push_back(std::nullopt);  // asked for a file when it is a folder
+        e.form().FormCreate();
+        e.platform.dialogAnswers.clear();
+        EXPECT_EQ(somethingExists(e.cwd() / "UNIT_VZ4.BAK"), c.backedUp);
+        EXPECT_EQ(e.form().document.loaded(), c.backedUp);
+    }
 }
 
 TEST(Startup, MissingDataFileCancelledOpensAnEmptyWindow) {

@@ -2,9 +2,11 @@
 // window's commands all go through it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "support/form_fixture.h"
+#include "support/temp_folder.h"
 #include "transfer/clipboard_text.h"
 
 namespace varn::test {
@@ -73,6 +75,80 @@ TEST(UnitDocument, ImagesAndNamesAreAnnouncedOnlyWhenTheyChangeSomething) {
     d.replaceImage(blank);
     using K = DocumentChange::Kind;
     EXPECT_EQ(seen, (std::vector<K>{K::Image, K::NationNames, K::Image}));
+}
+
+// A write never replaces, without asking, a file another program changed after the load.
+TEST(UnitDocument, AFileChangedOnDiskIsOverwrittenOnlyAfterAYes) {
+    const std::string kAskOverwrite =
+        "ユニットデータのファイルが、読み込んだ後に他のプログラムによって変更されています。上書きしますか？";
+    const struct {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> otherProgram;  // nullptr: nobody
+        std::vector<Answer> answers;  // to the write question, then to the overwrite question
+        bool written;
+    } cases[] = {
+        {"nobody changed it", nullptr, {Answer::Yes}, true},
+        {"a tail appended, kept",
+         [](auto& b) { b.resize(b.size() + 5000, 0x42); },
+         {Answer::Yes, Answer::No},
+         false},
+        {"a unit changed, overwritten",
+         [](auto& b) { b[recordOffset(9) + 367] ^= 0xFF; },
+         {Answer::Yes, Answer::Yes},
+         true},
+        {"touched with the same bytes", [](auto&) {}, {Answer::Yes}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        FormFixture f;
+        std::vector<std::uint8_t> original(kCompleteFileSize, 0x11);
+        writeBytes(folder / "Unit.vz4", original);
+        f.document.unitFilePath = folder / "Unit.vz4";
+        ASSERT_TRUE(f.form.loadUnitFile());
+        f.form.fillUnitList();
+        f.form.list("Uno").setIndex(0);
+        f.form.showUnit(0);
+        f.form.sendEditEvent(EditEvent::Reset);
+        f.form.FormKeyDown();
+        f.form.edit("Uhp").setText("7");
+        f.form.N4Click();
+
+        std::vector<std::uint8_t> onDisk = original;
+        if (c.otherProgram) {
+            c.otherProgram(onDisk);
+            writeBytes(folder / "Unit.vz4", onDisk);
+        }
+        f.platform.answers.assign(c.answers.begin(), c.answers.end());
+        f.form.N2Click();
+        const auto questions = f.platform.questions();
+        EXPECT_EQ(questions.size(), c.answers.size());
+        if (questions.size() > 1) {
+            EXPECT_EQ(questions[1], kAskOverwrite);
+        }
+        const auto now = readBytes(folder / "Unit.vz4");
+        if (c.written) {
+            EXPECT_EQ(now, f.document.image().bytes);
+            EXPECT_EQ(now[recordOffset(0) + 367], 7);
+            EXPECT_EQ(f.form.window().caption, kAppTitle);
+        } else {
+            EXPECT_EQ(now, onDisk) << "the other program's change was overwritten";
+            EXPECT_TRUE(f.form.pendingWrite);
+            EXPECT_EQ(f.form.window().caption, std::string(kAppTitle) + " *");
+        }
+    }
+
+    // After its own write the editor writes again without asking.
+    TempFolder folder;
+    FormFixture f;
+    writeBytes(folder / "Unit.vz4", std::vector<std::uint8_t>(kCompleteFileSize, 0x11));
+    f.document.unitFilePath = folder / "Unit.vz4";
+    ASSERT_TRUE(f.document.load());
+    ASSERT_TRUE(f.document.write());
+    EXPECT_FALSE(f.document.changedOnDisk());
+    f.document.replaceRecord(2, std::vector<std::uint8_t>(kRecordSize, 0x33));
+    ASSERT_TRUE(f.document.write());
+    EXPECT_FALSE(f.document.changedOnDisk());
 }
 
 }  // namespace
