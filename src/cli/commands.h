@@ -39,5 +39,6 @@ int runDsb(const Args& args, Io& io);
 int runCheck(const Args& args, Io& io);
 int runDump(const Args& args, Io& io);
 int runNations(const Args& args, Io& io);
+int runLoad(const Args& args, Io& io);
 
 }  // namespace varn::cli

@@ -1,0 +1,225 @@
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "cli/commands.h"
+#include "cli/field_cells.h"
+#include "cli/file_args.h"
+#include "cli/table_io.h"
+#include "cli/unit_columns.h"
+#include "unitfile/unit_file_io.h"
+
+namespace varn::cli {
+namespace {
+
+constexpr std::size_t kMaxTableSize = std::size_t{64} << 20;
+constexpr std::size_t kMaxListedProblems = 20;
+
+struct Change {
+    int unit;  // 0-based
+    const FieldDef* def;
+    std::string before;
+    std::string after;
+};
+
+// What applying a table to an image finds: the changes, or the problems that refuse it all.
+struct LoadOutcome {
+    std::vector<Change> changes;
+    std::vector<TableProblem> problems;
+};
+
+std::optional<int> unitOfCell(std::string_view cell) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), n);
+    if (cell.empty() || ec != std::errc() || end != cell.data() + cell.size() || n < 1 ||
+        n > kUnitCount)
+        return std::nullopt;
+    return n - 1;
+}
+
+// The columns a heading (or a JSON object's members) names, in order: nothing for an unknown
+// name or a second name of the same column, each told as a problem, as is a missing unit column.
+std::vector<std::optional<Column>> resolveColumns(const std::vector<InCell>& names,
+                                                  std::size_t line,
+                                                  std::vector<TableProblem>& problems) {
+    std::vector<std::optional<Column>> columns;
+    bool haveUnit = false;
+    for (const InCell& name : names) {
+        auto column = columnNamed(name.column);
+        if (!column)
+            problems.push_back({name.line, name.position, name.column,
+                                "この列名はありません（キーは varn-unit fields で一覧できます）"});
+        for (std::size_t c = 0; column && c < columns.size(); ++c) {
+            const auto& earlier = columns[c];
+            if (!earlier || earlier->kind != column->kind || earlier->def != column->def) continue;
+            if (column->kind == Column::Kind::Unit || column->kind == Column::Kind::Field) {
+                problems.push_back({name.line, name.position, columnKey(*column),
+                                    "同じ列が " + std::to_string(c + 1) + " 番目にもあります"});
+                column.reset();
+            }
+        }
+        if (column && column->kind == Column::Kind::Unit) haveUnit = true;
+        columns.push_back(column);
+    }
+    if (!haveUnit)
+        problems.push_back({line, 0, "", "ユニット番号の列 (unit / ユニット) がありません"});
+    return columns;
+}
+
+// Applies every row of the table to image. The image is changed only when no problem is found.
+LoadOutcome applyTable(const InTable& table, UnitFileImage& image) {
+    LoadOutcome outcome{{}, table.problems};
+    UnitFileImage edited = image;
+    // CSV and TSV name their columns once; a JSON object names its own.
+    const bool oneHeading = !table.heading.empty();
+    std::vector<std::optional<Column>> columns;
+    if (oneHeading)
+        columns = resolveColumns(table.heading, table.heading[0].line, outcome.problems);
+    std::map<int, std::size_t> lineOfUnit;
+    for (const InRow& row : table.rows) {
+        if (!oneHeading) columns = resolveColumns(row.cells, row.line, outcome.problems);
+        std::optional<int> unit;
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            const InCell& cell = row.cells[c];
+            if (!columns[c] || columns[c]->kind != Column::Kind::Unit) continue;
+            unit = unitOfCell(cell.text);
+            if (!unit) {
+                outcome.problems.push_back({cell.line, cell.position, std::string(kUnitKey),
+                                            "ユニット番号は 1～400 です: " + cell.text});
+                continue;
+            }
+            const auto [it, fresh] = lineOfUnit.emplace(*unit, row.line);
+            if (!fresh) {
+                outcome.problems.push_back({cell.line, cell.position, std::string(kUnitKey),
+                                            "ユニット " + cell.text + " は " +
+                                                std::to_string(it->second) + " 行目にもあります"});
+                unit.reset();
+            }
+        }
+        if (!unit) continue;
+        const auto record = edited.record(*unit);
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            if (!columns[c] || columns[c]->kind != Column::Kind::Field) continue;
+            const FieldDef& def = *columns[c]->def;
+            const InCell& cell = row.cells[c];
+            const std::string before = formatCell(record, def);
+            const std::vector<std::uint8_t> old(record.begin(), record.end());
+            if (auto reason = applyCell(record, def, cell.text)) {
+                outcome.problems.push_back(
+                    {cell.line, cell.position, std::string(def.key), *reason});
+                continue;
+            }
+            if (!std::equal(old.begin(), old.end(), record.begin()))
+                outcome.changes.push_back({*unit, &def, before, formatCell(record, def)});
+        }
+    }
+    if (outcome.problems.empty()) image = std::move(edited);
+    return outcome;
+}
+
+void tellProblems(const std::vector<TableProblem>& problems, std::string_view table, Io& io) {
+    auto byPlace = problems;
+    std::stable_sort(byPlace.begin(), byPlace.end(), [](const auto& a, const auto& b) {
+        return a.line != b.line ? a.line < b.line : a.position < b.position;
+    });
+    for (std::size_t i = 0; i < byPlace.size() && i < kMaxListedProblems; ++i) {
+        const TableProblem& p = byPlace[i];
+        io.err << "varn-unit load: " << table << ':' << p.line << ':';
+        if (p.position > 0) io.err << p.position << '(' << p.column << "):";
+        io.err << ' ' << p.reason << '\n';
+    }
+    if (byPlace.size() > kMaxListedProblems)
+        io.err << "varn-unit load: ほかに " << byPlace.size() - kMaxListedProblems
+               << " 件の問題があります。\n";
+    io.err << "varn-unit load: " << byPlace.size()
+           << " 件の問題があるため、何も書き込みませんでした。\n";
+}
+
+}  // namespace
+
+int runLoad(const Args& args, Io& io) {
+    Args rest = args;
+    const bool dryRun = takeSwitch(rest, "--dry-run");
+    constexpr std::string_view kValued[] = {"--from", "--format", "-o"};
+    const auto parsedArgs = parseArgs(rest, kValued);
+    if (!parsedArgs) {
+        io.err << "varn-unit load: " << parsedArgs.error().message << "\n";
+        return kRefused;
+    }
+    const ParsedArgs& parsed = parsedArgs.value();
+    const auto from = parsed.value("--from");
+    if (parsed.positional.size() != 1 || !from) {
+        io.err << "varn-unit load: 使い方: varn-unit load ファイル --from 表 [--format 形式] "
+                  "[--dry-run] [-o 出力]\n";
+        return kRefused;
+    }
+    const std::string_view file = parsed.positional[0];
+    const std::string_view tableName = *from;
+    const auto out = parsed.value("-o");
+    if (isStdio(file) && !out && !dryRun) {
+        io.err << "varn-unit load: 標準入力のデータには -o で出力先を指定してください。\n";
+        return kRefused;
+    }
+    if (isStdio(file) && isStdio(tableName)) {
+        io.err << "varn-unit load: データと表の両方を標準入力から読むことはできません。\n";
+        return kRefused;
+    }
+    std::optional<TableFormat> format = tableFormatOfPath(tableName);
+    if (const auto f = parsed.value("--format")) {
+        format = tableFormatNamed(*f);
+        if (!format) {
+            io.err << "varn-unit load: 形式は csv、tsv、json のどれかです: " << *f << "\n";
+            return kRefused;
+        }
+    }
+    if (!format) {
+        io.err << "varn-unit load: 表の形式が拡張子 (.csv .tsv .txt .json) から分かりません。"
+                  "--format で指定してください。\n";
+        return kRefused;
+    }
+
+    auto image = loadUnitInput(file, io.in);
+    if (!image) {
+        io.err << "varn-unit load: " << image.error().message << "\n";
+        return kRefused;
+    }
+    const auto tableBytes = readWholeInput(tableName, io.in, 0, kMaxTableSize);
+    if (!tableBytes) {
+        io.err << "varn-unit load: " << tableBytes.error().message << "\n";
+        return kRefused;
+    }
+    const std::string text(tableBytes.value().begin(), tableBytes.value().end());
+    const LoadOutcome outcome = applyTable(readTable(text, *format), image.value());
+    if (!outcome.problems.empty()) {
+        tellProblems(outcome.problems, tableName, io);
+        return kRefused;
+    }
+
+    if (dryRun) {
+        for (const Change& c : outcome.changes)
+            io.out << c.unit + 1 << '\t' << c.def->key << '\t' << c.before << " → " << c.after
+                   << '\n';
+        io.out << outcome.changes.size() << " 件の変更（書き込みはしていません）\n";
+        return kSuccess;
+    }
+    if (!out && outcome.changes.empty()) {
+        io.out << "変更はありません。" << file << " はそのままです。\n";
+        return kSuccess;
+    }
+    // -o writes a new file (or the standard output for "-"); without it the file itself is
+    // replaced, never recreated.
+    const bool toOut = out.has_value();
+    const Status written = toOut ? writeOutput(*out, io.out, image.value().bytes)
+                                 : writeUnitImage(std::filesystem::path(file), image.value());
+    if (!written) {
+        io.err << "varn-unit load: " << written.error().message << "\n";
+        return kRefused;
+    }
+    (toOut && isStdio(*out) ? io.err : io.out) << outcome.changes.size() << " 件の変更を "
+                                               << (toOut ? *out : file) << " に書き込みました。\n";
+    return kSuccess;
+}
+
+}  // namespace varn::cli
