@@ -1,5 +1,9 @@
 #include "cli/cell_text.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 #include "unitfile/sjis_codec.h"
 
 namespace varn {
@@ -14,17 +18,29 @@ void appendUtf8Escaped(std::string& out, std::string_view utf8) {
     }
 }
 
-bool hasControlBytes(std::string_view bytes) {
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) return true;
-    }
-    return false;
-}
-
 bool roundTrips(std::string_view bytes) {
     const auto again = encodeSjis(decodeSjis(bytes));
     return again && *again == bytes;
+}
+
+// Whether one character (one byte, or a lead byte and the next) round-trips and is no control
+// byte: 0 not known yet, 1 yes, 2 no. Threads that race compute the same answer.
+bool plainCharacter(std::string_view one) {
+    static std::array<std::atomic<std::uint8_t>, 256 + 65536> known{};
+    const auto b0 = static_cast<unsigned char>(one[0]);
+    const std::size_t slot =
+        one.size() == 1 ? b0 : 256 + (std::size_t{b0} << 8 | static_cast<unsigned char>(one[1]));
+    std::uint8_t state = known[slot].load(std::memory_order_relaxed);
+    if (state == 0) {
+        state = b0 >= 0x20 && b0 != 0x7F && roundTrips(one) ? 1 : 2;
+        known[slot].store(state, std::memory_order_relaxed);
+    }
+    return state == 1;
+}
+
+// The next character as escapeText reads it: a lead byte with the byte after it, else one byte.
+std::size_t characterWidth(std::string_view bytes, std::size_t i) {
+    return isSjisLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
 }
 
 int hexDigit(char c) {
@@ -36,19 +52,28 @@ int hexDigit(char c) {
 
 }  // namespace
 
+bool isPlainText(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t width = characterWidth(bytes, i);
+        if (!plainCharacter(bytes.substr(i, width))) return false;
+        i += width;
+    }
+    return true;
+}
+
 std::string escapeText(std::string_view bytes) {
     std::string out;
     // Most texts are valid as a whole: decoded in one step. Control bytes are always escaped, so a
     // cell never holds a tab or a line break.
-    if (!hasControlBytes(bytes) && roundTrips(bytes)) {
+    if (isPlainText(bytes)) {
         appendUtf8Escaped(out, decodeSjis(bytes));
         return out;
     }
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        const std::size_t width = isSjisLeadByte(b) && i + 1 < bytes.size() ? 2 : 1;
+        const std::size_t width = characterWidth(bytes, i);
         const std::string_view one = bytes.substr(i, width);
-        if (b >= 0x20 && b != 0x7F && roundTrips(one)) {
+        if (plainCharacter(one)) {
             appendUtf8Escaped(out, decodeSjis(one));
             i += width;
         } else {
