@@ -7,6 +7,7 @@
 #include "cli/cell_text.h"
 #include "cli/field_cells.h"
 #include "cli/joined.h"
+#include "cli/table_io.h"
 
 namespace varn::cli {
 namespace {
@@ -171,48 +172,18 @@ void writeText(std::ostream& out, const Comparison& c) {
     out << "differences: " << c.count() << '\n';
 }
 
-std::string csvField(std::string_view s) {
-    if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
-    std::string q = "\"";
-    for (char ch : s) {
-        if (ch == '"') q += '"';
-        q += ch;
-    }
-    q += '"';
-    return q;
-}
-
 void writeCsv(std::ostream& out, const Comparison& c) {
     out << "place,index,key,label,offset,a,b,a_text,b_text\n";
     for (const Difference& d : c.differences) {
         out << placeName(d.place) << ',';
         if (d.index > 0) out << d.index;
         out << ',';
-        if (d.field) out << d.field->key << ',' << csvField(d.field->label);
+        if (d.field) out << d.field->key << ',' << csvQuoted(d.field->label);
         if (!d.field) out << ',';
-        out << ',' << d.offset << ',' << csvField(d.a) << ',' << csvField(d.b) << ','
-            << csvField(d.aText) << ',' << csvField(d.bText) << '\n';
+        out << ',' << d.offset << ',' << csvQuoted(d.a) << ',' << csvQuoted(d.b) << ','
+            << csvQuoted(d.aText) << ',' << csvQuoted(d.bText) << '\n';
     }
     if (c.sizeA != c.sizeB) out << "size,,,,," << c.sizeA << ',' << c.sizeB << ",,\n";
-}
-
-std::string jsonString(std::string_view s) {
-    std::string q = "\"";
-    for (char ch : s) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            q += '\\';
-            q += ch;
-        } else if (u < 0x20) {
-            q += "\\u00";
-            q += kHex[u >> 4];
-            q += kHex[u & 0xF];
-        } else {
-            q += ch;
-        }
-    }
-    q += '"';
-    return q;
 }
 
 void writeJson(std::ostream& out, const Comparison& c, std::string_view nameA,
