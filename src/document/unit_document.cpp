@@ -30,6 +30,10 @@ std::uint64_t contentHash(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 Status UnitDocument::load() {
+    // The lock moves with the file: taken before the file is read, so that what is read is what
+    // this editor alone may write.
+    // A file the load refuses gets no lock file beside it.
+    if (hasLoadableSize(unitFilePath)) takeLock();
     auto loaded = loadUnitImage(unitFilePath);
     if (!loaded) {
         onDisk_.reset();
@@ -44,9 +48,21 @@ Status UnitDocument::load() {
 
 Status UnitDocument::write() {
     assert(image_);
+    if (!takeLock()) return Error{ErrorCode::WriteFailed, lock_.problem()};
     Status written = writeUnitImage(unitFilePath, *image_);
     if (written) onDisk_ = DiskStamp{unitFilePath, image_->size(), contentHash(image_->bytes)};
     return written;
+}
+
+bool UnitDocument::takeLock() {
+    if (!lock_.held() || lockedPath_ != unitFilePath) {
+        lock_ =
+            FileLock();  // the old file's lock goes first: reopening the same file takes it back
+        lock_ = FileLock::take(unitFilePath);
+        lockedPath_ = unitFilePath;
+    }
+    lockRefused_ = !lock_.held();
+    return lock_.held();
 }
 
 bool UnitDocument::changedOnDisk() const {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "app/file_lock.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/result.h"
 #include "unitfile/unit_file_image.h"
@@ -41,10 +42,18 @@ class UnitDocument {
     const UnitFileImage& image() const;
     std::span<const std::uint8_t> record(int unit) const;
 
-    // Reads the file at unitFilePath into the image; a refused file leaves no image.
+    // Reads the file at unitFilePath into the image; a refused file leaves no image. The right to
+    // write the file is taken first and kept until another file is loaded: see writable().
     Status load();
-    // Writes the whole image over the file at unitFilePath, safely.
+    // Writes the whole image over the file at unitFilePath, safely; refused while not writable().
     Status write();
+
+    // False when the last load could not have the right to write its file (another editor, in
+    // this process or any other, holds it, or no lock can be made there); lockProblem() then says
+    // why, in Japanese. An image never loaded from a file is writable: its first write takes the
+    // right, or is refused.
+    bool writable() const { return !lockRefused_; }
+    const std::string& lockProblem() const { return lock_.problem(); }
 
     // True when the file at unitFilePath no longer holds what was last loaded or written there
     // (another editor, a tool or the game changed it since): its bytes are compared by size and
@@ -73,6 +82,11 @@ class UnitDocument {
         std::uint64_t hash = 0;
     };
     std::optional<DiskStamp> onDisk_;
+    bool takeLock();  // for unitFilePath; false when another holds it
+
+    std::filesystem::path lockedPath_;
+    FileLock lock_;
+    bool lockRefused_ = false;
     std::optional<UnitFileImage> image_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 0;

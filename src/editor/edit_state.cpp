@@ -11,11 +11,14 @@ constexpr const char* kAskWrite = "ユニットデータを、ディスクに書
 
 bool TVarn_Main::sendEditEvent(EditEvent event) {
     const std::string base = kAppTitle;
-    if (readOnlyInstance) {
+    constexpr const char* kWritingCommands[] = {"N1", "N2", "N4", "N5", "N6"};
+    if (readOnly()) {
         setCaption(base + "（参照専用）");
-        for (const char* item : {"N1", "N2", "N4", "N5", "N6"}) menu(item).setEnabled(false);
+        for (const char* item : kWritingCommands) menu(item).setEnabled(false);
         return true;
     }
+    // A file this editor may write after one it could not: the commands come back.
+    for (const char* item : kWritingCommands) menu(item).setEnabled(true);
     if (showingUnit) return true;
     // Without an image there is nothing to mark, confirm or write.
     if (!document.loaded() && event != EditEvent::Reset) return true;

@@ -49,6 +49,8 @@ bool TVarn_Main::loadUnitFile() {
         platform_.error(loaded.error().message + "\nユニットデータを読み込めませんでした。");
         return false;
     }
+    // Said once for each file: only the editor that holds a file may write it.
+    if (!readOnlyInstance && !document.writable()) platform_.notice(document.lockProblem());
     return true;
 }
 

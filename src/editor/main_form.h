@@ -67,6 +67,10 @@ class TVarn_Main {
 
     // Program-wide state.
     const bool readOnlyInstance;
+    // Read-only: this editor started while another ran, or another editor holds its data file.
+    bool readOnly() const {
+        return readOnlyInstance || (document.loaded() && !document.writable());
+    }
     bool quitAtStart = false;
     std::filesystem::path workingDir;
     std::filesystem::path settingsPath;

@@ -28,13 +28,6 @@ std::optional<std::string> readSettingsText(const std::filesystem::path& path) {
     return std::string(head.value().begin(), head.value().end());
 }
 
-bool loadableSize(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const auto size = std::filesystem::file_size(path, ec);
-    return !ec && size >= kCompleteFileSize && size <= kMaxUnitFileSize;
-}
-
 int offsetBy(int value, int delta) {
     const long long moved = static_cast<long long>(value) + delta;
     return moved > INT_MAX ? INT_MAX : static_cast<int>(moved);
@@ -86,7 +79,7 @@ void TVarn_Main::FormCreate() {
     // The backup of the file the settings name, as first seen; a failure is not reported. Only a
     // file the load would accept is copied: a backup of anything else helps no one, and one of a
     // huge file would fill the disk.
-    if (!document.unitFilePath.empty() && loadableSize(document.unitFilePath))
+    if (!document.unitFilePath.empty() && hasLoadableSize(document.unitFilePath))
         (void)copyIfAbsent(document.unitFilePath, backupPath);
 
     if (!locateUnitFile()) return;

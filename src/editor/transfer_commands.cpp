@@ -44,7 +44,7 @@ void copyUnit(TVarn_Main& form, Clipboard& clipboard) {
 }
 
 void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
-    if (form.readOnlyInstance || !form.document.loaded()) return;
+    if (form.readOnly() || !form.document.loaded()) return;
     const std::optional<std::string> text = clipboard.clipboardText();
     if (!text) return;
     switch (parseUnitText(*text, form.ClipboardRecord)) {
@@ -66,7 +66,7 @@ void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
 
 void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
     // A read-only editor could never write what it imports.
-    if (form.readOnlyInstance || !form.document.loaded()) return;
+    if (form.readOnly() || !form.document.loaded()) return;
     if (questions.askYesNo(kAskImport) == Answer::No) return;
     const std::optional<std::string> chosen =
         dialogs.openFileDialog(differenceDialog("OpenDialog2"));
@@ -91,7 +91,7 @@ void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
 }
 
 void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
-    if (form.readOnlyInstance || !form.document.loaded()) return;
+    if (form.readOnly() || !form.document.loaded()) return;
     form.sendEditEvent(EditEvent::Leaving);
     if (questions.askYesNo(kAskExport) == Answer::No) return;
     const std::optional<std::string> chosen =

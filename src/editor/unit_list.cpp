@@ -60,7 +60,7 @@ void TVarn_Main::Unit_FwdClick() {
 }
 
 void confirmUnit(TVarn_Main& form) {
-    if (form.readOnlyInstance || !form.document.loaded()) return;
+    if (form.readOnly() || !form.document.loaded()) return;
     const int selected = std::max(form.list("Uno").index(), 0);
     form.currentUnit = selected;
     form.commitCurrentUnit();

@@ -21,4 +21,11 @@ Status writeUnitImage(const std::filesystem::path& path, const UnitFileImage& im
     return writeFileSafely(path, image.bytes, Replace::MustExist);
 }
 
+bool hasLoadableSize(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const auto size = std::filesystem::file_size(path, ec);
+    return !ec && size >= kCompleteFileSize && size <= kMaxUnitFileSize;
+}
+
 }  // namespace varn

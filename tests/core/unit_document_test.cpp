@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "app/file_lock.h"
 #include "support/form_fixture.h"
 #include "support/temp_folder.h"
 #include "transfer/clipboard_text.h"
@@ -149,6 +151,73 @@ TEST(UnitDocument, AFileChangedOnDiskIsOverwrittenOnlyAfterAYes) {
     f.document.replaceRecord(2, std::vector<std::uint8_t>(kRecordSize, 0x33));
     ASSERT_TRUE(f.document.write());
     EXPECT_FALSE(f.document.changedOnDisk());
+}
+
+// One editor may write a data file: a second one of the same file, whatever started it, is
+// read-only and says why once; the right moves with the file an editor opens.
+struct EditorOf {
+    FormFixture f;
+    explicit EditorOf(const std::filesystem::path& file) {
+        f.document.replaceImage(std::nullopt);
+        f.document.unitFilePath = file;
+        f.form.loadUnitFile();
+        if (f.document.loaded()) {
+            f.form.fillUnitList();
+            f.form.list("Uno").setIndex(0);
+            f.form.showUnit(0);
+        }
+        f.form.sendEditEvent(EditEvent::Reset);
+    }
+};
+
+TEST(UnitDocument, OnlyOneEditorOfAFileMayWriteIt) {
+    TempFolder folder;
+    const auto file = folder / "Unit.vz4";
+    writeBytes(file, std::vector<std::uint8_t>(kCompleteFileSize, 0x11));
+
+    auto first = std::make_unique<EditorOf>(file);
+    EXPECT_TRUE(first->f.document.writable());
+    EXPECT_TRUE(first->f.platform.texts(ScriptedPlatform::Shown::Notice).empty());
+    EXPECT_EQ(first->f.form.window().caption, kAppTitle);
+
+    EditorOf second(file);
+    EXPECT_FALSE(second.f.document.writable());
+    EXPECT_EQ(
+        second.f.platform.texts(ScriptedPlatform::Shown::Notice),
+        std::vector<std::string>{
+            "このユニットデータは、別のエディターが書き込み用に開いています。参照専用で開きました。"});
+    EXPECT_EQ(second.f.form.window().caption, std::string(kAppTitle) + "（参照専用）");
+    for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
+        EXPECT_FALSE(second.f.form.menu(item).enabled()) << item;
+    second.f.form.edit("Uhp").setText("9");
+    second.f.form.N4Click();
+    second.f.form.N2Click();
+    EXPECT_FALSE(second.f.document.write());
+    EXPECT_EQ(readBytes(file), std::vector<std::uint8_t>(kCompleteFileSize, 0x11));
+
+    // The writer ends; opening the file again gives the right to the second editor.
+    first.reset();
+    second.f.platform.dialogAnswers = {std::nullopt};
+    second.f.form.File1Click();
+    EXPECT_TRUE(second.f.document.writable());
+    EXPECT_EQ(second.f.form.window().caption, kAppTitle);
+    for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
+        EXPECT_TRUE(second.f.form.menu(item).enabled()) << item;
+}
+
+TEST(UnitDocument, ALockThatCannotBeMadeMakesTheEditorReadOnlyWithTheReason) {
+    TempFolder folder;
+    const auto file = folder / "Unit.vz4";
+    writeBytes(file, std::vector<std::uint8_t>(kCompleteFileSize, 0x11));
+    std::filesystem::create_directory(FileLock::lockFileFor(file));  // in the lock file's place
+    EditorOf editor(file);
+    EXPECT_TRUE(editor.f.document.loaded());
+    EXPECT_FALSE(editor.f.document.writable());
+    const auto notices = editor.f.platform.texts(ScriptedPlatform::Shown::Notice);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(".Unit.vz4.lock"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("参照専用"), std::string::npos);
+    EXPECT_EQ(editor.f.form.window().caption, std::string(kAppTitle) + "（参照専用）");
 }
 
 }  // namespace

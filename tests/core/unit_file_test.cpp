@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/file_lock.h"
 #include "demo/demo_data.h"
 #include "document/unit_document.h"
 #include "editor/main_form.h"
@@ -32,9 +33,13 @@ std::string slot(const std::vector<std::uint8_t>& file, int k) {
     return std::string(file.begin() + 16 * (k - 1), file.begin() + 16 * k);
 }
 
+// What a write left in a folder; the lock file that gives an editor the right to write a data
+// file lives beside it for good and is not counted.
 std::vector<std::string> folderNames(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path() != FileLock::lockFileFor(folder / "Unit.vz4"))
+            names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
