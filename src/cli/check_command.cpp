@@ -35,6 +35,11 @@ bool codeInList(const FieldDef& def, std::uint8_t code) {
     }
 }
 
+std::string notShiftJis(std::string_view text) {
+    return joined(
+        {"Shift-JIS の文字として読めないバイトか制御文字があります: \"", escapeText(text), "\""});
+}
+
 std::size_t digits(unsigned n) {
     return std::to_string(n).size();
 }
@@ -50,10 +55,7 @@ void checkRecord(int unit, std::span<const std::uint8_t> r, const PictureFolder*
         const FieldValue v = decodeField(r, def);
         switch (def.encoding) {
             case FieldEncoding::Text:
-                if (!isPlainText(v.text))
-                    add(Finding::Kind::NotShiftJis,
-                        joined({"Shift-JIS の文字にならないバイトがあります: \"",
-                                escapeText(v.text), "\""}));
+                if (!isPlainText(v.text)) add(Finding::Kind::NotShiftJis, notShiftJis(v.text));
                 break;
             case FieldEncoding::UnitType:
             case FieldEncoding::RideType:
@@ -149,9 +151,7 @@ std::vector<Finding> checkImage(const UnitFileImage& image, const PictureFolder*
         const std::string& name = names[static_cast<std::size_t>(k)];
         if (!isPlainText(name))
             out.push_back(Finding{Finding::Kind::NotShiftJis,
-                                  joined({"nation ", std::to_string(k + 1)}),
-                                  joined({"Shift-JIS の文字にならないバイトがあります: \"",
-                                          escapeText(name), "\""})});
+                                  joined({"nation ", std::to_string(k + 1)}), notShiftJis(name)});
     }
     return out;
 }
