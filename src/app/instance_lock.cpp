@@ -46,7 +46,7 @@ InstanceLock::~InstanceLock() {
 
 namespace {
 
-bool setLock(int fd, short type, bool wait) {
+bool setLock(int fd, short type) {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
@@ -54,7 +54,7 @@ bool setLock(int fd, short type, bool wait) {
     fl.l_len = 0;  // the whole file
     fl.l_pid = 0;  // required for open-file-description locks
     for (;;) {
-        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
         if (errno != EINTR) return false;
     }
 }
@@ -91,15 +91,17 @@ std::filesystem::path InstanceLock::lockFilePath(const std::string& name) {
 InstanceLock InstanceLock::acquire(const std::string& name) {
     const int fd = openLockFile(lockFilePath(name));
     if (fd < 0) return InstanceLock(-1, true);
-    if (setLock(fd, F_WRLCK, false)) {
+    if (setLock(fd, F_WRLCK)) {
         // Turned into a shared lock at once and atomically, so that an editor starting meanwhile
         // either waits for it or finds it shared; never does it find no lock at all.
-        setLock(fd, F_RDLCK, false);
+        setLock(fd, F_RDLCK);
         return InstanceLock(fd, false);
     }
     // Another editor holds the lock, shared or still exclusive while it converts: wait for the
-    // shared form and keep it, so that editors started after this one are read-only too.
-    setLock(fd, F_RDLCK, true);
+    // shared form and keep it, so that editors started after this one are read-only too. The wait
+    // is bounded: a lock some other program keeps exclusive never stops the start, which then
+    // goes on read-only.
+    for (int tries = 0; tries < 100 && !setLock(fd, F_RDLCK); ++tries) ::usleep(10'000);
     return InstanceLock(fd, true);
 }
 

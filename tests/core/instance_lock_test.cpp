@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 
 #include <atomic>
 #include <cstdlib>
@@ -184,6 +185,21 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeUsedMakesTheEditorReadOnly) {
     fs::create_symlink(folder_.path() / "target", InstanceLock::lockFilePath(linked));
     EXPECT_TRUE(InstanceLock::acquire(linked).readOnly());
     EXPECT_FALSE(fs::exists(folder_.path() / "target"));
+}
+
+// A program that keeps the lock file locked exclusively never stops a start: after a short
+// bounded wait the editor runs read-only.
+TEST_F(InstanceLockTest, AnExclusiveLockHeldElsewhereMakesTheStartReadOnlyWithoutHanging) {
+    const int fd = ::open(InstanceLock::lockFilePath(name_).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(InstanceLock::acquire(name_).readOnly());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    ::close(fd);
 }
 
 TEST_F(InstanceLockTest, TheLockIsReleasedWhenItsHolderIsDestroyedOrMovedFrom) {
