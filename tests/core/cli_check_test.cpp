@@ -11,6 +11,7 @@
 #include "cli/cell_text.h"
 #include "cli/commands.h"
 #include "cli/field_cells.h"
+#include "support/cli_fixture.h"
 #include "support/named_cases.h"
 #include "support/temp_folder.h"
 #include "unitfile/sjis_codec.h"
@@ -20,33 +21,16 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome check(const std::vector<std::string>& files) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    cli::Io io{in, out, err};
-    cli::Args args{"check"};
-    args.insert(args.end(), files.begin(), files.end());
-    const int status = cli::runVarnUnit(args, io);
-    return {status, out.str(), err.str()};
-}
-
-void put(Bytes& file, int unit, const char* key, const std::string& cell) {
-    const FieldDef* def = fieldForKey(key);
-    ASSERT_NE(def, nullptr) << key;
-    const auto record = std::span(file).subspan(recordOffset(unit - 1), kRecordSize);
-    ASSERT_EQ(applyCell(record, *def, cell), std::nullopt) << key << "=" << cell;
+CliOutcome check(std::vector<std::string> files) {
+    files.insert(files.begin(), "check");
+    return runCli(files);
 }
 
 // A file with one named unit whose picture is in the folder: nothing to report.
 Bytes cleanFile() {
     Bytes f(kCompleteFileSize);
-    put(f, 1, "name", "戦車");
-    put(f, 1, "style", "5");
+    putCell(f, 1, "name", "戦車");
+    putCell(f, 1, "style", "5");
     return f;
 }
 
@@ -74,7 +58,7 @@ TEST_P(CheckFindings, ReportEachOnItsOwnLine) {
     Bytes file = cleanFile();
     c.change(file);
     writeBytes(folder / "Unit.vz4", file);
-    const Outcome r = check({"Unit.vz4"});
+    const CliOutcome r = check({"Unit.vz4"});
     std::string expected = "== Unit.vz4\n";
     std::size_t findings = 0;
     for (const std::string& line : c.lines) {
@@ -119,22 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
                    fieldRange(*fieldForKey("weapon2_type")) + "）。"},
                   cli::kDifferent},
         CheckCase{"StyleWithoutPicture",
-                  [](Bytes& f) { put(f, 1, "style", "6"); },
+                  [](Bytes& f) { putCell(f, 1, "style", "6"); },
                   {"unit 1 style: 戦闘表示 6 の絵 UNIT006.BMP が「UNIT」にありません。"},
                   cli::kDifferent},
         CheckCase{"UnnamedUnitsPictureIsNotLookedFor",
-                  [](Bytes& f) { put(f, 2, "style", "6"); },
+                  [](Bytes& f) { putCell(f, 2, "style", "6"); },
                   {},
                   cli::kSuccess},
         CheckCase{"NumberWiderThanItsBox",
-                  [](Bytes& f) { put(f, 1, "hp", "100"); },
+                  [](Bytes& f) { putCell(f, 1, "hp", "100"); },
                   {"unit 1 hp: 100 はウィンドウの欄（2 桁）より桁が多い値です。"},
                   cli::kDifferent},
         CheckCase{"NumbersThatFitTheirBoxes",
                   [](Bytes& f) {
-                      put(f, 1, "hp", "99");
-                      put(f, 1, "price", "65535");
-                      put(f, 1, "weapon1_reload", "255");
+                      putCell(f, 1, "hp", "99");
+                      putCell(f, 1, "price", "65535");
+                      putCell(f, 1, "weapon1_reload", "255");
                   },
                   {},
                   cli::kSuccess},
@@ -156,7 +140,7 @@ TEST(Check, PictureFolderIsBesideTheFileOrGivenOrSkippedWithANote) {
     std::filesystem::create_directories(folder / "pictures");
     writeBytes(folder / "pictures" / "UNIT005.BMP", {});
     writeBytes(folder / "game" / "Unit.vz4", cleanFile());
-    const Outcome absent = check({"game/Unit.vz4"});
+    const CliOutcome absent = check({"game/Unit.vz4"});
     EXPECT_EQ(absent.out,
               "== game/Unit.vz4\nnote: 絵のフォルダー「game/UNIT」がないため、戦闘表示の絵は"
               "調べていません。\nfindings: 0\n");
@@ -164,7 +148,7 @@ TEST(Check, PictureFolderIsBesideTheFileOrGivenOrSkippedWithANote) {
     EXPECT_EQ(check({"game/Unit.vz4", "--pictures", "pictures"}).out,
               "== game/Unit.vz4\nfindings: 0\n");
     std::filesystem::create_directories(folder / "game" / "UNIT");
-    const Outcome empty = check({"game/Unit.vz4"});
+    const CliOutcome empty = check({"game/Unit.vz4"});
     EXPECT_EQ(empty.out,
               "== game/Unit.vz4\nunit 1 style: 戦闘表示 5 の絵 UNIT005.BMP が「game/UNIT」に"
               "ありません。\nfindings: 1\n");
@@ -173,7 +157,7 @@ TEST(Check, PictureFolderIsBesideTheFileOrGivenOrSkippedWithANote) {
 TEST(Check, SeveralFilesGiveOneReportEachAndTheGravestStatus) {
     TempFolder folder;
     Bytes finding = cleanFile();
-    put(finding, 1, "hp", "100");
+    putCell(finding, 1, "hp", "100");
     writeBytes(folder / "clean.vz4", cleanFile());
     writeBytes(folder / "finding.vz4", finding);
     const struct {
@@ -186,7 +170,7 @@ TEST(Check, SeveralFilesGiveOneReportEachAndTheGravestStatus) {
         {{"none.vz4", "finding.vz4"}, cli::kRefused, 2},
     };
     for (const auto& c : cases) {
-        const Outcome r = check(c.files);
+        const CliOutcome r = check(c.files);
         EXPECT_EQ(r.status, c.status) << r.out;
         std::size_t reports = 0;
         for (std::size_t p = r.out.find("== "); p != std::string::npos;

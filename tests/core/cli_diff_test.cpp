@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/field_cells.h"
 #include "demo/demo_data.h"
+#include "support/cli_fixture.h"
 #include "support/form_fixture.h"
 #include "support/named_cases.h"
 #include "support/temp_folder.h"
@@ -21,28 +22,6 @@ namespace varn::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(const std::vector<std::string>& args, const std::string& in = {}) {
-    std::istringstream input(in);
-    std::ostringstream out, err;
-    cli::Io io{input, out, err};
-    const cli::Args a(args.begin(), args.end());
-    const int status = cli::runVarnUnit(a, io);
-    return {status, out.str(), err.str()};
-}
-
-// Sets a field of unit (1 … 400) from a table cell.
-void put(Bytes& file, int unit, const char* key, const std::string& cell) {
-    const FieldDef* def = fieldForKey(key);
-    ASSERT_NE(def, nullptr) << key;
-    const auto record = std::span(file).subspan(recordOffset(unit - 1), kRecordSize);
-    ASSERT_EQ(applyCell(record, *def, cell), std::nullopt) << key << "=" << cell;
-}
 
 void putNation(Bytes& file, int nation, const char* utf8) {
     const std::string name = *encodeSjis(utf8);
@@ -76,7 +55,7 @@ TEST_P(DiffLines, ListEachChangeOnceInItsPlace) {
     c.change(b);
     writeBytes(folder / "a.vz4", a);
     writeBytes(folder / "b.vz4", b);
-    const Outcome r = run({"diff", "a.vz4", "b.vz4"});
+    const CliOutcome r = runCli({"diff", "a.vz4", "b.vz4"});
     std::string expected;
     for (const std::string& line : c.lines) expected += line + "\n";
     expected += "differences: " + std::to_string(c.lines.size()) + "\n";
@@ -91,20 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, DiffLines,
     ::testing::Values(
         DiffCase{"Text",
-                 [](Bytes& f) { put(f, 5, "name", "戦車"); },
-                 [](Bytes& f) { put(f, 5, "name", "戦車\\\\改"); },
+                 [](Bytes& f) { putCell(f, 5, "name", "戦車"); },
+                 [](Bytes& f) { putCell(f, 5, "name", "戦車\\\\改"); },
                  {"unit 5 name: \"戦車\" -> \"戦車\\\\改\""}},
         DiffCase{"Number",
-                 [](Bytes& f) { put(f, 12, "hp", "40"); },
-                 [](Bytes& f) { put(f, 12, "hp", "45"); },
+                 [](Bytes& f) { putCell(f, 12, "hp", "40"); },
+                 [](Bytes& f) { putCell(f, 12, "hp", "45"); },
                  {"unit 12 hp: 40 -> 45"}},
         DiffCase{"Flag",
-                 [](Bytes& f) { put(f, 3, "carry_heli", "0"); },
-                 [](Bytes& f) { put(f, 3, "carry_heli", "1"); },
+                 [](Bytes& f) { putCell(f, 3, "carry_heli", "0"); },
+                 [](Bytes& f) { putCell(f, 3, "carry_heli", "1"); },
                  {"unit 3 carry_heli: 0 -> 1"}},
         DiffCase{"CodeWithItsItem",
-                 [](Bytes& f) { put(f, 3, "type", "5"); },
-                 [](Bytes& f) { put(f, 3, "type", "7"); },
+                 [](Bytes& f) { putCell(f, 3, "type", "5"); },
+                 [](Bytes& f) { putCell(f, 3, "type", "7"); },
                  {"unit 3 type: 5 (" + kItem5 + ") -> 7 (" + kItem7 + ")"}},
         DiffCase{"NationName",
                  [](Bytes& f) { putNation(f, 3, "ノルデン"); },
@@ -120,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"unit 1 byte " + std::to_string(kUnmapped) + ": 0x00 -> 0x01"}},
         DiffCase{"ByteAfterATextsNul",
                  [](Bytes& f) {
-                     put(f, 2, "name", "AB");
+                     putCell(f, 2, "name", "AB");
                      f[recordByte(2, 10)] = 0;
                  },
                  [](Bytes& f) { f[recordByte(2, 10)] = 0x7F; },
@@ -136,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"AShorterTextKeepsTheBytesAfterItsNul",
                  [](Bytes& f) {
                      std::fill_n(f.begin() + recordByte(2, 0), kTextFieldSize, 0);
-                     put(f, 2, "name", "ABCD");
+                     putCell(f, 2, "name", "ABCD");
                  },
-                 [](Bytes& f) { put(f, 2, "name", "AB"); },
+                 [](Bytes& f) { putCell(f, 2, "name", "AB"); },
                  {"unit 2 name: \"ABCD\" -> \"AB\""}},
         DiffCase{"TailByte",
                  [](Bytes& f) { f[kCompleteFileSize + 1] = 3; },
@@ -147,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"FieldsThenHeaderThenBytes",
                  [](Bytes& f) {
                      f[recordByte(7, kUnmapped)] = 0;
-                     put(f, 9, "hp", "1");
+                     putCell(f, 9, "hp", "1");
                  },
                  [](Bytes& f) {
                      f[recordByte(7, kUnmapped)] = 0xAB;
-                     put(f, 9, "hp", "2");
+                     putCell(f, 9, "hp", "2");
                      f[192] ^= 0xFF;
                  },
                  {"unit 9 hp: 1 -> 2", "header byte 192: 0x00 -> 0xFF",
@@ -166,11 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Diff, CsvAndJsonCarryTheSameChanges) {
     TempFolder folder;
     Bytes a = demo::makeDemoUnitFile();
-    put(a, 12, "hp", "40");
-    put(a, 3, "type", "5");
+    putCell(a, 12, "hp", "40");
+    putCell(a, 3, "type", "5");
     Bytes b = a;
-    put(b, 12, "hp", "45");
-    put(b, 3, "type", "7");
+    putCell(b, 12, "hp", "45");
+    putCell(b, 3, "type", "7");
     writeBytes(folder / "a.vz4", a);
     writeBytes(folder / "b.vz4", b);
     const struct {
@@ -194,7 +173,7 @@ TEST(Diff, CsvAndJsonCarryTheSameChanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        const Outcome r = run({"diff", "a.vz4", "b.vz4", "--format", c.format});
+        const CliOutcome r = runCli({"diff", "a.vz4", "b.vz4", "--format", c.format});
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.status, cli::kDifferent);
     }
@@ -246,7 +225,7 @@ TEST(Diff, ExitStatusSaysEqualDifferentOrRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome r = run(c.args, stdinBytes);
+        const CliOutcome r = runCli(c.args, stdinBytes);
         EXPECT_EQ(r.status, c.status);
         if (c.status == cli::kDifferent) {
             EXPECT_TRUE(r.out.ends_with("differences: 1\n")) << r.out;
@@ -268,8 +247,8 @@ struct DsbFolder {
     Bytes file = backup;
 
     DsbFolder() {
-        put(file, 1, "name", "重戦車");
-        put(file, 123, "hp", "7");
+        putCell(file, 1, "name", "重戦車");
+        putCell(file, 123, "hp", "7");
         putNation(file, 2, "ガリア");
         file[200] ^= 0x0F;
         file[file.size() - 1] ^= 0x01;  // the tail
@@ -306,7 +285,7 @@ TEST(Dsb, MakeAndApplyGiveTheCoreFunctionsAndTheEditorsBytes) {
     DsbFolder d;
     const Bytes expected = *makeDifference(d.backup, d.file);
 
-    ASSERT_EQ(run({"dsb", "make", "UNIT_VZ4.BAK", "Unit.vz4", "-o", "cli.dsb"}).status,
+    ASSERT_EQ(runCli({"dsb", "make", "UNIT_VZ4.BAK", "Unit.vz4", "-o", "cli.dsb"}).status,
               cli::kSuccess);
     EXPECT_EQ(readBytes(d.folder / "cli.dsb"), expected);
     Editor exporting(d, d.file);
@@ -315,7 +294,7 @@ TEST(Dsb, MakeAndApplyGiveTheCoreFunctionsAndTheEditorsBytes) {
 
     // Round trip: backup + the editor's difference file gives the file again, and the editor
     // reads the tool's difference file into the same image.
-    ASSERT_EQ(run({"dsb", "apply", "UNIT_VZ4.BAK", "editor.dsb", "-o", "out.vz4"}).status,
+    ASSERT_EQ(runCli({"dsb", "apply", "UNIT_VZ4.BAK", "editor.dsb", "-o", "out.vz4"}).status,
               cli::kSuccess);
     EXPECT_EQ(readBytes(d.folder / "out.vz4"), d.file);
     EXPECT_EQ(readBytes(d.folder / "out.vz4"), *applyDifference(d.backup, expected, d.file.size()));
@@ -326,20 +305,20 @@ TEST(Dsb, MakeAndApplyGiveTheCoreFunctionsAndTheEditorsBytes) {
     // Standard input and output in place of files.
     const std::string fileBytes(d.file.begin(), d.file.end());
     const std::string dsbBytes(expected.begin(), expected.end());
-    EXPECT_EQ(run({"dsb", "make", "UNIT_VZ4.BAK", "-", "-o", "-"}, fileBytes).out, dsbBytes);
-    EXPECT_EQ(run({"dsb", "apply", "UNIT_VZ4.BAK", "-", "-o", "-"}, dsbBytes).out, fileBytes);
+    EXPECT_EQ(runCli({"dsb", "make", "UNIT_VZ4.BAK", "-", "-o", "-"}, fileBytes).out, dsbBytes);
+    EXPECT_EQ(runCli({"dsb", "apply", "UNIT_VZ4.BAK", "-", "-o", "-"}, dsbBytes).out, fileBytes);
 }
 
 TEST(Dsb, ShowListsWhatApplyWouldChangeAsDiffDoes) {
     DsbFolder d;
     writeBytes(d.folder / "a.dsb", *makeDifference(d.backup, d.file));
     writeBytes(d.folder / "none.dsb", Bytes(d.backup.size(), 0xFF));
-    const Outcome diff = run({"diff", "UNIT_VZ4.BAK", "Unit.vz4"});
-    const Outcome show = run({"dsb", "show", "UNIT_VZ4.BAK", "a.dsb"});
+    const CliOutcome diff = runCli({"diff", "UNIT_VZ4.BAK", "Unit.vz4"});
+    const CliOutcome show = runCli({"dsb", "show", "UNIT_VZ4.BAK", "a.dsb"});
     EXPECT_EQ(show.out, diff.out);
     EXPECT_TRUE(show.out.ends_with("differences: 5\n")) << show.out;
     EXPECT_EQ(show.status, cli::kDifferent);
-    const Outcome none = run({"dsb", "show", "UNIT_VZ4.BAK", "none.dsb"});
+    const CliOutcome none = runCli({"dsb", "show", "UNIT_VZ4.BAK", "none.dsb"});
     EXPECT_EQ(none.out, "differences: 0\n");
     EXPECT_EQ(none.status, cli::kSuccess);
 }
@@ -382,7 +361,7 @@ TEST(Dsb, RefusesWhatTheEditorRefusesAndWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome r = run(c.args);
+        const CliOutcome r = runCli(c.args);
         EXPECT_EQ(r.status, cli::kRefused);
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(d.folder / "out"));
