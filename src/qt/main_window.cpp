@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -575,8 +576,14 @@ void MainWindow::applyWindowState() {
         setWindowTitle(caption);
     }
     // The size is the window's own; the place is the model's unless the user just moved it.
-    if (!reportingGeometry_ && frameGeometry().topLeft() != QPoint(state.left, state.top))
-        move(state.left, state.top);
+    if (!reportingGeometry_) {
+        const QPoint place = onSomeScreen(QPoint(state.left, state.top));
+        if (frameGeometry().topLeft() != place) move(place);
+        // A place moved onto a screen is told back, so the settings keep where the window is.
+        if (place != QPoint(state.left, state.top) && isVisible())
+            QMetaObject::invokeMethod(
+                this, [this] { reportGeometry(); }, Qt::QueuedConnection);
+    }
     if (state.showHints != hintsShown_) {
         hintsShown_ = state.showHints;
         applyHints();
@@ -595,10 +602,22 @@ void MainWindow::applyHints() {
     }
 }
 
+QPoint MainWindow::onSomeScreen(QPoint place) const {
+    // A place no screen shows (a settings file from another machine, or one edited by hand) is
+    // moved onto the primary screen. Only comparisons: nothing here can overflow.
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(place)) return place;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        return primary->availableGeometry().topLeft();
+    return place;
+}
+
 void MainWindow::reportGeometry() {
     const QRect frame = frameGeometry();
     const WindowState& state = form_.window();
-    if (frame == QRect(state.left, state.top, state.width, state.height)) return;
+    if (frame.x() == state.left && frame.y() == state.top && frame.width() == state.width &&
+        frame.height() == state.height)
+        return;
     reportingGeometry_ = true;
     form_.setGeometry(frame.x(), frame.y(), frame.width(), frame.height());
     reportingGeometry_ = false;

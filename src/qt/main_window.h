@@ -68,6 +68,7 @@ class MainWindow : public QMainWindow {
     void applyWindowState();
     void applyHints();
     void reportGeometry();
+    QPoint onSomeScreen(QPoint place) const;
     bool belongsHere(const QWidget* widget) const;
     bool firstDelivery(const QEvent* event, QWidget* receiver);
 

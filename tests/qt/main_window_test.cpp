@@ -15,12 +15,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <new>
@@ -354,6 +356,22 @@ TEST_F(MainWindowTest, StoredValuesWiderThanTheirBoxAreShownWhole) {
         EXPECT_LE(edit->fontMetrics().horizontalAdvance(QString::number(c.value)),
                   edit->width() - 7);
     }
+}
+
+// A place from the settings that no screen shows (here at the very end of the integer range) puts
+// the window on the primary screen, and the model learns where it really is.
+TEST_F(MainWindowTest, APlaceOffEveryScreenMovesOntoThePrimaryScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto& [left, top] : {std::pair{INT_MAX - 3, INT_MAX - 3}, std::pair{INT_MIN, 10},
+                                    std::pair{screen.right() + 50, screen.top()}}) {
+        SCOPED_TRACE(std::to_string(left) + "," + std::to_string(top));
+        f.form.setGeometry(left, top, f.form.window().width, f.form.window().height);
+        EXPECT_TRUE(screen.contains(window->frameGeometry().topLeft()));
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(QPoint(f.form.window().left, f.form.window().top)));
+    }
+    f.form.setGeometry(screen.left() + 40, screen.top() + 30, 773, 502);
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(screen.left() + 40, screen.top() + 30));
 }
 
 TEST_F(MainWindowTest, ACharacterShiftJisLacksIsRefusedWhereItIsTyped) {
