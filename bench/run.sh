@@ -7,7 +7,7 @@ if [ -x "$build/bench/varn_core_bench" ]; then
     echo "== core: show + commit of one unit, fill of the unit list"
     "$build/bench/varn_core_bench" --benchmark_min_time=0.5
 fi
-for extra in "$here"/run_window.sh "$here"/run_startup.sh; do
+for extra in "$here"/run_window.sh "$here"/run_startup.sh "$here"/run_cli.sh; do
     [ -e "$extra" ] && "$extra" "$build"
 done
 exit 0

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# varn-unit as whole processes on the demo file, side by side in one run: dump to CSV against
+# xxd -p of the same file, diff of two files that differ in every unit against that dump, and
+# check over 1,000 files in one call. Medians of CLI_RUNS runs; figures only, never a verdict.
+set -euo pipefail
+build=${1:-build}
+build=$(cd "$build" && pwd)
+runs=${CLI_RUNS:-21}
+unit="$build/src/varn-unit"
+if [ ! -x "$unit" ] || [ ! -x "$build/tools/varn-demo" ]; then
+    echo "== varn-unit: not built in $build, skipped"
+    exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/tools/varn-demo" "$work/demo"
+a="$work/demo/Unit.vz4"
+b="$work/other.vz4"
+
+# The second file: every unit renamed (through load when it is there, else one byte of each name).
+has() { "$unit" "$1" --help >/dev/null 2>&1; }
+if has load; then
+    { echo "unit,name"; for i in $(seq 400); do echo "$i,bench$i"; done; } >"$work/names.csv"
+    "$unit" load "$a" --from "$work/names.csv" -o "$b" >/dev/null
+else
+    cp "$a" "$b"
+    for i in $(seq 0 399); do
+        printf 'Z' | dd of="$b" bs=1 seek=$((256 + 471 * i)) conv=notrunc status=none
+    done
+fi
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# Microseconds of one run of the command, the median of $runs.
+measure() {
+    for _ in $(seq "$runs"); do
+        local start end
+        start=$(date +%s%N)
+        "$@" >/dev/null || true  # diff and check exit 1 when they find something
+        end=$(date +%s%N)
+        echo $(((end - start) / 1000))
+    done | median
+}
+ratio() { awk -v x="$1" -v y="$2" 'BEGIN {printf "%.2f", x / y}'; }
+
+echo "== varn-unit: whole processes on the demo file (median of $runs runs)"
+xxd_us=""
+if command -v xxd >/dev/null; then
+    xxd_us=$(measure xxd -p "$a")
+    echo "xxd -p:                     ${xxd_us} us"
+else
+    echo "xxd -p:                     skipped, xxd is not installed (Debian package xxd)"
+fi
+dump_us=""
+if has dump; then
+    dump_us=$(measure "$unit" dump "$a" --format csv)
+    echo "varn-unit dump --format csv: ${dump_us} us"
+    [ -n "$xxd_us" ] && echo "  dump / xxd: $(ratio "$dump_us" "$xxd_us") (target <= 1.0)"
+else
+    echo "varn-unit dump:             skipped, this build has no dump command"
+fi
+diff_us=$(measure "$unit" diff "$a" "$b")
+echo "varn-unit diff (400 units differ): ${diff_us} us"
+[ -n "$dump_us" ] && echo "  diff / dump: $(ratio "$diff_us" "$dump_us") (target <= 1.5)"
+
+# 1,000 copies beside the demo's UNIT picture folder, checked in one call.
+for i in $(seq -w 1000); do cp "$a" "$work/demo/copy$i.vz4"; done
+check_runs=$(((runs + 1) / 2))
+check_us=$(runs=$check_runs measure "$unit" check "$work"/demo/copy*.vz4)
+echo "varn-unit check of 1000 files: ${check_us} us, $(awk -v t="$check_us" 'BEGIN {printf "%.3f", t / 1000 / 1000}') ms per file (target <= 1 ms; median of $check_runs runs)"
