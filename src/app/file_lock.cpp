@@ -16,12 +16,12 @@ namespace varn {
 namespace {
 
 constexpr const char* kHeldElsewhere =
-    "このユニットデータは、別のエディターが書き込み用に開いています。参照専用で開きました。";
+    "このユニットデータは、別のエディターが書き込み用に開いています。";
 
 std::string cannotLock(const std::filesystem::path& lockFile, const std::string& why) {
     std::string text = "ユニットデータの書き込み用のロック「";
     text += lockFile.filename().string();
-    text += "」を作れないため、参照専用で開きました。（";
+    text += "」を作れません。（";
     text += why;
     text += "）";
     return text;

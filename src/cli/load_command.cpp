@@ -4,6 +4,7 @@
 #include <ostream>
 #include <set>
 
+#include "app/file_lock.h"
 #include "cli/commands.h"
 #include "cli/field_cells.h"
 #include "cli/file_args.h"
@@ -142,6 +143,7 @@ void tellProblems(const std::vector<TableProblem>& problems, std::string_view ta
 int runLoad(const Args& args, Io& io) {
     Args rest = args;
     const bool dryRun = takeSwitch(rest, "--dry-run");
+    const bool force = takeSwitch(rest, "--force");
     constexpr std::string_view kValued[] = {"--from", "--format", "-o"};
     const auto parsedArgs = parseArgs(rest, kValued);
     if (!parsedArgs) {
@@ -152,7 +154,7 @@ int runLoad(const Args& args, Io& io) {
     const auto from = parsed.value("--from");
     if (parsed.positional.size() != 1 || !from) {
         io.err << "varn-unit load: 使い方: varn-unit load ファイル --from 表 [--format 形式] "
-                  "[--dry-run] [-o 出力]\n";
+                  "[--dry-run] [--force] [-o 出力]\n";
         return kRefused;
     }
     const std::string_view file = parsed.positional[0];
@@ -211,6 +213,17 @@ int runLoad(const Args& args, Io& io) {
     // -o writes a new file (or the standard output for "-"); without it the file itself is
     // replaced, never recreated.
     const bool toOut = out.has_value();
+    // A file an editor holds for writing is not changed under it, unless asked to with --force;
+    // the lock is kept while the file is written.
+    FileLock lock;
+    if (!toOut) {
+        lock = FileLock::take(std::filesystem::path(file));
+        if (!lock.held() && !force) {
+            io.err << "varn-unit load: " << file << ": " << lock.problem()
+                   << " --force を付けると、それでも書き込みます。\n";
+            return kRefused;
+        }
+    }
     const Status written = toOut ? writeOutput(*out, io.out, image.value().bytes)
                                  : writeUnitImage(std::filesystem::path(file), image.value());
     if (!written) {

@@ -50,7 +50,8 @@ bool TVarn_Main::loadUnitFile() {
         return false;
     }
     // Said once for each file: only the editor that holds a file may write it.
-    if (!readOnlyInstance && !document.writable()) platform_.notice(document.lockProblem());
+    if (!readOnlyInstance && !document.writable())
+        platform_.notice(document.lockProblem() + "\n参照専用で開きました。");
     return true;
 }
 

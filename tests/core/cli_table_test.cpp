@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_lock.h"
 #include "cli/commands.h"
 #include "demo/demo_data.h"
 #include "support/form_fixture.h"
@@ -256,6 +257,27 @@ TEST(LoadRefusesMany, ListsTwentyProblemsAndCountsTheRest) {
     EXPECT_NE(r.err.find("t.csv:21:2(hp)"), std::string::npos);
     EXPECT_EQ(r.err.find("t.csv:22:2(hp)"), std::string::npos);
     EXPECT_NE(r.err.find("ほかに 5 件の問題があります。"), std::string::npos);
+}
+
+// A file an editor holds for writing is not loaded into, unless asked to with --force.
+TEST(LoadRefusesHeldFile, UnlessForced) {
+    TempFolder dir;
+    const auto original = demo::makeDemoUnitFile();
+    writeBytes("Unit.vz4", original);
+    writeText("t.csv", "unit,hp\n1,99\n");
+    const FileLock editor = FileLock::take(std::filesystem::current_path() / "Unit.vz4");
+    ASSERT_TRUE(editor.held());
+    const Outcome refused = varnUnit({"load", "Unit.vz4", "--from", "t.csv"});
+    EXPECT_EQ(refused.status, cli::kRefused);
+    EXPECT_NE(refused.err.find("別のエディターが書き込み用に開いています"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(readBytes("Unit.vz4"), original);
+    // To another file it goes on; forced, into the held file too.
+    EXPECT_EQ(varnUnit({"load", "Unit.vz4", "--from", "t.csv", "-o", "out.vz4"}).status,
+              cli::kSuccess);
+    const Outcome forced = varnUnit({"load", "Unit.vz4", "--from", "t.csv", "--force"});
+    EXPECT_EQ(forced.status, cli::kSuccess) << forced.err;
+    EXPECT_EQ(readBytes("Unit.vz4")[recordOffset(0) + 367], 99);
 }
 
 struct EditCase {

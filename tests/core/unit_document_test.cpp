@@ -185,7 +185,7 @@ TEST(UnitDocument, OnlyOneEditorOfAFileMayWriteIt) {
     EXPECT_EQ(
         second.f.platform.texts(ScriptedPlatform::Shown::Notice),
         std::vector<std::string>{
-            "このユニットデータは、別のエディターが書き込み用に開いています。参照専用で開きました。"});
+            "このユニットデータは、別のエディターが書き込み用に開いています。\n参照専用で開きました。"});
     EXPECT_EQ(second.f.form.window().caption, std::string(kAppTitle) + "（参照専用）");
     for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
         EXPECT_FALSE(second.f.form.menu(item).enabled()) << item;
