@@ -220,7 +220,7 @@ int runLoad(const Args& args, Io& io) {
         lock = FileLock::take(std::filesystem::path(file));
         if (!lock.held() && !force) {
             io.err << "varn-unit load: " << file << ": " << lock.problem()
-                   << " --force を付けると、それでも書き込みます。\n";
+                   << "何も書き込みませんでした。--force を付けると、それでも書き込みます。\n";
             return kRefused;
         }
     }
