@@ -141,5 +141,25 @@ TEST(EditorLock, AWriterKilledOrTerminatedLeavesTheNextStartAWriter) {
     EXPECT_EQ(test::readText(f.settings), settings);
 }
 
+// The single-instance lock depends on the runtime folder; the data file's own lock does not: two
+// editors of one file started in different environments (a su shell has none) give one writer.
+TEST(EditorLock, EditorsOfOneFileInDifferentEnvironmentsGiveOneWriter) {
+    VARN_REQUIRE_DISPLAY();
+    Folder f;
+    const fs::path otherRun = f.temp / "other-run";
+    fs::create_directory(otherRun);
+    fs::permissions(otherRun, fs::perms::owner_all, fs::perm_options::replace);
+
+    Editor first(f.game, f.run, "first");
+    ASSERT_NE(first.waitForMainWindow(kWriterTitle), 0u) << first.errors();
+    Editor second(f.game, otherRun, "second");
+    // It says why, once, before its window comes up read-only.
+    ASSERT_NE(second.waitForOtherWindow(), 0u) << second.errors();
+    ASSERT_TRUE(pressKeys("Return"));
+    ASSERT_NE(second.waitForMainWindow(kReadOnlyTitle), 0u) << second.errors();
+    EXPECT_EQ(second.errors().find(kReadOnlyNotice), std::string::npos)
+        << "the other editor's runtime folder is not this one's";
+}
+
 }  // namespace
 }  // namespace varn::x11
