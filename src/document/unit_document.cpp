@@ -33,7 +33,7 @@ Status UnitDocument::load() {
     // The lock moves with the file: taken before the file is read, so that what is read is what
     // this editor alone may write.
     // A file the load refuses gets no lock file beside it.
-    if (hasLoadableSize(unitFilePath)) takeLock();
+    lockRefused_ = hasLoadableSize(unitFilePath) && !takeLock();
     auto loaded = loadUnitImage(unitFilePath);
     if (!loaded) {
         onDisk_.reset();
@@ -48,6 +48,8 @@ Status UnitDocument::load() {
 
 Status UnitDocument::write() {
     assert(image_);
+    // A write that cannot have the lock fails like any other write; only a load decides whether
+    // the editor may write at all, so unwritten work keeps every command that could save it.
     if (!takeLock()) return Error{ErrorCode::WriteFailed, lock_.problem()};
     Status written = writeUnitImage(unitFilePath, *image_);
     if (written) onDisk_ = DiskStamp{unitFilePath, image_->size(), contentHash(image_->bytes)};
@@ -61,7 +63,6 @@ bool UnitDocument::takeLock() {
         lock_ = FileLock::take(unitFilePath);
         lockedPath_ = unitFilePath;
     }
-    lockRefused_ = !lock_.held();
     return lock_.held();
 }
 

@@ -82,7 +82,7 @@ class UnitDocument {
         std::uint64_t hash = 0;
     };
     std::optional<DiskStamp> onDisk_;
-    bool takeLock();  // for unitFilePath; false when another holds it
+    bool takeLock();  // for unitFilePath; false when it cannot be had
 
     std::filesystem::path lockedPath_;
     FileLock lock_;

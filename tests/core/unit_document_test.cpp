@@ -220,5 +220,28 @@ TEST(UnitDocument, ALockThatCannotBeMadeMakesTheEditorReadOnlyWithTheReason) {
     EXPECT_EQ(editor.f.form.window().caption, std::string(kAppTitle) + "（参照専用）");
 }
 
+// A write that cannot have the lock (its folder is gone) fails like any failed write: the editor
+// stays a writer with its work marked unwritten, so every command that could still save it works.
+TEST(UnitDocument, AWriteWithoutTheLockFailsButLeavesTheEditorAWriter) {
+    FormFixture f;
+    f.document.unitFilePath = "/nonexistent/varn-test/Unit.vz4";
+    f.form.fillUnitList();
+    f.form.list("Uno").setIndex(0);
+    f.form.showUnit(0);
+    f.form.sendEditEvent(EditEvent::Reset);
+    f.form.FormKeyDown();
+    f.form.N4Click();
+    f.platform.answers = {Answer::Yes};
+    f.form.N2Click();
+    EXPECT_EQ(f.platform.texts(ScriptedPlatform::Shown::Error).size(), 1u);
+    EXPECT_TRUE(f.document.writable());
+    EXPECT_TRUE(f.form.pendingWrite);
+    EXPECT_EQ(f.form.window().caption, std::string(kAppTitle) + " *");
+    f.form.FormKeyDown();
+    EXPECT_EQ(f.form.window().caption, std::string(kAppTitle) + " **");
+    for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
+        EXPECT_TRUE(f.form.menu(item).enabled()) << item;
+}
+
 }  // namespace
 }  // namespace varn::test
