@@ -322,14 +322,27 @@ std::optional<TableFormat> tableFormatOfPath(std::string_view path) {
     return tableFormatNamed(ext);
 }
 
-std::string csvQuoted(std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(cell);
-    std::string out = "\"";
-    for (char c : cell) {
-        if (c == '"') out += '"';
-        out += c;
+namespace {
+
+// Appends a CSV cell, quoted only where needed; no string of its own is made.
+void appendCsv(std::string& line, std::string_view cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line += cell;
+        return;
     }
-    out += '"';
+    line += '"';
+    for (char c : cell) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+}  // namespace
+
+std::string csvQuoted(std::string_view cell) {
+    std::string out;
+    appendCsv(out, cell);
     return out;
 }
 
@@ -380,7 +393,11 @@ void TableWriter::row(const std::vector<OutCell>& cells) {
     } else {
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0) line += format_ == TableFormat::Csv ? ',' : '\t';
-            line += format_ == TableFormat::Csv ? csvQuoted(cells[c].text) : cells[c].text;
+            // A number never needs quotes.
+            if (format_ == TableFormat::Csv && !cells[c].number)
+                appendCsv(line, cells[c].text);
+            else
+                line += cells[c].text;
         }
         line += '\n';
     }
