@@ -105,29 +105,30 @@ int runDump(const Args& args, Io& io) {
     for (const Column& c : columns) heading.push_back(columnHeading(c, labels));
 
     TableWriter writer(io.out, format, std::move(heading));
-    std::vector<OutCell> cells(columns.size());
     for (std::size_t f = 0; f < images.size(); ++f) {
         for (int unit : units) {
             const auto record = images[f].record(unit);
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                const Column& col = columns[c];
+            writer.beginRow();
+            for (const Column& col : columns) {
                 switch (col.kind) {
                     case Column::Kind::File:
-                        cells[c] = {std::string(files[f]), false};
+                        writer.cell(files[f], false);
                         break;
                     case Column::Kind::Unit:
-                        cells[c] = {std::to_string(unit + 1), true};
+                        writer.cell(static_cast<unsigned>(unit + 1));
                         break;
                     case Column::Kind::Field:
-                        cells[c] = {formatCell(record, *col.def),
-                                    col.def->encoding != FieldEncoding::Text};
+                        if (col.def->encoding == FieldEncoding::Text)
+                            writer.cell(formatCell(record, *col.def), false);
+                        else
+                            writer.cell(cellNumber(record, *col.def));
                         break;
                     case Column::Kind::ItemText:
-                        cells[c] = {formatItemText(record, *col.def), false};
+                        writer.cell(formatItemText(record, *col.def), false);
                         break;
                 }
             }
-            writer.row(cells);
+            writer.endRow();
         }
     }
     writer.finish();

@@ -78,23 +78,22 @@ bool hasItemText(const FieldDef& def) {
            def.encoding == FieldEncoding::WeaponType;
 }
 
-std::string formatCell(std::span<const std::uint8_t> record, const FieldDef& def) {
-    const FieldValue v = decodeField(record, def);
+unsigned cellNumber(std::span<const std::uint8_t> record, const FieldDef& def) {
     switch (def.encoding) {
-        case FieldEncoding::Text:
-            return escapeText(v.text);
-        case FieldEncoding::Byte:
-        case FieldEncoding::Word:
-        case FieldEncoding::StyleCode:
-            return std::to_string(v.number);
         case FieldEncoding::UnitType:
         case FieldEncoding::RideType:
         case FieldEncoding::WeaponType:
-            return std::to_string(record[def.offset]);
+            return record[def.offset];  // the stored code, whether or not a list holds it
         case FieldEncoding::Bit:
-            return v.flag ? "1" : "0";
+            return decodeField(record, def).flag ? 1 : 0;
+        default:
+            return decodeField(record, def).number;
     }
-    return {};
+}
+
+std::string formatCell(std::span<const std::uint8_t> record, const FieldDef& def) {
+    if (def.encoding == FieldEncoding::Text) return escapeText(decodeField(record, def).text);
+    return std::to_string(cellNumber(record, def));
 }
 
 std::string formatItemText(std::span<const std::uint8_t> record, const FieldDef& def) {

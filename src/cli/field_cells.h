@@ -16,6 +16,8 @@ namespace varn {
 //   a coded field (unit type, ride type, weapon type): the stored byte in decimal, and beside it a
 //   column key + "_text" with the window's item text ("" where the byte selects no item).
 std::string formatCell(std::span<const std::uint8_t> record, const FieldDef& def);
+// The number the cell of a field other than a text holds.
+unsigned cellNumber(std::span<const std::uint8_t> record, const FieldDef& def);
 bool hasItemText(const FieldDef& def);
 std::string formatItemText(std::span<const std::uint8_t> record, const FieldDef& def);
 

@@ -1,5 +1,6 @@
 #include "cli/table_io.h"
 
+#include <charconv>
 #include <ostream>
 #include <utility>
 
@@ -367,41 +368,63 @@ std::string jsonString(std::string_view utf8) {
 }
 
 TableWriter::TableWriter(std::ostream& out, TableFormat format, std::vector<std::string> heading)
-    : out_(out), format_(format), heading_(std::move(heading)) {
+    : out_(out), format_(format) {
     if (format_ == TableFormat::Json) {
+        for (const std::string& h : heading) memberNames_.push_back(jsonString(h) + ": ");
         out_ << "[\n";
         return;
     }
-    std::vector<OutCell> cells;
-    for (const std::string& h : heading_) cells.push_back({h, false});
-    row(cells);
+    beginRow();
+    for (const std::string& h : heading) cell(h, false);
+    endRow();
     firstRow_ = true;
 }
 
 void TableWriter::row(const std::vector<OutCell>& cells) {
-    std::string line;
+    beginRow();
+    for (const OutCell& c : cells) cell(c.text, c.number);
+    endRow();
+}
+
+void TableWriter::beginRow() {
+    line_.clear();
+    column_ = 0;
+    if (format_ == TableFormat::Json) line_ += firstRow_ ? "{" : ",\n{";
+}
+
+void TableWriter::cell(std::string_view text, bool number) {
     if (format_ == TableFormat::Json) {
-        if (!firstRow_) out_ << ",\n";
-        line += '{';
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c > 0) line += ", ";
-            line += jsonString(heading_[c]);
-            line += ": ";
-            line += cells[c].number ? cells[c].text : jsonString(cells[c].text);
-        }
-        line += '}';
+        if (column_ > 0) line_ += ", ";
+        line_ += memberNames_[column_];
+        if (number)
+            line_ += text;
+        else
+            line_ += jsonString(text);
     } else {
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c > 0) line += format_ == TableFormat::Csv ? ',' : '\t';
-            // A number never needs quotes.
-            if (format_ == TableFormat::Csv && !cells[c].number)
-                appendCsv(line, cells[c].text);
-            else
-                line += cells[c].text;
-        }
-        line += '\n';
+        if (column_ > 0) line_ += format_ == TableFormat::Csv ? ',' : '\t';
+        // A number never needs quotes.
+        if (format_ == TableFormat::Csv && !number)
+            appendCsv(line_, text);
+        else
+            line_ += text;
     }
-    out_ << line;
+    ++column_;
+}
+
+void TableWriter::cell(unsigned number) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+    if (format_ == TableFormat::Json) return cell(text, true);
+    // Most cells of a dump are numbers: written straight into the row.
+    if (column_ > 0) line_.push_back(format_ == TableFormat::Csv ? ',' : '\t');
+    line_.append(text);
+    ++column_;
+}
+
+void TableWriter::endRow() {
+    line_ += format_ == TableFormat::Json ? "}" : "\n";
+    out_ << line_;
     firstRow_ = false;
 }
 

@@ -30,12 +30,20 @@ class TableWriter {
   public:
     TableWriter(std::ostream& out, TableFormat format, std::vector<std::string> heading);
     void row(const std::vector<OutCell>& cells);
+    // The same, cell by cell, for a writer that has each cell at hand: one cell() per column
+    // between beginRow() and endRow().
+    void beginRow();
+    void cell(std::string_view text, bool number);
+    void cell(unsigned number);
+    void endRow();
     void finish();
 
   private:
     std::ostream& out_;
     TableFormat format_;
-    std::vector<std::string> heading_;
+    std::vector<std::string> memberNames_;  // JSON: each heading as a member name and ": "
+    std::string line_;                      // the row being written; its room is kept
+    std::size_t column_ = 0;
     bool firstRow_ = true;
 };
 
