@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # varn-unit as whole processes on the demo file, side by side in one run: dump to CSV against
-# xxd -p of the same file, diff of two files that differ in every unit against that dump, and
+# xxd -p of the same file, the load of that CSV, diff of two files that differ in every unit, and
 # check over 1,000 files in one call. Medians of CLI_RUNS runs; figures only, never a verdict.
 set -euo pipefail
 build=${1:-build}
@@ -55,6 +55,14 @@ if has dump; then
     dump_us=$(measure "$unit" dump "$a" --format csv)
     echo "varn-unit dump --format csv: ${dump_us} us"
     [ -n "$xxd_us" ] && echo "  dump / xxd: $(ratio "$dump_us" "$xxd_us") (target <= 1.0)"
+    # The dump loaded back into a copy: every cell read, checked and found unchanged.
+    "$unit" dump "$a" --format csv >"$work/units.csv"
+    load_us=$(measure "$unit" load "$a" --from "$work/units.csv" -o "$work/loaded.vz4")
+    echo "varn-unit load of that CSV: ${load_us} us"
+    echo "  load / dump: $(ratio "$load_us" "$dump_us") (target <= 2.0)"
+    # The same without the write, whose flush to disk is the safe write's own cost.
+    dry_us=$(measure "$unit" load "$a" --from "$work/units.csv" --dry-run)
+    echo "varn-unit load --dry-run:   ${dry_us} us ($(ratio "$dry_us" "$dump_us") x the dump)"
 else
     echo "varn-unit dump:             skipped, this build has no dump command"
 fi

@@ -48,9 +48,9 @@ std::vector<std::optional<Column>> resolveColumns(const std::vector<InCell>& nam
     std::vector<std::optional<Column>> columns;
     bool haveUnit = false;
     for (const InCell& name : names) {
-        auto column = columnNamed(name.column);
+        auto column = columnNamed(name.text);
         if (!column)
-            problems.push_back({name.line, name.position, name.column,
+            problems.push_back({name.line, name.position, name.text,
                                 "この列名はありません（キーは varn-unit fields で一覧できます）"});
         for (std::size_t c = 0; column && c < columns.size(); ++c) {
             const auto& earlier = columns[c];
@@ -69,6 +69,19 @@ std::vector<std::optional<Column>> resolveColumns(const std::vector<InCell>& nam
     return columns;
 }
 
+// Whether the bytes a field is stored in (its own and its copies) are the same in both records.
+bool fieldBytesEqual(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                     const FieldDef& def) {
+    if (!std::equal(a.begin() + def.offset, a.begin() + def.offset + fieldSize(def),
+                    b.begin() + def.offset))
+        return false;
+    for (int k = 0; k < def.alsoCount; ++k) {
+        const std::size_t at = def.alsoLowByteAt[static_cast<std::size_t>(k)];
+        if (a[at] != b[at]) return false;
+    }
+    return true;
+}
+
 // Applies every row of the table to image. The image is changed only when no problem is found.
 LoadOutcome applyTable(const InTable& table, UnitFileImage& image) {
     LoadOutcome outcome{{}, table.problems};
@@ -80,7 +93,7 @@ LoadOutcome applyTable(const InTable& table, UnitFileImage& image) {
         columns = resolveColumns(table.heading, table.heading[0].line, outcome.problems);
     std::map<int, std::size_t> lineOfUnit;
     for (const InRow& row : table.rows) {
-        if (!oneHeading) columns = resolveColumns(row.cells, row.line, outcome.problems);
+        if (!oneHeading) columns = resolveColumns(row.names, row.line, outcome.problems);
         std::optional<int> unit;
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             const InCell& cell = row.cells[c];
@@ -101,19 +114,22 @@ LoadOutcome applyTable(const InTable& table, UnitFileImage& image) {
         }
         if (!unit) continue;
         const auto record = edited.record(*unit);
+        // The record as it was before each cell, to tell what a cell changed; kept in step.
+        std::vector<std::uint8_t> old(record.begin(), record.end());
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             if (!columns[c] || columns[c]->kind != Column::Kind::Field) continue;
             const FieldDef& def = *columns[c]->def;
             const InCell& cell = row.cells[c];
-            const std::string before = formatCell(record, def);
-            const std::vector<std::uint8_t> old(record.begin(), record.end());
             if (auto reason = applyCell(record, def, cell.text)) {
                 outcome.problems.push_back(
                     {cell.line, cell.position, std::string(def.key), *reason});
                 continue;
             }
-            if (!std::equal(old.begin(), old.end(), record.begin()))
-                outcome.changes.push_back({*unit, &def, before, formatCell(record, def)});
+            if (!fieldBytesEqual(old, record, def)) {
+                outcome.changes.push_back(
+                    {*unit, &def, formatCell(old, def), formatCell(record, def)});
+                std::copy(record.begin(), record.end(), old.begin());
+            }
         }
     }
     if (outcome.problems.empty()) image = std::move(edited);

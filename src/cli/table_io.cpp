@@ -35,6 +35,11 @@ void appendUtf8(std::string& out, unsigned long cp) {
 }
 
 // CSV and TSV: the cells of each physical row, quoted cells (CSV) running over line ends.
+// Lines and places within a row fit 32 bits: tables are far smaller than 4 GiB.
+std::uint32_t place(std::size_t n) {
+    return static_cast<std::uint32_t>(n);
+}
+
 class DelimitedReader {
   public:
     DelimitedReader(std::string_view text, bool csv)
@@ -49,7 +54,7 @@ class DelimitedReader {
             if (cells.size() == 1 && cells[0].empty() && !lastQuoted_) continue;  // an empty line
             if (!haveHeading) {
                 for (std::size_t c = 0; c < cells.size(); ++c)
-                    table.heading.push_back({std::move(cells[c]), "", rowLine, c + 1});
+                    table.heading.push_back({std::move(cells[c]), place(rowLine), place(c + 1)});
                 haveHeading = true;
                 continue;
             }
@@ -61,9 +66,12 @@ class DelimitedReader {
                                               std::to_string(heading.size()) + " 列）"});
                 continue;
             }
-            InRow row{rowLine, {}};
+            // A row's cells take their column from the heading; the name is not copied into each.
+            InRow row;
+            row.line = rowLine;
+            row.cells.reserve(cells.size());
             for (std::size_t c = 0; c < cells.size(); ++c)
-                row.cells.push_back({heading[c].column, std::move(cells[c]), rowLine, c + 1});
+                row.cells.push_back({std::move(cells[c]), place(rowLine), place(c + 1)});
             table.rows.push_back(std::move(row));
         }
         if (!haveHeading) table.problems.push_back({1, 0, "", "見出しの行がありません"});
@@ -81,11 +89,12 @@ class DelimitedReader {
 
     // The name of the column a cell of the row being read falls in, where the heading has one.
     static std::string columnAt(const InTable& table, std::size_t index) {
-        return index < table.heading.size() ? table.heading[index].column : "";
+        return index < table.heading.size() ? table.heading[index].text : "";
     }
 
     std::vector<std::string> readRow(InTable& table) {
         std::vector<std::string> cells;
+        cells.reserve(table.heading.size());
         lastQuoted_ = false;
         for (;;) {
             std::string cell;
@@ -122,7 +131,10 @@ class DelimitedReader {
                     while (i_ < s_.size() && s_[i_] != sep_ && !atLineEnd()) cell += s_[i_++];
                 }
             } else {
-                while (i_ < s_.size() && s_[i_] != sep_ && !atLineEnd()) cell += s_[i_++];
+                // An unquoted cell runs to the separator or the line's end, taken in one piece.
+                const std::size_t start = i_;
+                while (i_ < s_.size() && s_[i_] != sep_ && s_[i_] != '\n' && !atLineEnd()) ++i_;
+                cell.assign(s_.data() + start, i_ - start);
             }
             cells.push_back(std::move(cell));
             if (i_ >= s_.size()) return cells;
@@ -200,10 +212,10 @@ class JsonReader {
         if (take('}')) return true;
         do {
             skipSpace();
-            InCell cell;
-            cell.line = line_;
-            cell.position = row.cells.size() + 1;
-            if (!readString(cell.column) || !expect(':') || !readValue(cell.text)) return false;
+            InCell name{{}, place(line_), place(row.cells.size() + 1)};
+            InCell cell = name;
+            if (!readString(name.text) || !expect(':') || !readValue(cell.text)) return false;
+            row.names.push_back(std::move(name));
             row.cells.push_back(std::move(cell));
         } while (take(','));
         return expect('}');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -50,18 +51,18 @@ class TableWriter {
 std::string csvQuoted(std::string_view cell);   // as a CSV cell: quoted only where needed
 std::string jsonString(std::string_view utf8);  // as a JSON string, quotes included
 
-// A table as read. Each cell carries the column it belongs to (the heading's name for CSV and
-// TSV, the member's name for JSON), the line it starts on and its place in its row (1 for the
-// first cell or member).
+// A table as read. Each cell carries the line it starts on and its place in its row (1 for the
+// first cell or member); its column is named by the heading (CSV and TSV) or by the member name
+// beside it (JSON).
 struct InCell {
-    std::string column;
-    std::string text;
-    std::size_t line = 0;
-    std::size_t position = 0;
+    std::string text;  // a cell's text; in the heading and in InRow::names, a column's name
+    std::uint32_t line = 0;
+    std::uint32_t position = 0;
 };
 struct InRow {
     std::size_t line = 0;
     std::vector<InCell> cells;
+    std::vector<InCell> names;  // JSON: the member name of each cell; CSV/TSV: empty
 };
 // A problem found while reading: position 0 when it concerns the whole row or the text.
 struct TableProblem {
