@@ -360,10 +360,11 @@ void MainWindow::showEditText(const EditBox& box, QLineEdit* edit) {
     edit->setText(text);
     // A rule that changed what was just typed leaves the caret where the typing left it; a value
     // the program shows in a box the user is not in is shown from its start, so one wider than
-    // the box is never read cut.
+    // the box is never read cut. A number within its digit cap always fits its box: left alone.
     if (typingIn_ == edit)
         edit->setCursorPosition(std::min<int>(typedCaret_, static_cast<int>(text.size())));
-    else if (!edit->hasFocus())
+    else if (!edit->hasFocus() &&
+             (box.cap() == 0 || static_cast<int>(box.text().size()) > box.cap()))
         edit->setCursorPosition(0);
 }
 
