@@ -259,6 +259,7 @@ TEST_F(MainWindowTest, EveryKeyMarksTheUnitWhateverCameBefore) {
     }
 
     // Typed, confirmed through the menu, typed again: the second edit counts too.
+    f.form.edit("Uhp").setText("");  // what the steps above left there
     f.form.sendEditEvent(EditEvent::Reset);
     uhp->setFocus();
     QTest::keyClicks(uhp, "12");
