@@ -103,7 +103,7 @@ std::string formatItemText(std::span<const std::uint8_t> record, const FieldDef&
             return v.item >= 0 ? std::string(kUnitTypeItems[static_cast<std::size_t>(v.item)]) : "";
         case FieldEncoding::RideType:
             return v.item >= 0 ? std::string(kRideTypeItems[static_cast<std::size_t>(v.item)])
-                               : "不明(" + std::to_string(v.number) + ")";
+                               : unknownRideText(v.number);
         case FieldEncoding::WeaponType:
             return std::string(kWeaponTypeItems[static_cast<std::size_t>(v.item)]);
         default:

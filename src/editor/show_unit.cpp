@@ -60,9 +60,8 @@ void TVarn_Main::showUnit(int index) {
             case FieldEncoding::RideType: {
                 auto& l = static_cast<ComboList&>(*f.control);
                 l.setIndex(v.item);
-                l.setPlaceholder(v.item >= 0
-                                     ? std::string()
-                                     : *encodeSjis("不明(" + std::to_string(v.number) + ")"));
+                l.setPlaceholder(v.item >= 0 ? std::string()
+                                             : *encodeSjis(unknownRideText(v.number)));
                 break;
             }
             case FieldEncoding::Bit:

@@ -121,4 +121,11 @@ long long decimalOrZero(std::string_view text) {
     return v;
 }
 
+std::string unknownRideText(unsigned value) {
+    std::string text = "不明(";
+    text += std::to_string(value);
+    text += ")";
+    return text;
+}
+
 }  // namespace varn

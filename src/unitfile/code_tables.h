@@ -21,6 +21,8 @@ extern const std::array<std::uint8_t, 20> kWeaponTypeCodes;
 inline constexpr int kUnknownWeaponItem = 20;
 
 std::optional<int> rideItemForValue(std::uint8_t value);
+// What the ride list shows for a value no item holds: "不明(n)", UTF-8.
+std::string unknownRideText(unsigned value);
 std::uint8_t rideValueForItem(int item);  // no selection or an unknown item gives 0
 int weaponItemForCode(std::uint8_t code);
 std::uint8_t weaponCodeForItem(int item);  // "不明" and no selection give 0
