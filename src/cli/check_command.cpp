@@ -158,11 +158,8 @@ std::vector<Finding> checkImage(const UnitFileImage& image, const PictureFolder*
 
 int runCheck(const Args& args, Io& io) {
     static constexpr std::array<std::string_view, 1> kOptions = {"--pictures"};
-    const auto parsed = parseArgs(args, kOptions);
-    if (!parsed) {
-        io.err << "varn-unit check: " << parsed.error().message << "\n";
-        return kRefused;
-    }
+    const auto parsed = parseCommandArgs(args, kOptions, "check", io);
+    if (!parsed) return kRefused;
     const auto& files = parsed.value().positional;
     if (files.empty()) {
         io.err << "使い方: varn-unit check ファイル… [--pictures フォルダー]\n";

@@ -18,11 +18,8 @@ std::optional<DiffFormat> formatOption(const ParsedArgs& parsed, std::string_vie
 
 int runDiff(const Args& args, Io& io) {
     static constexpr std::array<std::string_view, 1> kOptions = {"--format"};
-    const auto parsed = parseArgs(args, kOptions);
-    if (!parsed) {
-        io.err << "varn-unit diff: " << parsed.error().message << "\n";
-        return kRefused;
-    }
+    const auto parsed = parseCommandArgs(args, kOptions, "diff", io);
+    if (!parsed) return kRefused;
     const auto& files = parsed.value().positional;
     if (files.size() != 2) {
         io.err << "使い方: varn-unit diff A B [--format text|csv|json]\n";

@@ -47,11 +47,8 @@ int runDump(const Args& args, Io& io) {
     Args rest = args;
     const bool labels = takeSwitch(rest, "--labels");
     constexpr std::string_view kValued[] = {"--format", "--units", "--fields"};
-    const auto parsedArgs = parseArgs(rest, kValued);
-    if (!parsedArgs) {
-        io.err << "varn-unit dump: " << parsedArgs.error().message << "\n";
-        return kRefused;
-    }
+    const auto parsedArgs = parseCommandArgs(rest, kValued, "dump", io);
+    if (!parsedArgs) return kRefused;
     const ParsedArgs& parsed = parsedArgs.value();
     const std::vector<std::string_view>& files = parsed.positional;
     if (files.empty()) {

@@ -51,6 +51,17 @@ std::optional<std::string_view> ParsedArgs::value(std::string_view option) const
     return found;
 }
 
+std::optional<ParsedArgs> parseCommandArgs(std::span<const std::string_view> args,
+                                           std::span<const std::string_view> valued,
+                                           std::string_view command, Io& io) {
+    auto parsed = parseArgs(args, valued);
+    if (!parsed) {
+        io.err << "varn-unit " << command << ": " << parsed.error().message << "\n";
+        return std::nullopt;
+    }
+    return std::move(parsed.value());
+}
+
 Result<ParsedArgs> parseArgs(std::span<const std::string_view> args,
                              std::span<const std::string_view> valued) {
     ParsedArgs parsed;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/commands.h"
 #include "unitfile/result.h"
 #include "unitfile/unit_file_image.h"
 
@@ -24,6 +25,10 @@ struct ParsedArgs {
 // Refused, with a message (Japanese), for an option not in valued or one without its value.
 Result<ParsedArgs> parseArgs(std::span<const std::string_view> args,
                              std::span<const std::string_view> valued);
+// The same for a command: a refusal is told on stderr as "varn-unit COMMAND: …".
+std::optional<ParsedArgs> parseCommandArgs(std::span<const std::string_view> args,
+                                           std::span<const std::string_view> valued,
+                                           std::string_view command, Io& io);
 
 // Files named on the command line, where "-" stands for standard input or output. A named file is
 // read and written by the editor's own functions; standard input is held to the same sizes.

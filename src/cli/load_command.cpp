@@ -161,11 +161,8 @@ int runLoad(const Args& args, Io& io) {
     const bool dryRun = takeSwitch(rest, "--dry-run");
     const bool force = takeSwitch(rest, "--force");
     constexpr std::string_view kValued[] = {"--from", "--format", "-o"};
-    const auto parsedArgs = parseArgs(rest, kValued);
-    if (!parsedArgs) {
-        io.err << "varn-unit load: " << parsedArgs.error().message << "\n";
-        return kRefused;
-    }
+    const auto parsedArgs = parseCommandArgs(rest, kValued, "load", io);
+    if (!parsedArgs) return kRefused;
     const ParsedArgs& parsed = parsedArgs.value();
     const auto from = parsed.value("--from");
     if (parsed.positional.size() != 1 || !from) {
