@@ -45,6 +45,8 @@ void TVarn_Main::FormCreate() {
     std::error_code ec;
     workingDir = std::filesystem::current_path(ec);
     settingsPath = workingDir / "KWCFG.DAT";
+    // A file written in place keeps the copy of its old content beside the settings meanwhile.
+    g_recoveryFolder = workingDir;
 
     std::optional<SettingsRead> failure;
     std::optional<SettingsRecord> settings;

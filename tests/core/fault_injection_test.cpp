@@ -122,15 +122,14 @@ struct Fault {
     friend void PrintTo(const Fault& f, std::ostream* os) { printCaseName(f, os); }
 };
 
-// Faults of the file about to be replaced and of its folder, for any file the editor writes.
+// Faults of the file about to be replaced and of its folder, for any file the editor writes. (A
+// folder that cannot be written does not stop the write of a file that can: that file is written
+// in place, tested with the other such files.)
 // A disk that fills up midway needs content longer than one write call.
 std::vector<Fault> replaceFaults(SmallDisk diskFor, bool longContent = true) {
     std::vector<Fault> faults{
         Fault{"ReadOnlyFile", [](Editor&, const fs::path& t) { setMode(t, 0444); },
               [](Editor&, const fs::path& t) { setMode(t, 0644); }, SmallDisk::None, true},
-        Fault{"ReadOnlyFolder", [](Editor&, const fs::path& t) { setMode(t.parent_path(), 0555); },
-              [](Editor&, const fs::path& t) { setMode(t.parent_path(), 0755); }, SmallDisk::None,
-              true},
         Fault{"FolderInItsPlace",
               [](Editor&, const fs::path& t) {
                   fs::remove(t);
@@ -321,7 +320,12 @@ TEST(BackupCopy, AFolderInItsPlaceIsLeftAlone) {
 }
 
 std::vector<Fault> backupFaults() {
-    std::vector<Fault> faults;
+    // A new file cannot be made in a folder that cannot be written.
+    std::vector<Fault> faults{
+        Fault{"ReadOnlyFolder", [](Editor&, const fs::path& t) { setMode(t.parent_path(), 0555); },
+              [](Editor&, const fs::path& t) { setMode(t.parent_path(), 0755); }, SmallDisk::None,
+              true},
+    };
     for (Fault& f : replaceFaults(SmallDisk::Work)) {
         const std::string name = f.name;
         // There is no backup yet to be read-only, and a folder of its name is something that

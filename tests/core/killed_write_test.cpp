@@ -36,22 +36,31 @@ Bytes inverse(const Bytes& b) {
     return out;
 }
 
+// What a write makes for its own time: a temporary file of the new content, or the copy of the old
+// content kept while a file is written in place.
+constexpr const char* kCopyOfOld = ".before-write-";
+
 std::set<fs::path> temporaries(const fs::path& folder) {
     std::set<fs::path> found;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find(".tmp-") != std::string::npos) found.insert(e.path());
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos || name.find(kCopyOfOld) != std::string::npos)
+            found.insert(e.path());
+    }
     return found;
 }
 
 // The entries of folder that are neither one of the names given nor a temporary file of one
-// (".<name>.tmp-" and six more characters).
+// (".<name>.tmp-" or "<name>.before-write-", and six more characters).
 std::vector<std::string> strays(const fs::path& folder, std::initializer_list<std::string> names) {
     std::vector<std::string> found;
     for (const auto& e : fs::directory_iterator(folder)) {
         const std::string entry = e.path().filename().string();
         const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
             const std::string temp = "." + n + ".tmp-";
-            return entry == n || (entry.size() == temp.size() + 6 && entry.starts_with(temp));
+            const std::string copy = n + kCopyOfOld;
+            return entry == n || (entry.size() == temp.size() + 6 && entry.starts_with(temp)) ||
+                   (entry.size() == copy.size() + 6 && entry.starts_with(copy));
         });
         if (!known) found.push_back(entry);
     }
@@ -128,6 +137,8 @@ const char* stepName(WriteStep step) {
             return "Renamed";
         case WriteStep::Linked:
             return "Linked";
+        case WriteStep::WrittenInPlace:
+            return "WrittenInPlace";
         case WriteStep::TemporaryRemoved:
             return "TemporaryRemoved";
         case WriteStep::FolderSynced:
@@ -145,6 +156,7 @@ struct StepKill {
     std::vector<WriteStep> steps;
     WriteStep inPlace;      // from this step on the target holds the new content
     WriteStep noTemporary;  // from this step on no temporary file is left
+    bool secondName;        // another name links the target, so that it is written in place
     std::function<void(const fs::path& folder, const Bytes& content)> write;
     friend void PrintTo(const StepKill& k, std::ostream* os) { printCaseName(k, os); }
 };
@@ -152,6 +164,9 @@ struct StepKill {
 const std::vector<WriteStep> kReplaceSteps = {
     WriteStep::TemporaryCreated, WriteStep::ContentWritten, WriteStep::Flushed,
     WriteStep::Closed,           WriteStep::Renamed,        WriteStep::FolderSynced};
+const std::vector<WriteStep> kInPlaceSteps = {
+    WriteStep::TemporaryCreated, WriteStep::ContentWritten, WriteStep::Flushed,
+    WriteStep::Closed,           WriteStep::WrittenInPlace, WriteStep::TemporaryRemoved};
 const std::vector<WriteStep> kCopySteps = {WriteStep::TemporaryCreated, WriteStep::ContentWritten,
                                            WriteStep::Flushed,          WriteStep::Closed,
                                            WriteStep::Linked,           WriteStep::TemporaryRemoved,
@@ -160,25 +175,32 @@ const std::vector<WriteStep> kCopySteps = {WriteStep::TemporaryCreated, WriteSte
 std::vector<StepKill> stepKills() {
     return {
         StepKill{"DataFile", "Unit.vz4", true, kReplaceSteps, WriteStep::Renamed,
-                 WriteStep::Renamed,
+                 WriteStep::Renamed, false,
+                 [](const fs::path& folder, const Bytes& content) {
+                     EXPECT_TRUE(writeUnitImage(folder / "Unit.vz4", UnitFileImage{content}));
+                 }},
+        StepKill{"DataFileInPlace", "Unit.vz4", true, kInPlaceSteps, WriteStep::WrittenInPlace,
+                 WriteStep::TemporaryRemoved, true,
                  [](const fs::path& folder, const Bytes& content) {
                      EXPECT_TRUE(writeUnitImage(folder / "Unit.vz4", UnitFileImage{content}));
                  }},
         StepKill{"NewFile", "mine.dsb", false, kReplaceSteps, WriteStep::Renamed,
-                 WriteStep::Renamed,
+                 WriteStep::Renamed, false,
                  [](const fs::path& folder, const Bytes& content) {
                      EXPECT_TRUE(
                          writeFileSafely(folder / "mine.dsb", content, Replace::CreateOrReplace));
                  }},
         // The backup copies the data file, so the data file holds the new content first.
         StepKill{"Backup", "UNIT_VZ4.BAK", false, kCopySteps, WriteStep::Linked,
-                 WriteStep::TemporaryRemoved,
+                 WriteStep::TemporaryRemoved, false,
                  [](const fs::path& folder, const Bytes& content) {
                      writeBytes(folder / "Unit.vz4", content);
                      EXPECT_TRUE(copyIfAbsent(folder / "Unit.vz4", folder / "UNIT_VZ4.BAK"));
                  }},
     };
 }
+
+constexpr const char* kSecondName = "second-name.vz4";
 
 class KilledAtEachStep : public ::testing::TestWithParam<StepKill> {};
 
@@ -191,6 +213,7 @@ TEST_P(KilledAtEachStep, LeavesTheTargetWhollyOldOrWhollyNewAndNothingElse) {
     auto reset = [&] {
         for (const auto& e : fs::directory_iterator(folder.path())) fs::remove(e.path());
         writeBytes(folder / "Unit.vz4", old);
+        if (k.secondName) fs::create_hard_link(folder / "Unit.vz4", folder / kSecondName);
     };
     auto write = [&] { k.write(folder.path(), now); };
 
@@ -212,7 +235,11 @@ TEST_P(KilledAtEachStep, LeavesTheTargetWhollyOldOrWhollyNewAndNothingElse) {
         }
         const std::set<fs::path> left = temporaries(folder.path());
         EXPECT_EQ(left.size(), step >= at(k.noTemporary) ? 0u : 1u);
-        EXPECT_EQ(strays(folder.path(), {"Unit.vz4", k.target}), std::vector<std::string>{});
+        EXPECT_EQ(strays(folder.path(), {"Unit.vz4", k.target, kSecondName}),
+                  std::vector<std::string>{});
+        if (k.secondName) {
+            EXPECT_EQ(readBytes(folder / kSecondName), readBytes(target));
+        }
 
         // The next write ignores what the kill left and leaves it as it was.
         write();
