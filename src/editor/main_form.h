@@ -33,6 +33,14 @@ struct WindowState {
     bool showHints = false;
 };
 
+// What the program entry hands to the start-up: the command line's one argument, and where the
+// installed default settings file (empty when not installed) and the user's settings folder are.
+struct StartOptions {
+    std::optional<std::filesystem::path> argument;  // a data file or a game folder
+    std::filesystem::path installedSettings;
+    std::filesystem::path userSettingsFolder;
+};
+
 // The main window as a model: every named control, the program-wide state and the handlers.
 // The Qt window is a view of it. Handlers are implemented beside the concept they serve.
 class TVarn_Main {
@@ -86,7 +94,7 @@ class TVarn_Main {
     UnitDocument& document;  // the image and the data file's path
 
     // Start-up, settings and closing.
-    void FormCreate();
+    void FormCreate(const StartOptions& options = {});
     void FormActivate();
     bool FormCloseQuery();  // false only when a write asked for while closing failed
     void Exit1Click();

@@ -2,6 +2,8 @@
 #include <climits>
 
 #include "app/settings_file.h"
+#include "app/settings_location.h"
+#include "app/start_arguments.h"
 #include "editor/main_form.h"
 #include "unitfile/file_access.h"
 #include "unitfile/unit_file_io.h"
@@ -35,7 +37,7 @@ int offsetBy(int value, int delta) {
 
 }  // namespace
 
-void TVarn_Main::FormCreate() {
+void TVarn_Main::FormCreate(const StartOptions& options) {
     quitAtStart = false;
     suppressNewUnitWarning = false;
     pendingConfirm = false;
@@ -44,9 +46,15 @@ void TVarn_Main::FormCreate() {
 
     std::error_code ec;
     workingDir = std::filesystem::current_path(ec);
-    settingsPath = workingDir / "KWCFG.DAT";
+    // The settings and the backup live together: in the working folder, or in the user's folder,
+    // seeded from the installed default at its first use.
+    const std::filesystem::path settingsDir =
+        settingsFolderFor({workingDir, options.argument.has_value(), options.installedSettings,
+                           options.userSettingsFolder});
+    if (settingsDir != workingDir) seedSettings(settingsDir, options.installedSettings);
+    settingsPath = settingsDir / kSettingsFileName;
     // A file written in place keeps the copy of its old content beside the settings meanwhile.
-    g_recoveryFolder = workingDir;
+    g_recoveryFolder = settingsDir;
 
     std::optional<SettingsRead> failure;
     std::optional<SettingsRecord> settings;
@@ -77,7 +85,14 @@ void TVarn_Main::FormCreate() {
                     offsetBy(window().top, kReadOnlyOffset), window().width, window().height);
     }
 
-    backupPath = workingDir / "UNIT_VZ4.BAK";
+    // The data file named on the command line takes the place of the settings' one, and is
+    // remembered at once, as a file chosen in the dialog is.
+    if (options.argument) {
+        document.unitFilePath = unitFileForArgument(*options.argument, workingDir);
+        if (somethingExists(document.unitFilePath)) saveSettings();
+    }
+
+    backupPath = settingsDir / kBackupFileName;
     // The backup of the file the settings name, as first seen; a failure is not reported. Only a
     // file the load would accept is copied: a backup of anything else helps no one, and one of a
     // huge file would fill the disk.

@@ -1,6 +1,7 @@
 #include "qt/editor_app.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QMessageBox>
 #include <QWindow>
@@ -8,11 +9,15 @@
 #include <exception>
 
 #include "app/instance_lock.h"
+#include "app/settings_location.h"
+#include "app/start_arguments.h"
 #include "document/unit_document.h"
 #include "editor/main_form.h"
+#include "install_layout.h"
 #include "qt/about_window.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
+#include "varn_version.h"
 
 namespace varn {
 namespace {
@@ -39,9 +44,35 @@ class FirstExpose : public QObject {
     std::function<void(QWidget&)> callback_;
 };
 
+// The delivered default settings file of an installed editor; empty in the build tree.
+std::filesystem::path installedSettings() {
+    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + '/' +
+                                         QString::fromUtf8(kInstalledSettingsFromProgram));
+    std::error_code ec;
+    const std::filesystem::path p(path.toStdString());
+    return std::filesystem::is_regular_file(p, ec) ? p : std::filesystem::path();
+}
+
 }  // namespace
 
 int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenShown) {
+    // The command line is read before anything else, so that --help works without a display.
+    const StartArguments args = parseStartArguments(
+        std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)));
+    switch (args.action) {
+        case StartArguments::Action::Help:
+            std::fputs(startUsage().c_str(), stdout);
+            return 0;
+        case StartArguments::Action::Version:
+            std::printf("varn-editor %s\n", kVersion);
+            return 0;
+        case StartArguments::Action::Refused:
+            std::fprintf(stderr, "varn-editor: %s\n%s（詳しくは --help）\n", args.problem.c_str(),
+                         kStartUsageLine);
+            return 2;
+        case StartArguments::Action::Run:
+            break;
+    }
     // The lock is taken first and kept until the very end, whatever the window does.
     InstanceLock lock = InstanceLock::acquire();
     if (lock.readOnly())
@@ -59,7 +90,7 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
         UnitDocument formDocument;
         TVarn_Main form(formDocument, platform, lock.readOnly());
         MainWindow window(form, platform);
-        form.FormCreate();
+        form.FormCreate({args.target, installedSettings(), userSettingsFolder()});
         if (form.quitAtStart) return 0;
         FirstExpose probe(window, whenShown);
         if (whenShown) {
