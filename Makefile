@@ -18,7 +18,7 @@ run: TESTS = OFF
 SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: deps configure build asan test run bench fuzz format clean
+.PHONY: deps configure build asan test run bench fuzz package format clean
 
 deps:
 	./tools/install-deps.sh $(DEPS)
@@ -46,6 +46,10 @@ run: build
 
 bench: build
 	./bench/run.sh $(BUILD)
+
+# The Debian package of what `cmake --install` puts under /usr, left in $(BUILD) (packaging/).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Runs every fuzz target for FUZZ_SECONDS (clang and libFuzzer).
 fuzz: deps

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that are missing, in one of two sets:
 #   run   building and running the editor (`make run`): build tools, Qt, fonts;
-#   test  the run set and what the tests, the fuzzers and the benchmarks add (`make test`,
-#         `make fuzz`, `make bench`, .ci/run): GoogleTest, benchmark, clang, Xvfb, xdotool.
+#   test  the run set and what the tests, the fuzzers, the benchmarks and the package add
+#         (`make test`, `make fuzz`, `make bench`, `make package`, .ci/run): GoogleTest,
+#         benchmark, clang, Xvfb, xdotool, the Debian package tools and the desktop validators.
 set -euo pipefail
 usage() {
     echo "usage: $0 run|test" >&2
@@ -21,6 +22,9 @@ test_packages=(
     xvfb xauth x11-utils
     # the tests with real editor windows type and click through XTEST
     xdotool
+    # `make package` (CPack, dpkg-shlibdeps, which needs file) and the tests of the installed
+    # files: the menu entry, AppStream and media type validators, lintian
+    dpkg-dev file desktop-file-utils appstream shared-mime-info lintian
 )
 case "$1" in
     run) packages=("${run_packages[@]}") ;;

@@ -4,8 +4,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,6 +11,7 @@
 
 #include "pictures/picture_geometry.h"
 #include "qt/fonts.h"
+#include "qt/program_icon.h"
 #include "varn_version.h"
 
 namespace varn {
@@ -40,45 +39,7 @@ QLabel* label(QDialog& owner, const char* name, const QString& text, const QPoin
     return l;
 }
 
-QPixmap iconPixmap() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 96, 64));
-    p.drawRect(0, 0, 32, 32);
-    p.setBrush(QColor(0, 128, 128));
-    p.drawRect(0, 0, 32, 2);
-    // The "V" of the game's name.
-    QPainterPath v;
-    v.moveTo(4, 3);
-    v.lineTo(10, 3);
-    v.lineTo(16, 15);
-    v.lineTo(22, 3);
-    v.lineTo(28, 3);
-    v.lineTo(18, 21);
-    v.lineTo(14, 21);
-    v.closeSubpath();
-    p.setBrush(QColor(255, 255, 0));
-    p.drawPath(v);
-    // A small tank below it.
-    p.setBrush(QColor(128, 128, 0));
-    p.drawRect(11, 20, 10, 4);  // turret
-    p.drawRect(20, 21, 9, 2);   // barrel
-    p.drawRect(4, 24, 24, 4);   // hull
-    p.setBrush(QColor(0, 0, 0));
-    p.drawRect(3, 28, 26, 3);  // tracks
-    p.setBrush(QColor(192, 192, 192));
-    for (int x = 5; x < 28; x += 5) p.drawRect(x, 29, 2, 1);
-    return pixmap;
-}
-
 }  // namespace
-
-QIcon programIcon() {
-    return QIcon(iconPixmap());
-}
 
 void showAboutWindow(QWidget* parent, const QPoint& topLeft) {
     QDialog about(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -92,7 +53,7 @@ void showAboutWindow(QWidget* parent, const QPoint& topLeft) {
     image->setObjectName("Image1");
     image->setGeometry(16, 24, 33, 33);
     image->setAlignment(Qt::AlignCenter);
-    image->setPixmap(iconPixmap());
+    image->setPixmap(QPixmap::fromImage(programIconImage(32)));
 
     auto* ok = new QPushButton("ＯＫ", &about);
     ok->setObjectName("Button1");

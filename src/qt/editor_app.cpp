@@ -16,6 +16,7 @@
 #include "install_layout.h"
 #include "qt/about_window.h"
 #include "qt/main_window.h"
+#include "qt/program_icon.h"
 #include "qt/qt_platform.h"
 #include "varn_version.h"
 
@@ -82,6 +83,7 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
     installJapaneseTranslations(app);
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
 
     // An error that escapes the window is shown in the standard error box; the program then
     // ends, releasing the lock.

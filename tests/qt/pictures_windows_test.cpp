@@ -13,6 +13,7 @@
 
 #include "demo/demo_bitmap.h"
 #include "qt/about_window.h"
+#include "qt/program_icon.h"
 #include "qt/unit_view.h"
 #include "support/temp_folder.h"
 

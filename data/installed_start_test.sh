@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix, then the installed editor started as the menu entry's
+# Exec line says, with a data file, by a user who never ran it: the first start copies the
+# installed default settings into the user's folder and remembers the file there, the backup
+# lands beside them, and a second editor started from the menu meanwhile is read-only.
+# usage: installed_start_test.sh BUILD_DIR APP_ID VARN_DEMO
+set -euo pipefail
+build=$1 app_id=$2 demo=$3
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for f in "$tmp"/*.err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2
+    exit 1
+}
+
+prefix=$tmp/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/varn-editor bin/varn-unit share/varn-editor/KWCFG.DAT \
+    share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+    share/mime/packages/$app_id.xml share/man/man1/varn-editor.1.gz share/man/man1/varn-unit.1.gz \
+    share/icons/hicolor/{16x16,32x32,48x48,128x128,256x256}/apps/varn-editor.png \
+    share/icons/hicolor/scalable/apps/varn-editor.svg; do
+    [ -f "$prefix/$f" ] || fail "cmake --install left no $f"
+done
+[ "$("$prefix/bin/varn-editor" --version)" = "$("$prefix/bin/varn-unit" --version | sed 's/varn-unit/varn-editor/')" ] ||
+    fail "varn-editor --version differs from varn-unit's"
+
+"$demo" "$tmp/game"
+mkdir -p "$tmp/home" "$tmp/run"
+chmod 700 "$tmp/run"
+read -ra exec_line < <(sed -n 's/^Exec=//p' "$prefix/share/applications/$app_id.desktop")
+# Starts the menu entry's command in the user's home, %f replaced by the given files.
+start() {
+    local name=$1 words=()
+    shift
+    for w in "${exec_line[@]}"; do
+        if [ "$w" = "%f" ]; then words+=("$@"); else words+=("$w"); fi
+    done
+    (cd "$tmp/home" && exec env -u XDG_CONFIG_HOME HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" \
+        PATH="$prefix/bin:$PATH" QT_QPA_PLATFORM=offscreen "${words[@]}") \
+        >"$tmp/$name.out" 2>"$tmp/$name.err" &
+    pids+=($!)
+}
+wait_for() {
+    for _ in $(seq 300); do
+        if eval "$1"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+config=$tmp/home/.config/varn-editor
+start first "$tmp/game/Unit.vz4"
+expected="$(cat "$prefix/share/varn-editor/KWCFG.DAT" | cut -d, -f1-6),$tmp/game/Unit.vz4"
+wait_for '[ "$(cat "$config/KWCFG.DAT" 2>/dev/null)" = "$expected" ]' ||
+    fail "the first start left $config/KWCFG.DAT as '$(cat "$config/KWCFG.DAT" 2>/dev/null)', not '$expected'"
+wait_for '[ -e "$tmp/game/.Unit.vz4.lock" ]' || fail "the editor never opened the data file"
+kill -0 "${pids[0]}" 2>/dev/null || fail "the editor ended"
+cmp -s "$tmp/game/Unit.vz4" "$config/UNIT_VZ4.BAK" || fail "no backup beside the user's settings"
+[ ! -e "$tmp/home/KWCFG.DAT" ] && [ ! -e "$tmp/home/UNIT_VZ4.BAK" ] ||
+    fail "the start wrote into the working folder"
+
+start second
+wait_for 'grep -q "読み取り専用" "$tmp/second.err"' || fail "a second editor from the menu is not read-only"
+echo "installed editor: seeded $config/KWCFG.DAT, opened the file, second start read-only"
