@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# cmake --install into a temporary prefix, then the installed editor started as the menu entry's
-# Exec line says, with a data file, by a user who never ran it: the first start copies the
+# cmake --install into a temporary prefix; a file manager's view of a .vz4 file (its type and the
+# entry that opens it); then the installed editor started as the menu entry's Exec line says, with
+# a data file, by a user who never ran it: the first start copies the
 # installed default settings into the user's folder and remembers the file there, the backup
 # lands beside them, and a second editor started from the menu meanwhile is read-only.
 # usage: installed_start_test.sh BUILD_DIR APP_ID VARN_DEMO
@@ -35,7 +36,21 @@ done
 "$demo" "$tmp/game"
 mkdir -p "$tmp/home" "$tmp/run"
 chmod 700 "$tmp/run"
-read -ra exec_line < <(sed -n 's/^Exec=//p' "$prefix/share/applications/$app_id.desktop")
+
+# What a file manager asks when a .vz4 is double-clicked: the file's media type, and the menu
+# entry that opens that type (GIO's answer, from the prefix's databases alone).
+desktop=$prefix/share/applications/$app_id.desktop
+type=$(sed -n 's/^MimeType=\([^;]*\);.*/\1/p' "$desktop")
+update-mime-database "$prefix/share/mime" 2>/dev/null
+update-desktop-database "$prefix/share/applications"
+as_user=(env -u XDG_CONFIG_HOME HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share"
+    XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_RUNTIME_DIR="$tmp/run" PATH="$prefix/bin:$PATH")
+seen=$("${as_user[@]}" gio info -a standard::content-type "$tmp/game/Unit.vz4" |
+    sed -n 's/.*standard::content-type: //p')
+[ "$seen" = "$type" ] || fail "a file manager takes Unit.vz4 for '$seen', not $type"
+opener=$("${as_user[@]}" gio mime "$type" | sed -n 1p)
+grep -qF "$app_id.desktop" <<<"$opener" || fail "the menu entry is not what opens $type: $opener"
+read -ra exec_line < <(sed -n 's/^Exec=//p' "$desktop")
 # Starts the menu entry's command in the user's home, %f replaced by the given files.
 start() {
     local name=$1 words=()
@@ -43,8 +58,7 @@ start() {
     for w in "${exec_line[@]}"; do
         if [ "$w" = "%f" ]; then words+=("$@"); else words+=("$w"); fi
     done
-    (cd "$tmp/home" && exec env -u XDG_CONFIG_HOME HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" \
-        PATH="$prefix/bin:$PATH" QT_QPA_PLATFORM=offscreen "${words[@]}") \
+    (cd "$tmp/home" && exec "${as_user[@]}" QT_QPA_PLATFORM=offscreen "${words[@]}") \
         >"$tmp/$name.out" 2>"$tmp/$name.err" &
     pids+=($!)
 }
@@ -58,7 +72,7 @@ wait_for() {
 
 config=$tmp/home/.config/varn-editor
 start first "$tmp/game/Unit.vz4"
-expected="$(cat "$prefix/share/varn-editor/KWCFG.DAT" | cut -d, -f1-6),$tmp/game/Unit.vz4"
+expected="$(cut -d, -f1-6 "$prefix/share/varn-editor/KWCFG.DAT"),$tmp/game/Unit.vz4"
 wait_for '[ "$(cat "$config/KWCFG.DAT" 2>/dev/null)" = "$expected" ]' ||
     fail "the first start left $config/KWCFG.DAT as '$(cat "$config/KWCFG.DAT" 2>/dev/null)', not '$expected'"
 wait_for '[ -e "$tmp/game/.Unit.vz4.lock" ]' || fail "the editor never opened the data file"

@@ -23,8 +23,9 @@ test_packages=(
     # the tests with real editor windows type and click through XTEST
     xdotool
     # `make package` (CPack, dpkg-shlibdeps, which needs file) and the tests of the installed
-    # files: the menu entry, AppStream and media type validators, lintian
-    dpkg-dev file desktop-file-utils appstream shared-mime-info lintian
+    # files: the menu entry, AppStream and media type validators, GIO's gio (what a file manager
+    # opens a file with), lintian
+    dpkg-dev file desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian
 )
 case "$1" in
     run) packages=("${run_packages[@]}") ;;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "qt/program_icon.h"
@@ -58,6 +59,22 @@ bool write(const QString& root) {
     return ok;
 }
 
+// The smooth scaling of Qt takes other code paths on other processors, which may round a channel
+// differently by a step or two; a change to the drawing moves far more.
+bool samePicture(const QImage& stored, const QImage& drawn) {
+    const QImage a = stored.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != drawn.size()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = drawn.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
+                std::abs(qBlue(p) - qBlue(q)) > 2 || std::abs(qAlpha(p) - qAlpha(q)) > 2)
+                return false;
+        }
+    return true;
+}
+
 bool check(const QString& root) {
     bool same = true;
     auto differs = [&](const QString& path) {
@@ -65,8 +82,7 @@ bool check(const QString& root) {
         same = false;
     };
     for (int size : kSizes) {
-        const QImage stored(pngPath(root, size));
-        if (stored.convertToFormat(QImage::Format_ARGB32) != varn::programIconImage(size))
+        if (!samePicture(QImage(pngPath(root, size)), varn::programIconImage(size)))
             differs(pngPath(root, size));
     }
     QFile svg(svgPath(root));
