@@ -1,5 +1,6 @@
 #include "qt/main_window.h"
 #include "qt/fonts.h"
+#include "qt/picture_reader.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -522,9 +523,8 @@ QLabel* MainWindow::makeImage(ImageBox& image, QWidget* parent) {
         if (a == Aspect::Size) {
             label->resize(image.width(), image.height());
         } else if (a == Aspect::Picture) {
-            pictureSource_ = image.picturePath().empty()
-                                 ? QImage()
-                                 : readBoundedPicture(QString::fromStdString(image.picturePath()));
+            pictureSource_ =
+                image.picturePath().empty() ? QImage() : readBoundedPicture(image.picturePath());
             showPicture(label);
         } else {
             commonAspect(image, label, a);

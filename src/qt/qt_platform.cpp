@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,9 +17,12 @@
 #include <QPushButton>
 #include <QTranslator>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "qt/about_window.h"
+#include "qt/folder_alias.h"
+#include "qt/picture_reader.h"
 #include "qt/typing_limit.h"
 #include "qt/unit_view.h"
 
@@ -136,20 +138,27 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& optio
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(qtNameFilters(options.filter));
-    if (!options.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(options.defaultExt));
-    if (!options.initialPath.empty()) {
-        const QFileInfo initial(fromUtf8(options.initialPath));
-        if (initial.isDir()) {
-            dialog.setDirectory(initial.absoluteFilePath());
-        } else {
-            dialog.setDirectory(initial.absolutePath());
-            dialog.selectFile(initial.fileName());
-        }
+    if (!options.defaultExt.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(options.defaultExt));
+    // The dialog starts in the folder of the initial path, or else in the working folder, so
+    // that it never opens in a folder remembered from another game.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path initial = options.initialPath;
+    fs::path folder = initial;
+    fs::path file;
+    if (!initial.empty() && !fs::is_directory(initial, ec)) {
+        folder = initial.parent_path();
+        file = initial.filename();
     }
+    if (folder.empty() || !fs::is_directory(folder, ec)) folder = fs::current_path(ec);
+    const FolderAlias alias(fs::absolute(folder, ec));
+    dialog.setDirectory(alias.shown());
+    if (!file.empty()) dialog.selectFile(alias.shownName(file));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    return toUtf8(QDir::toNativeSeparators(QFileInfo(chosen.first()).absoluteFilePath()));
+    return alias.real(chosen.first()).native();
 }
 
 std::optional<std::string> QtPlatform::openFileDialog(const FileDialogOptions& options) {
@@ -184,42 +193,8 @@ void QtPlatform::setClipboardText(std::string_view text) {
     QGuiApplication::clipboard()->setText(fromUtf8(text));
 }
 
-namespace {
-
-QImage decodeBoundedPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize declared = reader.size();  // from the header, nothing decoded yet
-    if (!declared.isValid() || declared.width() <= 0 || declared.height() <= 0 ||
-        declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide)
-        return {};
-    QImage image = reader.read();
-    if (image.isNull() || image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
-        return {};
-    return image;
-}
-
-}  // namespace
-
-QImage readBoundedPicture(const QString& path) {
-    // The core measures a picture and the preview then draws the same file: the last picture
-    // read is kept, as long as the file on disk has not changed, so it is decoded once.
-    static QString lastPath;
-    static QDateTime lastModified;
-    static qint64 lastSize = -1;
-    static QImage lastImage;
-    const QFileInfo info(path);
-    if (path == lastPath && info.size() == lastSize && info.lastModified() == lastModified)
-        return lastImage;
-    lastPath = path;
-    lastSize = info.size();
-    lastModified = info.lastModified();
-    lastImage = decodeBoundedPicture(path);
-    return lastImage;
-}
-
 std::optional<PictureSize> QtPlatform::loadPicture(const std::string& path) {
-    const QImage image = readBoundedPicture(fromUtf8(path));
+    const QImage image = readBoundedPicture(path);
     if (image.isNull()) return std::nullopt;
     return PictureSize{image.width(), image.height()};
 }
@@ -230,7 +205,7 @@ Point QtPlatform::mousePosition() {
 }
 
 void QtPlatform::showEnlargedPicture(const std::string& path, const Rect& geometry) {
-    showUnitView(dialogParent(), fromUtf8(path),
+    showUnitView(dialogParent(), path,
                  QRect(geometry.left, geometry.top, geometry.width, geometry.height));
 }
 

@@ -43,10 +43,6 @@ class QtPlatform : public Platform {
     QPointer<QWidget> parent_;
 };
 
-// Reads a picture whose header declares a size of 1 … kMaxPictureSide in both directions; a null
-// image for anything else, for a file that is no picture, and for one that does not decode.
-QImage readBoundedPicture(const QString& path);
-
 // "description|pattern|description|pattern" as Qt's name filters "description (pattern)"; a
 // description that already ends in its own pattern in parentheses is kept as it is.
 QStringList qtNameFilters(std::string_view filter);

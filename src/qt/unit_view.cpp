@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "qt/picture_reader.h"
 #include "qt/qt_platform.h"
 
 namespace varn {
@@ -32,7 +33,7 @@ class ClickablePicture : public QLabel {
 
 }  // namespace
 
-void showUnitView(QWidget* parent, const QString& path, const QRect& geometry) {
+void showUnitView(QWidget* parent, const std::string& path, const QRect& geometry) {
     // The file may have changed since its header was checked; a picture that now claims an
     // absurd size is not decoded.
     const QPixmap picture = QPixmap::fromImage(readBoundedPicture(path));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QRect>
-#include <QString>
+#include <string>
 
 class QWidget;
 
@@ -11,6 +11,6 @@ namespace varn {
 // borderless, at exactly geometry (screen pixels), modal over parent. Returns when a click on the
 // picture (or Escape) has closed it; the window is destroyed before returning. A file that cannot
 // be decoded opens no window.
-void showUnitView(QWidget* parent, const QString& path, const QRect& geometry);
+void showUnitView(QWidget* parent, const std::string& path, const QRect& geometry);
 
 }  // namespace varn

@@ -98,7 +98,7 @@ TEST(UnitView, ShowsThePictureAtItsOwnSizeAndClosesOnlyByAClickOnIt) {
         EXPECT_FALSE(view.isVisible());
         checked = true;
     });
-    showUnitView(nullptr, QString::fromStdString(path.string()), geometry);
+    showUnitView(nullptr, path.string(), geometry);
     EXPECT_TRUE(checked);
     EXPECT_FALSE(anyTopLevelNamed("Unit_View"));
 }
@@ -108,7 +108,7 @@ TEST(UnitView, UndecodableFileOpensNoWindow) {
     writeText(temp / "UNIT001.BMP", "not a picture");
     const QList<QWidget*> before = visibleTopLevels();
     NoWindowOpens guard;
-    showUnitView(nullptr, QString::fromStdString((temp / "UNIT001.BMP").string()),
+    showUnitView(nullptr, (temp / "UNIT001.BMP").string(),
                  QRect(0, 0, 9, 9));
     EXPECT_TRUE(guard.opened().isEmpty()) << "opened: " << guard.opened().join(", ").toStdString();
     EXPECT_EQ(visibleTopLevels(), before);

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -92,6 +95,23 @@ TEST(QtPlatformPictures, ReadsTheSizeAndRefusesWhatIsTooLargeOrNoPicture) {
     EXPECT_FALSE(platform.loadPicture((folder / "missing.bmp").string()));
 }
 
+// The name of a game folder as an archive from a Japanese system unpacks it: Shift-JIS bytes
+// ("ゲーム"), which are not UTF-8.
+const std::string kShiftJisFolder = "\x83\x51\x81\x5B\x83\x80";
+// "ユニット.vz4" in Shift-JIS.
+const std::string kShiftJisFile = "\x83\x86\x83\x6A\x83\x62\x83\x67.vz4";
+
+TEST(QtPlatformPictures, ReadsAPictureInAFolderNamedInShiftJis) {
+    TempFolder root;
+    const std::filesystem::path units = root.path() / kShiftJisFolder / "UNIT";
+    std::filesystem::create_directories(units);
+    writeBytes(units / "UNIT001.BMP", bmp(80, 30));
+    QtPlatform platform;
+    const auto size = platform.loadPicture((units / "UNIT001.BMP").string());
+    ASSERT_TRUE(size);
+    EXPECT_EQ(std::pair(size->width, size->height), std::pair(80, 30));
+}
+
 // Runs check on the modal box the call under test opens, from inside its event loop.
 void whileModal(std::function<void(QWidget&)> check) {
     QTimer::singleShot(0, [check = std::move(check)] {
@@ -105,6 +125,59 @@ QAbstractButton* buttonWithText(QWidget& box, const QString& text) {
     for (auto* b : box.findChildren<QAbstractButton*>())
         if (b->text() == text) return b;
     return nullptr;
+}
+
+// The open dialog starts in the folder of the file it is given, whatever that folder's name, or
+// else in the working folder; a file whose name is not UTF-8 is listed readably and comes back as
+// its own bytes.
+TEST(QtPlatformFileDialog, StartsInTheGameFolderAndGivesBackTheChosenFilesBytes) {
+    namespace fs = std::filesystem;
+    TempFolder root;
+    const struct {
+        const char* name;
+        std::string folder;   // under root; the working folder when empty
+        std::string initial;  // the file the dialog is given, in folder; none when empty
+        std::string chosen;   // the file chosen, in folder
+        QString shownFolder;  // the folder's last name as the dialog shows it
+        QString shownChosen;  // the chosen file's name there
+    } cases[] = {
+        {"Utf8Folder", "ゲーム", "Unit.vz4", "Unit.vz4", "ゲーム", "Unit.vz4"},
+        {"ShiftJisFolder", kShiftJisFolder, "Unit.vz4", "Unit.vz4", "ゲーム", "Unit.vz4"},
+        {"ShiftJisFile", kShiftJisFolder, "Unit.vz4", kShiftJisFile, "ゲーム", "ユニット.vz4"},
+        {"ShiftJisFileInUtf8Folder", "game", kShiftJisFile, kShiftJisFile, "game", "ユニット.vz4"},
+        {"NoInitialFile", "", "", "Unit.vz4", QString(), "Unit.vz4"},
+    };
+    QtPlatform platform;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = c.folder.empty() ? fs::current_path() : root.path() / c.folder;
+        fs::create_directories(folder);
+        writeBytes(folder / "Unit.vz4", {1});
+        writeBytes(folder / kShiftJisFile, {2});
+        QString startedIn;
+        QStringList listed;
+        whileModal([&](QWidget& box) {
+            auto* dialog = qobject_cast<QFileDialog*>(&box);
+            ASSERT_NE(dialog, nullptr);
+            startedIn = dialog->directory().dirName();
+            listed = dialog->directory().entryList(QDir::Files);
+            dialog->selectFile(c.shownChosen);
+            static_cast<QDialog*>(dialog)->accept();
+            // A dialog that refused the choice is closed all the same, and the test fails below.
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog did not take " << c.shownChosen.toStdString() << " in "
+                              << dialog->directory().absolutePath().toStdString();
+                dialog->reject();
+            }
+        });
+        const FileDialogOptions options{"OpenDialog1", "全てのファイル (*.*)|*.*", "vz4",
+                                        c.initial.empty() ? "" : (folder / c.initial).string()};
+        const auto chosen = platform.openFileDialog(options);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(*chosen, (folder / c.chosen).string());
+        EXPECT_EQ(startedIn, c.shownFolder.isEmpty() ? QDir::current().dirName() : c.shownFolder);
+        EXPECT_TRUE(listed.contains(c.shownChosen)) << listed.join(u',').toStdString();
+    }
 }
 
 TEST(QtPlatformQuestions, OnlyAnExplicitButtonAnswers) {
