@@ -9,12 +9,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #endif
 
 namespace varn {
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
-    : handle_(other.handle_), readOnly_(other.readOnly_) {
+    : handle_(other.handle_), readOnly_(other.readOnly_), problem_(std::move(other.problem_)) {
     other.handle_ = -1;
 }
 
@@ -29,7 +30,9 @@ InstanceLock InstanceLock::acquire(const std::string& name) {
     if (HANDLE existing = ::OpenMutexA(SYNCHRONIZE, FALSE, name.c_str()))
         return InstanceLock(reinterpret_cast<std::intptr_t>(existing), true);
     HANDLE created = ::CreateMutexA(nullptr, TRUE, name.c_str());
-    if (!created) return InstanceLock(-1, true);
+    if (!created)
+        return InstanceLock(-1, true,
+                            "エディターの起動を知らせる名前付きミューテックスを作れません。");
     // Another editor may have created it between the two calls; then this one does not own it.
     const bool raced = ::GetLastError() == ERROR_ALREADY_EXISTS;
     return InstanceLock(reinterpret_cast<std::intptr_t>(created), raced);
@@ -59,14 +62,24 @@ bool setLock(int fd, short type) {
     }
 }
 
-// The lock file, opened for reading and writing; -1 when it cannot be used. A file that is not
-// a regular file of this user (planted in a shared temporary folder) is not used.
-int openLockFile(const std::filesystem::path& path) {
+std::string lockFileProblem(const std::filesystem::path& path, const std::string& reason) {
+    return "エディターのロックファイル「" + path.string() + "」" + reason;
+}
+
+// The lock file, opened for reading and writing; -1 when it cannot be used, with the reason. A
+// file that is not a regular file of this user (planted in a shared temporary folder) is not
+// used.
+int openLockFile(const std::filesystem::path& path, std::string& problem) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        problem =
+            lockFileProblem(path, "を開けません（" + std::string(std::strerror(errno)) + "）。");
+        return -1;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
         ::close(fd);
+        problem = lockFileProblem(path, "は、このユーザーの通常のファイルではないため使えません。");
         return -1;
     }
     return fd;
@@ -89,8 +102,10 @@ std::filesystem::path InstanceLock::lockFilePath(const std::string& name) {
 }
 
 InstanceLock InstanceLock::acquire(const std::string& name) {
-    const int fd = openLockFile(lockFilePath(name));
-    if (fd < 0) return InstanceLock(-1, true);
+    const std::filesystem::path path = lockFilePath(name);
+    std::string problem;
+    const int fd = openLockFile(path, problem);
+    if (fd < 0) return InstanceLock(-1, true, problem);
     if (setLock(fd, F_WRLCK)) {
         // Turned into a shared lock at once and atomically, so that an editor starting meanwhile
         // either waits for it or finds it shared; never does it find no lock at all.
@@ -101,8 +116,11 @@ InstanceLock InstanceLock::acquire(const std::string& name) {
     // shared form and keep it, so that editors started after this one are read-only too. The wait
     // is bounded: a lock some other program keeps exclusive never stops the start, which then
     // goes on read-only.
-    for (int tries = 0; tries < 100 && !setLock(fd, F_RDLCK); ++tries) ::usleep(10'000);
-    return InstanceLock(fd, true);
+    for (int tries = 0; tries < 100; ++tries) {
+        if (setLock(fd, F_RDLCK)) return InstanceLock(fd, true);
+        ::usleep(10'000);
+    }
+    return InstanceLock(fd, true, lockFileProblem(path, "を他のプログラムが使用中です。"));
 }
 
 InstanceLock::~InstanceLock() {

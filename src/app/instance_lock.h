@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace varn {
 
@@ -25,14 +26,19 @@ class InstanceLock {
     InstanceLock(const InstanceLock&) = delete;
 
     bool readOnly() const { return readOnly_; }
+    // Why the editor is read-only when no other editor is the cause: the lock could not be made
+    // or another program keeps it. Empty for a writer and while another editor runs.
+    const std::string& problem() const { return problem_; }
 
     // Where the lock file for name lives (not used on Windows).
     static std::filesystem::path lockFilePath(const std::string& name);
 
   private:
-    InstanceLock(std::intptr_t handle, bool readOnly) : handle_(handle), readOnly_(readOnly) {}
+    InstanceLock(std::intptr_t handle, bool readOnly, std::string problem = {})
+        : handle_(handle), readOnly_(readOnly), problem_(std::move(problem)) {}
     std::intptr_t handle_ = -1;  // a file descriptor, or on Windows a HANDLE; -1 for none
     bool readOnly_ = false;
+    std::string problem_;
 };
 
 }  // namespace varn

@@ -77,8 +77,9 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
     // The lock is taken first and kept until the very end, whatever the window does.
     InstanceLock lock = InstanceLock::acquire();
     if (lock.readOnly())
-        std::fprintf(stderr,
-                     "varn-editor: 読み取り専用で起動しました（別のエディターが動作中です）\n");
+        std::fprintf(
+            stderr, "varn-editor: 読み取り専用で起動しました（%s）\n",
+            lock.problem().empty() ? "別のエディターが動作中です" : lock.problem().c_str());
     QApplication app(argc, argv);
     installJapaneseTranslations(app);
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
@@ -94,6 +95,8 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
         MainWindow window(form, platform);
         form.FormCreate({args.target, installedSettings(), userSettingsFolder()});
         if (form.quitAtStart) return 0;
+        // Read-only for a reason other than another editor: said once, in the window.
+        if (!lock.problem().empty()) platform.notice(lock.problem() + "\n参照専用で起動しました。");
         FirstExpose probe(window, whenShown);
         if (whenShown) {
             window.winId();

@@ -134,6 +134,8 @@ TEST_F(InstanceLockTest, FirstIsTheWriterAndEveryLaterOneReadsOnlyWhileAnyRuns) 
     EXPECT_EQ(writer.role, 'W');
     Holder second(name_);
     EXPECT_EQ(second.role, 'R');
+    // Read-only because another editor runs: nothing more to say than the title says.
+    EXPECT_TRUE(InstanceLock::acquire(name_).problem().empty());
     writer.end();
     // The read-only editor still runs, so the next one is read-only too.
     Holder third(name_);
@@ -179,11 +181,19 @@ TEST_F(InstanceLockTest, TenStartedAtOnceGiveExactlyOneWriter) {
 
 TEST_F(InstanceLockTest, ALockFileThatCannotBeUsedMakesTheEditorReadOnly) {
     // A folder of that name cannot be opened; a link planted there is not followed.
+    // Either way the reason names the lock file, and it is not the false "another editor runs".
     fs::create_directory(InstanceLock::lockFilePath(name_));
-    EXPECT_TRUE(InstanceLock::acquire(name_).readOnly());
+    const InstanceLock folder = InstanceLock::acquire(name_);
+    EXPECT_TRUE(folder.readOnly());
+    EXPECT_NE(folder.problem().find(InstanceLock::lockFilePath(name_).string() + "」を開けません"),
+              std::string::npos)
+        << folder.problem();
     const std::string linked = name_ + "_link";
     fs::create_symlink(folder_.path() / "target", InstanceLock::lockFilePath(linked));
-    EXPECT_TRUE(InstanceLock::acquire(linked).readOnly());
+    const InstanceLock link = InstanceLock::acquire(linked);
+    EXPECT_TRUE(link.readOnly());
+    EXPECT_NE(link.problem().find(InstanceLock::lockFilePath(linked).string()), std::string::npos)
+        << link.problem();
     EXPECT_FALSE(fs::exists(folder_.path() / "target"));
 }
 
@@ -197,8 +207,11 @@ TEST_F(InstanceLockTest, AnExclusiveLockHeldElsewhereMakesTheStartReadOnlyWithou
     fl.l_whence = SEEK_SET;
     ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(InstanceLock::acquire(name_).readOnly());
+    const InstanceLock lock = InstanceLock::acquire(name_);
+    EXPECT_TRUE(lock.readOnly());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_NE(lock.problem().find("を他のプログラムが使用中です"), std::string::npos)
+        << lock.problem();
     ::close(fd);
 }
 
