@@ -82,29 +82,31 @@ bool fieldBytesEqual(std::span<const std::uint8_t> a, std::span<const std::uint8
     return true;
 }
 
-// Applies every row of the table to image. The image is changed only when no problem is found.
-LoadOutcome applyTable(const InTable& table, UnitFileImage& image) {
-    LoadOutcome outcome{{}, table.problems};
-    UnitFileImage edited = image;
+// Applies each row of a table to a copy of the image as the row is read, so that no table is
+// kept: the changes and the problems are what remains.
+class TableApplier : public RowSink {
+  public:
+    explicit TableApplier(const UnitFileImage& image) : edited_(image) {}
+
     // CSV and TSV name their columns once; a JSON object names its own.
-    const bool oneHeading = !table.heading.empty();
-    std::vector<std::optional<Column>> columns;
-    if (oneHeading)
-        columns = resolveColumns(table.heading, table.heading[0].line, outcome.problems);
-    std::map<int, std::size_t> lineOfUnit;
-    for (const InRow& row : table.rows) {
-        if (!oneHeading) columns = resolveColumns(row.names, row.line, outcome.problems);
+    void heading(const std::vector<InCell>& names) override {
+        oneHeading_ = true;
+        columns_ = resolveColumns(names, names.empty() ? 1 : names[0].line, outcome.problems);
+    }
+
+    void row(const InRow& row) override {
+        if (!oneHeading_) columns_ = resolveColumns(row.names, row.line, outcome.problems);
         std::optional<int> unit;
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             const InCell& cell = row.cells[c];
-            if (!columns[c] || columns[c]->kind != Column::Kind::Unit) continue;
+            if (!columns_[c] || columns_[c]->kind != Column::Kind::Unit) continue;
             unit = unitOfCell(cell.text);
             if (!unit) {
                 outcome.problems.push_back({cell.line, cell.position, std::string(kUnitKey),
                                             "ユニット番号は 1～400 です: " + cell.text});
                 continue;
             }
-            const auto [it, fresh] = lineOfUnit.emplace(*unit, row.line);
+            const auto [it, fresh] = lineOfUnit_.emplace(*unit, row.line);
             if (!fresh) {
                 outcome.problems.push_back({cell.line, cell.position, std::string(kUnitKey),
                                             "ユニット " + cell.text + " は " +
@@ -112,27 +114,47 @@ LoadOutcome applyTable(const InTable& table, UnitFileImage& image) {
                 unit.reset();
             }
         }
-        if (!unit) continue;
-        const auto record = edited.record(*unit);
+        if (!unit) return;
+        const auto record = edited_.record(*unit);
         // The record as it was before each cell, to tell what a cell changed; kept in step.
-        std::vector<std::uint8_t> old(record.begin(), record.end());
+        old_.assign(record.begin(), record.end());
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            if (!columns[c] || columns[c]->kind != Column::Kind::Field) continue;
-            const FieldDef& def = *columns[c]->def;
+            if (!columns_[c] || columns_[c]->kind != Column::Kind::Field) continue;
+            const FieldDef& def = *columns_[c]->def;
             const InCell& cell = row.cells[c];
             if (auto reason = applyCell(record, def, cell.text)) {
                 outcome.problems.push_back(
                     {cell.line, cell.position, std::string(def.key), *reason});
                 continue;
             }
-            if (!fieldBytesEqual(old, record, def)) {
+            if (!fieldBytesEqual(old_, record, def)) {
                 outcome.changes.push_back(
-                    {*unit, &def, formatCell(old, def), formatCell(record, def)});
-                std::copy(record.begin(), record.end(), old.begin());
+                    {*unit, &def, formatCell(old_, def), formatCell(record, def)});
+                std::copy(record.begin(), record.end(), old_.begin());
             }
         }
     }
-    if (outcome.problems.empty()) image = std::move(edited);
+
+    // The edited image, for a table without problems.
+    UnitFileImage& edited() { return edited_; }
+
+    LoadOutcome outcome;
+
+  private:
+    UnitFileImage edited_;
+    bool oneHeading_ = false;
+    std::vector<std::optional<Column>> columns_;
+    std::map<int, std::size_t> lineOfUnit_;
+    std::vector<std::uint8_t> old_;
+};
+
+// Applies every row of the table to image. The image is changed only when no problem is found.
+LoadOutcome applyTable(std::string_view text, TableFormat format, UnitFileImage& image) {
+    TableApplier applier(image);
+    std::vector<TableProblem> reading = readTableRows(text, format, applier);
+    LoadOutcome outcome = std::move(applier.outcome);
+    outcome.problems.insert(outcome.problems.end(), reading.begin(), reading.end());
+    if (outcome.problems.empty()) image = std::move(applier.edited());
     return outcome;
 }
 
@@ -205,8 +227,10 @@ int runLoad(const Args& args, Io& io) {
         io.err << "varn-unit load: " << tableBytes.error().message << "\n";
         return kRefused;
     }
-    const std::string text(tableBytes.value().begin(), tableBytes.value().end());
-    const LoadOutcome outcome = applyTable(readTable(text, *format), image.value());
+    const std::vector<std::uint8_t>& bytes = tableBytes.value();
+    const LoadOutcome outcome =
+        applyTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                   *format, image.value());
     if (!outcome.problems.empty()) {
         tellProblems(outcome.problems, tableName, io);
         return kRefused;

@@ -45,37 +45,33 @@ class DelimitedReader {
     DelimitedReader(std::string_view text, bool csv)
         : s_(text), sep_(csv ? ',' : '\t'), csv_(csv) {}
 
-    InTable read() {
-        InTable table;
+    // Hands each row to sink as it is read; one row's storage serves them all.
+    void read(RowSink& sink, std::vector<TableProblem>& problems) {
+        problems_ = &problems;
         bool haveHeading = false;
+        InRow& row = row_;
         while (i_ < s_.size()) {
             const std::size_t rowLine = line_;
-            std::vector<std::string> cells = readRow(table);
-            if (cells.size() == 1 && cells[0].empty() && !lastQuoted_) continue;  // an empty line
+            readRow(rowLine);
+            if (row.cells.size() == 1 && row.cells[0].text.empty() && !lastQuoted_)
+                continue;  // an empty line
             if (!haveHeading) {
-                for (std::size_t c = 0; c < cells.size(); ++c)
-                    table.heading.push_back({std::move(cells[c]), place(rowLine), place(c + 1)});
+                heading_ = row.cells;
+                sink.heading(heading_);
                 haveHeading = true;
                 continue;
             }
-            const auto& heading = table.heading;
-            if (cells.size() != heading.size()) {
-                table.problems.push_back({rowLine, 0, "",
-                                          "セルが " + std::to_string(cells.size()) +
-                                              " 個あります（見出しは " +
-                                              std::to_string(heading.size()) + " 列）"});
+            if (row.cells.size() != heading_.size()) {
+                problems.push_back({rowLine, 0, "",
+                                    "セルが " + std::to_string(row.cells.size()) +
+                                        " 個あります（見出しは " + std::to_string(heading_.size()) +
+                                        " 列）"});
                 continue;
             }
-            // A row's cells take their column from the heading; the name is not copied into each.
-            InRow row;
             row.line = rowLine;
-            row.cells.reserve(cells.size());
-            for (std::size_t c = 0; c < cells.size(); ++c)
-                row.cells.push_back({std::move(cells[c]), place(rowLine), place(c + 1)});
-            table.rows.push_back(std::move(row));
+            sink.row(row);
         }
-        if (!haveHeading) table.problems.push_back({1, 0, "", "見出しの行がありません"});
-        return table;
+        if (!haveHeading) problems.push_back({1, 0, "", "見出しの行がありません"});
     }
 
   private:
@@ -88,16 +84,26 @@ class DelimitedReader {
     }
 
     // The name of the column a cell of the row being read falls in, where the heading has one.
-    static std::string columnAt(const InTable& table, std::size_t index) {
-        return index < table.heading.size() ? table.heading[index].text : "";
+    std::string columnAt(std::size_t index) const {
+        return index < heading_.size() ? heading_[index].text : "";
+    }
+    void problem(std::size_t line, std::size_t position, std::string reason) {
+        problems_->push_back({line, position, columnAt(position - 1), std::move(reason)});
     }
 
-    std::vector<std::string> readRow(InTable& table) {
-        std::vector<std::string> cells;
-        cells.reserve(table.heading.size());
+    // Reads one physical row (quoted cells may run over line ends) into row_: its cells keep the
+    // room of the previous row's.
+    void readRow(std::size_t rowLine) {
+        std::vector<InCell>& cells = row_.cells;
+        std::size_t n = 0;
         lastQuoted_ = false;
         for (;;) {
-            std::string cell;
+            if (n == cells.size()) cells.emplace_back();
+            InCell& slot = cells[n++];
+            slot.line = place(rowLine);
+            slot.position = place(n);
+            std::string& cell = slot.text;
+            cell.clear();
             if (csv_ && i_ < s_.size() && s_[i_] == '"') {
                 lastQuoted_ = true;
                 const std::size_t startLine = line_;
@@ -118,16 +124,12 @@ class DelimitedReader {
                     cell += c;
                 }
                 if (!closed) {
-                    table.problems.push_back({startLine, cells.size() + 1,
-                                              columnAt(table, cells.size()),
-                                              "引用符 (\") が閉じられていません"});
-                    cells.push_back(std::move(cell));
-                    return cells;
+                    problem(startLine, n, "引用符 (\") が閉じられていません");
+                    cells.resize(n);
+                    return;
                 }
                 if (i_ < s_.size() && s_[i_] != sep_ && !atLineEnd()) {
-                    table.problems.push_back({line_, cells.size() + 1,
-                                              columnAt(table, cells.size()),
-                                              "閉じた引用符 (\") の後に文字があります"});
+                    problem(line_, n, "閉じた引用符 (\") の後に文字があります");
                     while (i_ < s_.size() && s_[i_] != sep_ && !atLineEnd()) cell += s_[i_++];
                 }
             } else {
@@ -136,14 +138,13 @@ class DelimitedReader {
                 while (i_ < s_.size() && s_[i_] != sep_ && s_[i_] != '\n' && !atLineEnd()) ++i_;
                 cell.assign(s_.data() + start, i_ - start);
             }
-            cells.push_back(std::move(cell));
-            if (i_ >= s_.size()) return cells;
-            if (s_[i_] == sep_) {
+            if (i_ < s_.size() && s_[i_] == sep_) {
                 ++i_;
                 continue;
             }
-            skipLineEnd();
-            return cells;
+            if (i_ < s_.size()) skipLineEnd();
+            cells.resize(n);
+            return;
         }
     }
 
@@ -153,6 +154,9 @@ class DelimitedReader {
     std::size_t i_ = 0;
     std::size_t line_ = 1;
     bool lastQuoted_ = false;
+    std::vector<InCell> heading_;
+    InRow row_;
+    std::vector<TableProblem>* problems_ = nullptr;
 };
 
 // JSON: an array of flat objects. The first syntax error ends the reading.
@@ -160,13 +164,10 @@ class JsonReader {
   public:
     explicit JsonReader(std::string_view text) : s_(text) {}
 
-    InTable read() {
-        InTable table;
-        if (!readArray(table)) {
-            table.rows.clear();
-            table.problems.push_back({line_, 0, "", error_});
-        }
-        return table;
+    // Hands each object to sink as it is read. A syntax error ends the reading; the rows read
+    // before it were handed over all the same, and the problem refuses the table.
+    void read(RowSink& sink, std::vector<TableProblem>& problems) {
+        if (!readArray(sink)) problems.push_back({line_, 0, "", error_});
     }
 
   private:
@@ -191,13 +192,15 @@ class JsonReader {
     }
     bool expect(char c) { return take(c) || fail(std::string("JSON の「") + c + "」がありません"); }
 
-    bool readArray(InTable& table) {
+    bool readArray(RowSink& sink) {
         if (!expect('[')) return false;
         if (take(']')) return atEnd();
+        InRow row;
         do {
-            InRow row;
+            row.cells.clear();
+            row.names.clear();
             if (!readObject(row)) return false;
-            table.rows.push_back(std::move(row));
+            sink.row(row);
         } while (take(','));
         return expect(']') && atEnd();
     }
@@ -444,11 +447,30 @@ void TableWriter::finish() {
     if (format_ == TableFormat::Json) out_ << (firstRow_ ? "]\n" : "\n]\n");
 }
 
-InTable readTable(std::string_view text, TableFormat format) {
+std::vector<TableProblem> readTableRows(std::string_view text, TableFormat format, RowSink& sink) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
-    if (format == TableFormat::Json) return JsonReader(text).read();
-    return DelimitedReader(text, format == TableFormat::Csv).read();
+    std::vector<TableProblem> problems;
+    if (format == TableFormat::Json)
+        JsonReader(text).read(sink, problems);
+    else
+        DelimitedReader(text, format == TableFormat::Csv).read(sink, problems);
+    return problems;
+}
+
+InTable readTable(std::string_view text, TableFormat format) {
+    struct Collect : RowSink {
+        InTable& table;
+        explicit Collect(InTable& t) : table(t) {}
+        void heading(const std::vector<InCell>& names) override { table.heading = names; }
+        void row(const InRow& row) override { table.rows.push_back(row); }
+    };
+    InTable table;
+    Collect collect(table);
+    table.problems = readTableRows(text, format, collect);
+    // A JSON syntax error leaves no rows: the table cannot be trusted in any part.
+    if (format == TableFormat::Json && !table.problems.empty()) table.rows.clear();
+    return table;
 }
 
 }  // namespace varn::cli

@@ -77,6 +77,19 @@ struct InTable {
     std::vector<TableProblem> problems;
 };
 
+// Receives a table as it is read: the heading once (CSV and TSV), then each row. The row passed
+// is valid only during the call.
+class RowSink {
+  public:
+    virtual ~RowSink() = default;
+    virtual void heading(const std::vector<InCell>&) {}
+    virtual void row(const InRow& row) = 0;
+};
+
+// Reads a table as readTable does, handing it to sink row by row instead of keeping it; returns
+// the problems found while reading. A JSON syntax error ends the reading.
+std::vector<TableProblem> readTableRows(std::string_view text, TableFormat format, RowSink& sink);
+
 // Reads a table: UTF-8 with or without a byte order mark, line ends CRLF or LF. CSV cells may be
 // quoted, TSV cells never are; empty lines are passed over; a row with another number of cells
 // than the heading is a problem. JSON: an array of objects whose members are strings, numbers,
