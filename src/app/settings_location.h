@@ -8,6 +8,8 @@ namespace varn {
 inline constexpr char kProgramFolderName[] = "varn-editor";
 inline constexpr char kSettingsFileName[] = "KWCFG.DAT";
 inline constexpr char kBackupFileName[] = "UNIT_VZ4.BAK";
+// The journal of the changes not yet written, beside the settings file.
+inline constexpr char kJournalFileName[] = "UNIT_VZ4.JNL";
 
 // The user's settings folder: $XDG_CONFIG_HOME/varn-editor, else ~/.config/varn-editor
 // ($APPDATA\varn-editor on Windows). An XDG_CONFIG_HOME that is not absolute is ignored, as the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "document/content_hash.h"
 #include "unitfile/file_access.h"
 #include "unitfile/unit_file_io.h"
 
@@ -18,32 +19,24 @@ std::span<const std::uint8_t> UnitDocument::record(int unit) const {
     return image_->record(unit);
 }
 
-namespace {
-
-// FNV-1a, 64 bits: enough to tell a changed file from the one read, not a guard against malice.
-std::uint64_t contentHash(std::span<const std::uint8_t> bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
-}  // namespace
-
 Status UnitDocument::load() {
     // The lock moves with the file: taken before the file is read, so that what is read is what
     // this editor alone may write.
     // A file the load refuses gets no lock file beside it.
     lockRefused_ = hasLoadableSize(unitFilePath) && !takeLock();
     auto loaded = loadUnitImage(unitFilePath);
+    loading_ = true;
     if (!loaded) {
         onDisk_.reset();
+        diskBytes_.clear();
         replaceImage(std::nullopt);
-        return Status(loaded.error());
+    } else {
+        replaceImage(std::move(loaded.value()));
+        stampDisk();
     }
-    const auto& bytes = loaded.value().bytes;
-    onDisk_ = DiskStamp{unitFilePath, bytes.size(), contentHash(bytes)};
-    replaceImage(std::move(loaded.value()));
-    return Ok{};
+    loading_ = false;
+    history_.clear();  // even when the same bytes were read again
+    return loaded ? Status(Ok{}) : Status(loaded.error());
 }
 
 Status UnitDocument::write() {
@@ -52,8 +45,17 @@ Status UnitDocument::write() {
     // the editor may write at all, so unwritten work keeps every command that could save it.
     if (!takeLock()) return Error{ErrorCode::WriteFailed, lock_.problem()};
     Status written = writeUnitImage(unitFilePath, *image_);
-    if (written) onDisk_ = DiskStamp{unitFilePath, image_->size(), contentHash(image_->bytes)};
+    if (written) stampDisk();
     return written;
+}
+
+void UnitDocument::stampDisk() {
+    diskBytes_ = image_->bytes;
+    onDisk_ = FileStamp{unitFilePath, diskBytes_.size(), contentHash(diskBytes_)};
+}
+
+bool UnitDocument::matchesDisk() const {
+    return image_ && onDisk_ && onDisk_->path == unitFilePath && image_->bytes == diskBytes_;
 }
 
 bool UnitDocument::takeLock() {
@@ -81,7 +83,7 @@ void UnitDocument::replaceRecord(int unit, std::span<const std::uint8_t> bytes) 
                           std::vector<std::uint8_t>(target.begin(), target.end()),
                           std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
     std::copy(bytes.begin(), bytes.end(), target.begin());
-    announce(change);
+    made(change);
 }
 
 void UnitDocument::replaceImage(std::optional<UnitFileImage> image) {
@@ -89,10 +91,14 @@ void UnitDocument::replaceImage(std::optional<UnitFileImage> image) {
     const auto& before = image_ ? image_->bytes : none;
     const auto& after = image ? image->bytes : none;
     const bool same = image_.has_value() == image.has_value() && before == after;
+    // An image that appears, goes or changes its size is a new base, never a step back.
+    const bool newBase =
+        loading_ || image_.has_value() != image.has_value() || before.size() != after.size();
     DocumentChange change{DocumentChange::Kind::Image, -1, same ? none : before,
-                          same ? none : after};
+                          same ? none : after,
+                          newBase ? DocumentChange::Origin::Load : DocumentChange::Origin::Edit};
     image_ = std::move(image);
-    if (!same) announce(change);
+    if (!same) made(change);
 }
 
 void UnitDocument::setNationNames(const NationNames& names) {
@@ -101,8 +107,70 @@ void UnitDocument::setNationNames(const NationNames& names) {
     std::vector<std::uint8_t> before(header.begin(), header.end());
     storeNationNames(header, names);
     if (std::equal(before.begin(), before.end(), header.begin())) return;
-    announce({DocumentChange::Kind::NationNames, -1, std::move(before),
-              std::vector<std::uint8_t>(header.begin(), header.end())});
+    made({DocumentChange::Kind::NationNames, -1, std::move(before),
+          std::vector<std::uint8_t>(header.begin(), header.end())});
+}
+
+void UnitDocument::made(const DocumentChange& change) {
+    if (change.origin == DocumentChange::Origin::Load)
+        history_.clear();
+    else if (history_.open())
+        history_.add(change);
+    else if (change.origin == DocumentChange::Origin::Edit)
+        history_.amend(change);
+    announce(change);
+}
+
+UnitDocument::StepScope UnitDocument::beginStep(std::string name) {
+    history_.begin(std::move(name));
+    return StepScope(*this);
+}
+
+std::optional<DocumentChange> UnitDocument::undo() {
+    if (!image_ || !history_.canUndo() || history_.open()) return std::nullopt;
+    return take(history_.takeUndo(), true);
+}
+
+std::optional<DocumentChange> UnitDocument::redo() {
+    if (!image_ || !history_.canRedo() || history_.open()) return std::nullopt;
+    return take(history_.takeRedo(), false);
+}
+
+std::optional<DocumentChange> UnitDocument::take(const ChangeHistory::Step& step, bool back) {
+    using Kind = DocumentChange::Kind;
+    auto& bytes = image_->bytes;
+    DocumentChange change{Kind::Image,
+                          -1,
+                          {},
+                          {},
+                          back ? DocumentChange::Origin::Undo : DocumentChange::Origin::Redo};
+    const auto& only = step.parts.front();
+    const bool onePart = step.parts.size() == 1;
+    if (onePart && only.offset == 0 && only.before.size() == kHeaderSize) {
+        change.kind = Kind::NationNames;
+    } else if (onePart && only.offset >= kHeaderSize && only.offset < kCompleteFileSize &&
+               only.before.size() == kRecordSize) {
+        change.kind = Kind::Record;
+        change.unit = static_cast<int>((only.offset - kHeaderSize) / kRecordSize);
+    }
+    if (change.kind == Kind::Image) change.before = bytes;
+    auto put = [&](const ChangeHistory::Part& p) {
+        const auto& from = back ? p.before : p.after;
+        assert(p.offset + from.size() <= bytes.size());
+        std::copy(from.begin(), from.end(), bytes.begin() + static_cast<std::ptrdiff_t>(p.offset));
+    };
+    if (back)
+        std::for_each(step.parts.rbegin(), step.parts.rend(), put);
+    else
+        std::for_each(step.parts.begin(), step.parts.end(), put);
+    if (change.kind == Kind::Image) {
+        change.after = bytes;
+    } else {
+        change.before = back ? only.after : only.before;
+        change.after = back ? only.before : only.after;
+    }
+    announce(change);
+    return change;
 }
 
 int UnitDocument::addListener(Listener listener) {

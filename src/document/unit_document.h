@@ -5,9 +5,12 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/file_lock.h"
+#include "document/change_history.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/result.h"
 #include "unitfile/unit_file_image.h"
@@ -22,18 +25,48 @@ struct DocumentChange {
         Image,        // the whole image: before or after is empty where there was none
         NationNames,  // the header's name slots: before and after are the 256 header bytes
     };
+    // What made it: an edit by a command; a new base (a load, the first image, the release), after
+    // which the history and the recovery journal start over; or the history taking a step back or
+    // forward.
+    enum class Origin { Edit, Load, Undo, Redo };
     Kind kind;
     int unit = -1;  // Record only
     std::vector<std::uint8_t> before;
     std::vector<std::uint8_t> after;
+    Origin origin = Origin::Edit;
+};
+
+// What a file held when a document last read or wrote it: its size and contentHash.
+struct FileStamp {
+    std::filesystem::path path;
+    std::size_t size = 0;
+    std::uint64_t hash = 0;
 };
 
 // The open unit data file: its image, where it lives on disk, load and write. The image is
 // changed only through replaceRecord, replaceImage and setNationNames, and every change that
 // alters a byte is announced to each listener, in the order they were added, after it is made.
+// The changes made inside a step (beginStep) are kept as one step of the history, for undo and
+// redo; a load, the first image and its release clear the history.
 class UnitDocument {
   public:
     using Listener = std::function<void(const DocumentChange&)>;
+
+    // While it lives, every change is part of the step it names; see beginStep.
+    class [[nodiscard]] StepScope {
+      public:
+        explicit StepScope(UnitDocument& d) : d_(&d) {}
+        StepScope(StepScope&& o) noexcept : d_(std::exchange(o.d_, nullptr)) {}
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+        StepScope& operator=(StepScope&&) = delete;
+        ~StepScope() {
+            if (d_) d_->history_.end();
+        }
+
+      private:
+        UnitDocument* d_;
+    };
 
     std::filesystem::path unitFilePath;
 
@@ -65,6 +98,29 @@ class UnitDocument {
     // Stores the names into the header's slots by the write's rule.
     void setNationNames(const NationNames& names);
 
+    // The changes made until the scope ends form one step of the history, named for the menu in
+    // Japanese ("ユニット 23 の確定"). A step begun inside another joins it; one that changed no
+    // byte is not kept. A change made outside every step (the names a write stores) joins the last
+    // step kept, so that taking that step back gives the bytes before it exactly.
+    StepScope beginStep(std::string name);
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    // The names of the steps undo and redo would take; only when there is one.
+    const std::string& undoName() const { return history_.undoName(); }
+    const std::string& redoName() const { return history_.redoName(); }
+    // Puts back the bytes of the last step (or makes the last undone step again) and announces it
+    // as one change: a Record change when the step changed one unit alone, NationNames when it
+    // changed the header alone, Image otherwise. Returns that change, nothing when there is no
+    // step to take.
+    std::optional<DocumentChange> undo();
+    std::optional<DocumentChange> redo();
+
+    // True when the image holds exactly what the file at unitFilePath held when this document last
+    // read or wrote it.
+    bool matchesDisk() const;
+    // That file's stamp; nothing before a load or after a refused one.
+    const std::optional<FileStamp>& lastOnDisk() const { return onDisk_; }
+
     // Returns an id for removeListener.
     int addListener(Listener listener);
     void removeListener(int id);
@@ -74,14 +130,16 @@ class UnitDocument {
 
   private:
     void announce(const DocumentChange& change) const;
+    // Records an edit into the open step, clears the history at a new base, and announces it.
+    void made(const DocumentChange& change);
+    std::optional<DocumentChange> take(const ChangeHistory::Step& step, bool back);
+    void stampDisk();
 
-    // What the file held when this document last read or wrote it.
-    struct DiskStamp {
-        std::filesystem::path path;
-        std::size_t size = 0;
-        std::uint64_t hash = 0;
-    };
-    std::optional<DiskStamp> onDisk_;
+    // What the file held when this document last read or wrote it, and those bytes.
+    std::optional<FileStamp> onDisk_;
+    std::vector<std::uint8_t> diskBytes_;
+    ChangeHistory history_;
+    bool loading_ = false;
     bool takeLock();  // for unitFilePath; false when it cannot be had
 
     std::filesystem::path lockedPath_;

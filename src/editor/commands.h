@@ -34,6 +34,12 @@ void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
 // Every movement cost up or down by step, within 0 … 99 (a 0 stays 0).
 void stepMovement(TVarn_Main& form, int step);
 
+// Takes the last step of the image's history back, or makes the last step taken back again, and
+// shows the unit it changed; unconfirmed changes in the window are first offered to be confirmed,
+// as before another unit is shown.
+void undoChange(TVarn_Main& form);
+void redoChange(TVarn_Main& form);
+
 // Asks for a new name of the nation whose box is target.
 void renameNation(TVarn_Main& form, CheckBox& target, Questions& questions);
 

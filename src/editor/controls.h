@@ -257,6 +257,11 @@ class MenuItem : public Control {
     MenuItem(std::string name, std::string caption)
         : Control(ControlKind::Menu, std::move(name)), caption_(std::move(caption)) {}
     const std::string& caption() const { return caption_; }
+    void setCaption(std::string utf8) {
+        if (caption_ == utf8) return;
+        caption_ = std::move(utf8);
+        notify(Aspect::Caption);
+    }
     bool checked() const { return checked_; }
     void setChecked(bool c) {
         if (checked_ == c) return;

@@ -2,6 +2,7 @@
 
 namespace varn {
 
-enum class EditEvent { Reset, Changed, Leaving, Closing, Confirmed };
+// Restored: a step of the history was undone or redone.
+enum class EditEvent { Reset, Changed, Leaving, Closing, Confirmed, Restored };
 
 }  // namespace varn

@@ -12,6 +12,8 @@ constexpr const char* kAskWrite = "ユニットデータを、ディスクに書
 bool TVarn_Main::sendEditEvent(EditEvent event) {
     const std::string base = kAppTitle;
     constexpr const char* kWritingCommands[] = {"N1", "N2", "N4", "N5", "N6"};
+    // Every command ends with an event: the history's menu items then name its next steps.
+    showHistoryMenu();
     if (readOnly()) {
         setCaption(base + "（参照専用）");
         for (const char* item : kWritingCommands) menu(item).setEnabled(false);
@@ -56,6 +58,12 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
         case EditEvent::Confirmed:
             pendingConfirm = false;
             setCaption(base + " *");
+            break;
+        case EditEvent::Restored:
+            // Back to what the file holds, there is nothing to write.
+            pendingConfirm = false;
+            pendingWrite = !document.matchesDisk();
+            setCaption(pendingWrite ? base + " *" : base);
             break;
     }
     return true;

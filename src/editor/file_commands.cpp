@@ -68,6 +68,7 @@ bool writeUnitData(TVarn_Main& form, Questions& questions) {
         questions.error(written.error().message + "\nユニットデータは書き込まれていません。");
         return false;
     }
+    if (form.journal) form.journal->restart();  // nothing is left to recover
     return true;
 }
 
@@ -91,6 +92,9 @@ void openUnitFile(TVarn_Main& form, FileDialogs& dialogs) {
         form.showUnit(0);
     }
     form.sendEditEvent(EditEvent::Reset);
+    // The questions are answered: the journal starts over on the file opened.
+    if (form.journal) form.journal->restart();
+    form.startJournal();
 }
 
 void TVarn_Main::File1Click() {

@@ -45,6 +45,7 @@ struct MenuPlace {
     const char* parent = nullptr;
     bool separatorBefore = false;
     bool checkable = false;
+    const char* keys = nullptr;  // its shortcut keys, "Ctrl+Y; Ctrl+Shift+Z"
 };
 
 // The main menu, each item after its parent, in order; and the nation boxes' pop-up menu.

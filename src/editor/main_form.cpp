@@ -13,6 +13,7 @@ TVarn_Main::TVarn_Main(UnitDocument& doc, Platform& platform, bool readOnly)
         if (def.encoding == FieldEncoding::Text) edit(def.control).maxBytes = kTextFieldSize - 1;
     }
     wireHandlers();
+    showHistoryMenu();
 }
 
 Control* TVarn_Main::find(std::string_view name) {
@@ -94,6 +95,8 @@ void TVarn_Main::wireHandlers() {
     menu("N6").onClick = [this] { N6Click(); };
     menu("Exit1").onClick = [this] { Exit1Click(); };
     menu("N4").onClick = [this] { N4Click(); };
+    menu("Undo1").onClick = [this] { Undo1Click(); };
+    menu("Redo1").onClick = [this] { Redo1Click(); };
     menu("Copy1").onClick = [this] { Copy1Click(); };
     menu("N1").onClick = [this] { N1Click(); };
     menu("S1").onClick = [this] { S1Click(); };

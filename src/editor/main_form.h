@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "document/recovery_journal.h"
 #include "document/unit_document.h"
 #include "editor/controls.h"
 #include "editor/edit_event.h"
@@ -92,6 +94,9 @@ class TVarn_Main {
     std::filesystem::path pictureDir;
     std::array<std::uint8_t, kClipboardRecordSize> ClipboardRecord{};
     UnitDocument& document;  // the image and the data file's path
+    // The journal of changes not yet written, beside the settings file; writers only.
+    std::filesystem::path journalPath;
+    std::unique_ptr<RecoveryJournal> journal;
 
     // Start-up, settings and closing.
     void FormCreate(const StartOptions& options = {});
@@ -101,6 +106,10 @@ class TVarn_Main {
     void S1Click();
     void N8Click();
     void saveSettings();
+    // Offers the changes an earlier run left unwritten, then journals this run's; writers only.
+    void startJournal();
+    // The session ends (logout, shutdown): like a close answered No, keeping the journal.
+    void endSession();
 
     // Edit state and title.
     // Returns false only when a write it asked for failed.
@@ -118,6 +127,7 @@ class TVarn_Main {
 
     // Unit list and navigation.
     void fillUnitList();
+    void refreshUnitListItem(int unit);
     void commitCurrentUnit();
     void UnoChange();
     void Unit_RevClick();
@@ -132,6 +142,11 @@ class TVarn_Main {
     // Field rules.
     void applyDigitRule(EditBox& box);
     void updatePriceTotalHint();
+
+    // The image's history: undo, redo and their menu items.
+    void Undo1Click();
+    void Redo1Click();
+    void showHistoryMenu();
 
     // Bulk movement step and nation names.
     void MoveUpClick();

@@ -93,6 +93,7 @@ void TVarn_Main::FormCreate(const StartOptions& options) {
     }
 
     backupPath = settingsDir / kBackupFileName;
+    journalPath = settingsDir / kJournalFileName;
     // The backup of the file the settings name, as first seen; a failure is not reported. Only a
     // file the load would accept is copied: a backup of anything else helps no one, and one of a
     // huge file would fill the disk.
@@ -107,6 +108,7 @@ void TVarn_Main::FormCreate(const StartOptions& options) {
     list("Uno").setIndex(0);
     showUnit(0);
     sendEditEvent(EditEvent::Reset);
+    startJournal();
 }
 
 void TVarn_Main::FormActivate() {

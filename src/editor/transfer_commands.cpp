@@ -57,10 +57,15 @@ void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
             break;
     }
     const int target = std::max(form.list("Uno").index(), 0);
-    form.document.replaceRecord(target, std::span(form.ClipboardRecord).first(kRecordSize));
-    form.sendEditEvent(EditEvent::Changed);
-    form.showUnit(target);
-    form.commitCurrentUnit();
+    {
+        // The pasted bytes and the confirm that follows them are taken back as one.
+        const auto step =
+            form.document.beginStep("ユニット " + std::to_string(target + 1) + " への張り付け");
+        form.document.replaceRecord(target, std::span(form.ClipboardRecord).first(kRecordSize));
+        form.sendEditEvent(EditEvent::Changed);
+        form.showUnit(target);
+        form.commitCurrentUnit();
+    }
     form.sendEditEvent(EditEvent::Confirmed);
 }
 
@@ -78,8 +83,11 @@ void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
     if (!backup) return questions.error(backup.error().message + kNotImported);
     auto difference = readFilePrefix(*chosen, n);
     if (!difference) return questions.error(difference.error().message + kNotImported);
-    form.document.replaceImage(
-        UnitFileImage{*applyDifference(backup.value(), difference.value(), n)});
+    {
+        const auto step = form.document.beginStep("差分データの読み込み");
+        form.document.replaceImage(
+            UnitFileImage{*applyDifference(backup.value(), difference.value(), n)});
+    }
 
     form.setNationCaptions(nationNamesFromHeader(form.document.image().header()));
     form.fillUnitList();

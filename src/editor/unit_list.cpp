@@ -7,20 +7,33 @@
 
 namespace varn {
 
-void TVarn_Main::fillUnitList() {
+namespace {
+
+std::string unitListEntry(const UnitDocument& document, int unit) {
     static const std::string kNewUnit = *encodeSjis("新規ユニット");
+    const std::string_view name = textField(document.record(unit).first(kTextFieldSize));
+    return threeDigitCode(unit + 1) + " " + std::string(name.empty() ? kNewUnit : name);
+}
+
+}  // namespace
+
+void TVarn_Main::fillUnitList() {
     std::vector<std::string> entries;
     entries.reserve(kUnitCount);
-    for (int i = 0; i < kUnitCount; ++i) {
-        const std::string_view name = textField(document.record(i).first(kTextFieldSize));
-        entries.push_back(threeDigitCode(i + 1) + " " +
-                          std::string(name.empty() ? kNewUnit : name));
-    }
+    for (int i = 0; i < kUnitCount; ++i) entries.push_back(unitListEntry(document, i));
     list("Uno").setItems(std::move(entries));  // one update of the list
+}
+
+void TVarn_Main::refreshUnitListItem(int unit) {
+    ComboList& uno = list("Uno");
+    const int selected = uno.index();
+    uno.replaceItem(unit, unitListEntry(document, unit));
+    uno.setIndex(selected);
 }
 
 void TVarn_Main::commitCurrentUnit() {
     currentUnit = std::clamp(currentUnit, 0, kUnitCount - 1);
+    const auto step = document.beginStep("ユニット " + std::to_string(currentUnit + 1) + " の確定");
     std::array<std::uint8_t, kRecordSize> committed;
     const auto shown = document.record(currentUnit);
     std::copy(shown.begin(), shown.end(), committed.begin());

@@ -4,9 +4,14 @@
 #include <QDir>
 #include <QEvent>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QWindow>
+#include <csignal>
 #include <cstdio>
 #include <exception>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/instance_lock.h"
 #include "app/settings_location.h"
@@ -54,6 +59,38 @@ std::filesystem::path installedSettings() {
     return std::filesystem::is_regular_file(p, ec) ? p : std::filesystem::path();
 }
 
+// SIGTERM (a logout, a shutdown) reaches the event loop through a pipe, the only thing its
+// handler may touch; the callback then runs like any other event.
+class TerminationWatch : public QObject {
+  public:
+    explicit TerminationWatch(std::function<void()> callback) : callback_(std::move(callback)) {
+        if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        auto* notifier = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
+            char c;
+            while (::read(pipe_[0], &c, 1) > 0) {
+            }
+            if (callback_) callback_();
+        });
+        struct sigaction action = {};
+        action.sa_handler = [](int) { (void)!::write(pipe_[1], "T", 1); };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, nullptr);
+    }
+    ~TerminationWatch() override {
+        std::signal(SIGTERM, SIG_DFL);
+        if (pipe_[0] >= 0) {
+            ::close(pipe_[0]);
+            ::close(pipe_[1]);
+        }
+    }
+
+  private:
+    static inline int pipe_[2] = {-1, -1};
+    std::function<void()> callback_;
+};
+
 }  // namespace
 
 int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenShown) {
@@ -97,6 +134,15 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
         if (form.quitAtStart) return 0;
         // Read-only for a reason other than another editor: said once, in the window.
         if (!lock.problem().empty()) platform.notice(lock.problem() + "\n参照専用で起動しました。");
+        // Ends like a close answered No, asking nothing and keeping the unwritten changes'
+        // journal; every event loop, a question's too, stops.
+        bool ended = false;
+        TerminationWatch termination([&] {
+            if (ended) return;
+            ended = true;
+            form.endSession();
+            QCoreApplication::exit(0);
+        });
         FirstExpose probe(window, whenShown);
         if (whenShown) {
             window.winId();

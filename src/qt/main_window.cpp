@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,6 +104,11 @@ QRect qrect(const Rect& r) {
     return QRect(r.left, r.top, r.width, r.height);
 }
 
+bool isModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
 constexpr Aspect kAllAspects[] = {Aspect::Text,    Aspect::Checked, Aspect::Items,
                                   Aspect::Index,   Aspect::Caption, Aspect::Hint,
                                   Aspect::Visible, Aspect::Enabled, Aspect::Placeholder,
@@ -163,6 +170,10 @@ void MainWindow::buildMenus() {
         }
         action->setObjectName(place.name);
         action->setCheckable(place.checkable);
+        if (place.keys) {
+            action->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(place.keys)));
+            shortcutActions_.push_back(action);
+        }
         bindMenuItem(item, action);
     }
 
@@ -196,6 +207,9 @@ void MainWindow::bindMenuItem(MenuItem& item, QAction* action) {
             case Aspect::Visible:
                 action->setVisible(item.visible());
                 break;
+            case Aspect::Caption:
+                action->setText(fromUtf8(item.caption()));
+                break;
             case Aspect::Hint:
                 action->setStatusTip(fromUtf8(item.hint()));
                 action->setToolTip(hintsShown_ && !item.hint().empty() ? fromUtf8(item.hint())
@@ -206,7 +220,8 @@ void MainWindow::bindMenuItem(MenuItem& item, QAction* action) {
         }
     });
     actions_.emplace_back(&item, action);
-    connections_.push_back(connect(action, &QAction::triggered, this, [&item, action] {
+    connections_.push_back(connect(action, &QAction::triggered, this, [this, &item, action] {
+        if (!action->shortcuts().isEmpty()) heldModifier_ = false;  // its keys were no edit
         if (item.onClick) item.onClick();
         // Qt flips a checkable item by itself; the model decides the mark.
         const QSignalBlocker block(action);
@@ -669,11 +684,42 @@ bool MainWindow::firstDelivery(const QEvent* event, QWidget* receiver) {
     return !travelling;
 }
 
+void MainWindow::countHeldModifier() {
+    if (!heldModifier_) return;
+    heldModifier_ = false;
+    form_.FormKeyDown();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A text box keeps its own keys of the menu's shortcuts (its Ctrl+Z undoes its typing): the
+    // key then reaches the box instead of the menu.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched) &&
+        belongsHere(static_cast<QWidget*>(watched))) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* action : shortcutActions_)
+            if (action->shortcuts().contains(pressed)) {
+                event->accept();
+                return true;
+            }
+    }
+    // A modifier pressed alone counts when it is let go or the next key comes, unless it was part
+    // of the keys of undo or redo, which are no edit.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (belongsHere(widget) && firstDelivery(event, widget)) form_.FormKeyDown();
+        if (belongsHere(widget) && firstDelivery(event, widget)) {
+            if (isModifierKey(static_cast<QKeyEvent*>(event)->key())) {
+                heldModifier_ = true;
+            } else {
+                countHeldModifier();
+                form_.FormKeyDown();
+            }
+        }
     }
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+        isModifierKey(static_cast<QKeyEvent*>(event)->key()) &&
+        belongsHere(static_cast<QWidget*>(watched)))
+        countHeldModifier();
     // Keys taken by an input method (Japanese typed through it) arrive only as its text.
     if (event->type() == QEvent::InputMethod && watched->isWidgetType() &&
         belongsHere(static_cast<QWidget*>(watched))) {

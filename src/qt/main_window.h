@@ -71,11 +71,13 @@ class MainWindow : public QMainWindow {
     QPoint onSomeScreen(QPoint place) const;
     bool belongsHere(const QWidget* widget) const;
     bool firstDelivery(const QEvent* event, QWidget* receiver);
+    void countHeldModifier();
 
     TVarn_Main& form_;
     std::vector<QMetaObject::Connection> connections_;
     std::vector<HintTarget> hintTargets_;
     std::vector<std::pair<MenuItem*, QAction*>> actions_;
+    std::vector<QAction*> shortcutActions_;  // the menu items with keys of their own
     QMenu* natName_ = nullptr;
     CheckBox* natTarget_ = nullptr;
     // The controls this window follows, with its observer of each.
@@ -101,6 +103,7 @@ class MainWindow : public QMainWindow {
     QLineEdit* typingIn_ = nullptr;
     int typedCaret_ = 0;
     bool imagePressed_ = false;
+    bool heldModifier_ = false;  // a modifier key pressed alone, not counted yet
 };
 
 }  // namespace varn

@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, OpensWithItsCaptionAndMenus) {
 
     const std::pair<const char*, QStringList> subMenus[] = {
         {"F1", {"File1", "N2", "N5", "N6", "Exit1"}},
-        {"Edit1", {"Copy1", "N1"}},
+        {"Edit1", {"Undo1", "Redo1", "Copy1", "N1"}},
         {"E1", {"S1", "N8"}},
         {"Help1", {"N3"}},
         {"NatName", {"N7"}},
@@ -278,6 +278,53 @@ TEST_F(MainWindowTest, EveryKeyMarksTheUnitWhateverCameBefore) {
     QTest::keyClicks(uhp, "4");
     EXPECT_EQ(caption(), kBase + " **");
     EXPECT_EQ(f.form.edit("Uhp").text(), "04");
+}
+
+// The image's undo runs from the menu at any time and from its keys outside the text boxes, where
+// they mark nothing; inside a text box the keys are the box's own.
+TEST_F(MainWindowTest, UndoAndRedoAfterAConfirmFromTheMenuAndTheKeys) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* uhp = widget<QLineEdit>("Uhp");
+    uhp->setFocus();
+    uhp->selectAll();
+    QTest::keyClicks(uhp, "12");
+    widget<QAction>("N4")->trigger();
+    ASSERT_EQ(f.record(0)[367], 12);
+    auto* undo = widget<QAction>("Undo1");
+    auto* redo = widget<QAction>("Redo1");
+    EXPECT_EQ(undo->text(), u("元に戻す: ユニット 1 の確定(&U)"));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
+
+    QTest::keyClick(uhp, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.record(0)[367], 12) << "Ctrl+Z in a text box is the box's own";
+
+    // What the box's own undo left there is not confirmed: the menu's undo first asks.
+    f.platform.answers = {Answer::No};
+    undo->trigger();
+    EXPECT_EQ(f.platform.questions().size(), 1u);
+    EXPECT_EQ(f.record(0)[367], 0);
+    EXPECT_EQ(uhp->text(), "0");
+    EXPECT_EQ(caption(), kBase + " *");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(redo->text(), u("やり直し: ユニット 1 の確定(&R)"));
+
+    auto* uno = widget<QComboBox>("Uno");
+    uno->setFocus();
+    f.form.sendEditEvent(EditEvent::Confirmed);
+    QTest::keyClick(uno, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.record(0)[367], 12);
+    EXPECT_EQ(uhp->text(), "12");
+    EXPECT_EQ(caption(), kBase + " *") << "the keys of undo and redo mark nothing";
+    QTest::keyClick(uno, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.record(0)[367], 0);
+    QTest::keyClick(uno, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.record(0)[367], 12);
+    EXPECT_EQ(caption(), kBase + " *");
+    QTest::keyClick(uno, Qt::Key_Control);
+    EXPECT_EQ(caption(), kBase + " **") << "a modifier pressed alone is still a key";
 }
 
 TEST_F(MainWindowTest, KeysMadeAtOneAddressEachReachTheModel) {

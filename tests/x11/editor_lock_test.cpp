@@ -129,9 +129,10 @@ TEST(EditorLock, AWriterKilledOrTerminatedLeavesTheNextStartAWriter) {
     Editor terminated(f.game, f.run, "terminated");
     ASSERT_NE(terminated.waitForMainWindow(kWriterTitle), 0u) << terminated.errors();
     EXPECT_EQ(terminated.errors().find(kReadOnlyNotice), std::string::npos);
-    // No handler of its own: SIGTERM ends the editor at once, without its closing work.
+    // SIGTERM (a logout) ends the editor like a close answered No: it asks nothing, writes no
+    // data and exits normally.
     terminated.process().signal(SIGTERM);
-    ASSERT_TRUE(endedBy(terminated.process().waitExit(), SIGTERM));
+    ASSERT_TRUE(exitedNormally(terminated.process().waitExit()));
 
     Editor next(f.game, f.run, "next");
     ASSERT_NE(next.waitForMainWindow(kWriterTitle), 0u) << next.errors();

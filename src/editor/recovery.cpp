@@ -1,0 +1,108 @@
+// The journal of unwritten changes: offered back at the start of a writer, followed while the
+// editor runs, removed after a write or a close, kept when the session ends.
+#include <algorithm>
+
+#include "document/recovery_journal.h"
+#include "editor/main_form.h"
+#include "unitfile/file_access.h"
+#include "unitfile/nation_names.h"
+
+namespace varn {
+namespace {
+
+constexpr const char* kAskRecover = "前回、書き込まれなかった変更があります。復元しますか？";
+constexpr const char* kAppendFailed =
+    "\n変更の記録を書き込めません。このまま異常終了すると、書き込んでいない変更は失われます。";
+
+// Moves a journal that must not be replayed to a free name beside it; nothing when it cannot.
+std::optional<fs::path> keepAside(const fs::path& journal) {
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = journal;
+        aside += ".";
+        aside += std::to_string(n);
+        if (somethingExists(aside)) continue;
+        std::error_code ec;
+        fs::rename(journal, aside, ec);
+        if (ec) return std::nullopt;
+        return aside;
+    }
+    return std::nullopt;
+}
+
+int changedUnits(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    int n = 0;
+    for (int unit = 0; unit < kUnitCount; ++unit) {
+        const auto off = recordOffset(unit);
+        n += !std::equal(a.begin() + off, a.begin() + off + kRecordSize, b.begin() + off);
+    }
+    return n;
+}
+
+}  // namespace
+
+void TVarn_Main::startJournal() {
+    if (readOnly() || !document.loaded() || journal || journalPath.empty() ||
+        !document.lastOnDisk())
+        return;
+    std::optional<std::vector<std::uint8_t>> recovered;
+    std::uintmax_t resumeAt = 0;
+    if (somethingExists(journalPath)) {
+        auto read = readJournal(journalPath);
+        if (!read || !journalMatches(read.value(), *document.lastOnDisk())) {
+            const auto aside = keepAside(journalPath);
+            const std::string why =
+                read
+                    ? "前回、書き込まれなかった変更の記録がありますが、ユニットデータのファイルがその後変更されているため、復元しません。"
+                    : "前回、書き込まれなかった変更の記録が壊れているため、復元できません。";
+            if (!aside) {
+                // The record stays where it is, and this run journals nothing rather than
+                // replace it.
+                platform_.error(why + std::string("\n記録「") + displayName(journalPath) +
+                                "」をそのまま残します。今回の変更は記録されません。");
+                return;
+            }
+            platform_.notice(why + std::string("\n記録は「") + displayName(*aside) +
+                             "」として残しました。");
+        } else {
+            auto image = replayJournal(document.image().bytes, read.value().entries);
+            const int units = changedUnits(image, document.image().bytes);
+            if (image != document.image().bytes &&
+                platform_.askYesNo(std::string(kAskRecover) + "\n（変更のあるユニット: " +
+                                   std::to_string(units) + "）") == Answer::Yes) {
+                recovered = std::move(image);
+                resumeAt = read.value().wholeSize;
+            } else {
+                std::error_code ec;
+                fs::remove(journalPath, ec);
+            }
+        }
+    }
+    if (recovered) {
+        {
+            const auto step = document.beginStep("前回の変更の復元");
+            document.replaceImage(UnitFileImage{std::move(*recovered)});
+        }
+        setNationCaptions(nationNamesFromHeader(document.image().header()));
+        fillUnitList();
+        list("Uno").setIndex(0);
+        showUnit(0);
+    }
+    journal = std::make_unique<RecoveryJournal>(document, journalPath);
+    journal->onFailure = [this](const Error& e) { platform_.error(e.message + kAppendFailed); };
+    if (recovered) {
+        // Its whole entries give the recovered image; what follows them is cut.
+        if (const Status resumed = journal->resume(resumeAt); !resumed)
+            platform_.error(resumed.error().message + kAppendFailed);
+        sendEditEvent(EditEvent::Restored);
+    }
+}
+
+void TVarn_Main::endSession() {
+    // The journal keeps every change not written: the next start offers them back. The image
+    // stays until the program ends, as a command under way may still read it.
+    journal.reset();
+    pendingConfirm = pendingWrite = false;
+    saveSettings();
+}
+
+}  // namespace varn
