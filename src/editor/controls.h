@@ -23,7 +23,9 @@ enum class Aspect {
     Placeholder,
     Size,
     Picture,
-    Page
+    Page,
+    Original,  // the value the backup holds, where it differs from the shown one
+    Marks,     // which list items are marked
 };
 
 // What a control is, for a view that makes a widget for it.
@@ -56,6 +58,14 @@ class Control {
         visible_ = v;
         notify(Aspect::Visible);
     }
+    // The backup's value of the field this control shows, as the window would show it (UTF-8),
+    // when it differs from the shown unit's; empty when it does not or is not known.
+    const std::string& original() const { return original_; }
+    void setOriginal(std::string utf8) {
+        if (original_ == utf8) return;
+        original_ = std::move(utf8);
+        notify(Aspect::Original);
+    }
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) {
         if (enabled_ == e) return;
@@ -83,6 +93,7 @@ class Control {
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserver_ = 0;
     std::string hint_;
+    std::string original_;
     bool visible_ = true;
     bool enabled_ = true;
 };
@@ -186,6 +197,19 @@ class ComboList : public Control {
         notify(Aspect::Placeholder);
     }
 
+    // Items drawn marked (the units changed against the backup); the texts stay as they are.
+    // Items past the end of the marks are unmarked.
+    const std::vector<bool>& marks() const { return marks_; }
+    bool marked(int i) const {
+        return i >= 0 && static_cast<std::size_t>(i) < marks_.size() &&
+               marks_[static_cast<std::size_t>(i)];
+    }
+    void setMarks(std::vector<bool> marks) {
+        if (marks_ == marks) return;
+        marks_ = std::move(marks);
+        notify(Aspect::Marks);
+    }
+
     int dropDownRows = 8;
     bool tabStop = true;
     bool inputMethodOff = false;
@@ -193,6 +217,7 @@ class ComboList : public Control {
 
   private:
     std::vector<std::string> items_;
+    std::vector<bool> marks_;
     int index_ = -1;
     std::string placeholder_;
 };

@@ -42,6 +42,8 @@ void TVarn_Main::readNationNames() {
 
 bool TVarn_Main::loadUnitFile() {
     const Status loaded = document.load();
+    readBackupForMarks();
+    showListMarks();
     if (!loaded) {
         // Refused: the editor goes on without unit data, as when no file was chosen.
         list("Uno").setItems({});

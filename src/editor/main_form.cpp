@@ -14,6 +14,12 @@ TVarn_Main::TVarn_Main(UnitDocument& doc, Platform& platform, bool readOnly)
     }
     wireHandlers();
     showHistoryMenu();
+    documentListener_ =
+        document.addListener([this](const DocumentChange& c) { followChangeMarks(c); });
+}
+
+TVarn_Main::~TVarn_Main() {
+    document.removeListener(documentListener_);
 }
 
 Control* TVarn_Main::find(std::string_view name) {

@@ -49,6 +49,7 @@ class TVarn_Main {
   public:
     // The document is the open data file the window edits; it must outlive the window.
     TVarn_Main(UnitDocument& document, Platform& platform, bool readOnlyInstance);
+    ~TVarn_Main();
     TVarn_Main(const TVarn_Main&) = delete;
     TVarn_Main& operator=(const TVarn_Main&) = delete;
 
@@ -143,6 +144,13 @@ class TVarn_Main {
     void applyDigitRule(EditBox& box);
     void updatePriceTotalHint();
 
+    // The marks of what differs from the backup: the shown unit's controls and the unit list.
+    void readBackupForMarks();
+    void showChangeMarks();
+    void showListMarks();
+    bool unitDiffersFromBackup(int unit) const;
+    bool changeMarksOn() const { return backupImage_.has_value(); }
+
     // The image's history: undo, redo and their menu items.
     void Undo1Click();
     void Redo1Click();
@@ -191,6 +199,14 @@ class TVarn_Main {
         Control* control;
     };
     std::vector<BoundField> bound_;
+
+    void followChangeMarks(const DocumentChange& change);
+    std::optional<std::vector<std::uint8_t>> backupImage_;  // the backup, for the marks
+    bool marksNoteShown_ = false;
+    int documentListener_ = -1;
 };
+
+// A field's value as the window shows it, in UTF-8 (a list's item text, "チェックあり" …).
+std::string shownValueText(std::span<const std::uint8_t> record, const FieldDef& def);
 
 }  // namespace varn

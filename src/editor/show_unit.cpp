@@ -75,6 +75,7 @@ void TVarn_Main::showUnit(int index) {
     page("Unation_grp").setActivePage(r[381] == 0 && r[382] != 0 ? 1 : 0);
 
     refreshPicturePreview();
+    showChangeMarks();
     showingUnit = false;
 }
 

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -109,10 +110,10 @@ bool isModifierKey(int key) {
            key == Qt::Key_Meta || key == Qt::Key_AltGr;
 }
 
-constexpr Aspect kAllAspects[] = {Aspect::Text,    Aspect::Checked, Aspect::Items,
-                                  Aspect::Index,   Aspect::Caption, Aspect::Hint,
-                                  Aspect::Visible, Aspect::Enabled, Aspect::Placeholder,
-                                  Aspect::Size,    Aspect::Picture, Aspect::Page};
+constexpr Aspect kAllAspects[] = {
+    Aspect::Text,    Aspect::Checked, Aspect::Items,    Aspect::Index,       Aspect::Caption,
+    Aspect::Hint,    Aspect::Visible, Aspect::Enabled,  Aspect::Placeholder, Aspect::Size,
+    Aspect::Picture, Aspect::Page,    Aspect::Original, Aspect::Marks};
 
 }  // namespace
 
@@ -335,12 +336,39 @@ QWidget* MainWindow::makeControl(const LayoutItem& item, QWidget* parent) {
     return widget;
 }
 
+QString MainWindow::toolTipFor(const QString& hint, const Control* control) const {
+    // The backup's value shows whether hints are on or not.
+    QString tip = hintsShown_ ? hint : QString();
+    if (control && !control->original().empty()) {
+        if (!tip.isEmpty()) tip += u'\n';
+        tip += fromUtf8(control->original());
+    }
+    return tip;
+}
+
 void MainWindow::commonAspect(const Control& control, QWidget* widget, Aspect aspect) {
     switch (aspect) {
         case Aspect::Hint:
             widget->setAccessibleDescription(fromUtf8(control.hint()));
-            widget->setToolTip(hintsShown_ ? fromUtf8(control.hint()) : QString());
+            widget->setToolTip(toolTipFor(fromUtf8(control.hint()), &control));
             break;
+        case Aspect::Original: {
+            // A value that differs from the backup's: a tint behind the value, the text as it is.
+            const bool changed = !control.original().empty();
+            if (changed) {
+                QPalette tinted = widget->palette();
+                const QColor tint(0xFF, 0xE4, 0x9C);
+                for (QPalette::ColorRole role :
+                     {QPalette::Base, QPalette::Button, QPalette::Window})
+                    tinted.setColor(role, tint);
+                widget->setPalette(tinted);
+            } else {
+                widget->setPalette(QPalette());
+            }
+            if (qobject_cast<QCheckBox*>(widget)) widget->setAutoFillBackground(changed);
+            widget->setToolTip(toolTipFor(fromUtf8(control.hint()), &control));
+            break;
+        }
         case Aspect::Visible:
             widget->setVisible(control.visible());
             break;
@@ -476,6 +504,7 @@ QComboBox* MainWindow::makeList(ComboList& list, QWidget* parent) {
         switch (a) {
             case Aspect::Items:
                 showListItems(list, combo);
+                showListMarks(list, combo);
                 break;
             case Aspect::Item:
                 if (index >= 0 && index < combo->count())
@@ -488,6 +517,9 @@ QComboBox* MainWindow::makeList(ComboList& list, QWidget* parent) {
             case Aspect::Placeholder:
                 combo->setPlaceholderText(fromSjis(list.placeholder()));
                 break;
+            case Aspect::Marks:
+                showListMarks(list, combo);
+                break;
             default:
                 commonAspect(list, combo, a);
                 break;
@@ -499,6 +531,18 @@ QComboBox* MainWindow::makeList(ComboList& list, QWidget* parent) {
         combo->setCurrentIndex(list.index());
     }));
     return combo;
+}
+
+void MainWindow::showListMarks(const ComboList& list, QComboBox* combo) {
+    // Drawn by the list's own items: bold on a tint, the item texts untouched.
+    QFont bold = combo->font();
+    bold.setBold(true);
+    const QColor tint(0xFF, 0xE4, 0x9C);
+    for (int i = 0; i < combo->count(); ++i) {
+        const bool marked = list.marked(i);
+        combo->setItemData(i, marked ? QVariant(bold) : QVariant(), Qt::FontRole);
+        combo->setItemData(i, marked ? QVariant(tint) : QVariant(), Qt::BackgroundRole);
+    }
 }
 
 void MainWindow::showListItems(const ComboList& list, QComboBox* combo) {
@@ -609,7 +653,7 @@ void MainWindow::applyWindowState() {
 void MainWindow::applyHints() {
     for (const HintTarget& t : hintTargets_) {
         const QString hint = t.control ? fromUtf8(t.control->hint()) : t.staticHint;
-        t.widget->setToolTip(hintsShown_ ? hint : QString());
+        t.widget->setToolTip(toolTipFor(hint, t.control));
     }
     for (const auto& [item, action] : actions_) {
         action->setToolTip(hintsShown_ && !item->hint().empty() ? fromUtf8(item->hint())

@@ -64,6 +64,8 @@ class MainWindow : public QMainWindow {
     void showEditText(const EditBox& box, QLineEdit* edit);
     void showCheckCaption(const CheckBox& box, QCheckBox* widget);
     void showListItems(const ComboList& list, QComboBox* combo);
+    void showListMarks(const ComboList& list, QComboBox* combo);
+    QString toolTipFor(const QString& hint, const Control* control) const;
     void showPicture(QLabel* label);
     void applyWindowState();
     void applyHints();

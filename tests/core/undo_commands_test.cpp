@@ -4,7 +4,7 @@
 #include <map>
 #include <random>
 
-#include "support/form_fixture.h"
+#include "support/backed_editor.h"
 #include "support/random_bytes.h"
 #include "support/temp_folder.h"
 #include "transfer/clipboard_text.h"
@@ -17,43 +17,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 const std::string kBase = kAppTitle;
 
-// A writer over random units loaded from disk, with a backup equal to the file; unit 1 shown.
-struct Editor {
-    TempFolder folder;
-    FormFixture f;
-    Bytes loaded;
-
-    explicit Editor(unsigned seed = 1) {
-        loaded = randomBytes(kCompleteFileSize, seed);
-        for (int i = 0; i < kUnitCount; ++i) loaded[recordOffset(i)] = 'A';  // named units
-        writeBytes(folder / "Unit.vz4", loaded);
-        writeBytes(folder / "UNIT_VZ4.BAK", loaded);
-        form().backupPath = folder / "UNIT_VZ4.BAK";
-        form().document.unitFilePath = folder / "Unit.vz4";
-        EXPECT_TRUE(form().loadUnitFile());
-        form().readNationNames();
-        form().fillUnitList();
-        select(0);
-        form().sendEditEvent(EditEvent::Reset);
-    }
-    TVarn_Main& form() { return f.form; }
-    ScriptedPlatform& platform() { return f.platform; }
-    const Bytes& image() const { return f.document.image().bytes; }
-    UnitDocument& document() { return f.document; }
-    void select(int unit) {
-        form().list("Uno").setIndex(unit);
-        form().UnoChange();
-    }
-    void confirmHitPoints(int unit, const std::string& hp) {
-        select(unit);
-        form().FormKeyDown();
-        form().edit("Uhp").setText(hp);
-        form().N4Click();
-    }
-    std::string caption() const { return f.form.window().caption; }
-    std::string undoCaption() { return form().menu("Undo1").caption(); }
-    std::string redoCaption() { return form().menu("Redo1").caption(); }
-};
+using Editor = BackedEditor;
 
 TEST(UndoCommands, AConfirmIsTakenBackShownAndRedoneFromTheMenu) {
     Editor e;

@@ -27,8 +27,10 @@
 #include <memory>
 #include <new>
 
+#include "demo/demo_data.h"
 #include "editor/form_arrangement.h"
 #include "qt/main_window.h"
+#include "support/backed_editor.h"
 #include "support/form_fixture.h"
 #include "unitfile/sjis_codec.h"
 
@@ -325,6 +327,41 @@ TEST_F(MainWindowTest, UndoAndRedoAfterAConfirmFromTheMenuAndTheKeys) {
     EXPECT_EQ(caption(), kBase + " *");
     QTest::keyClick(uno, Qt::Key_Control);
     EXPECT_EQ(caption(), kBase + " **") << "a modifier pressed alone is still a key";
+}
+
+// A value that differs from the backup is tinted, whatever the hints, and its tooltip gives the
+// backup's value; its unit is drawn bold in the list with the item's text unchanged.
+TEST(MainWindowMarks, AChangedBoxIsTintedWithTheBackupsValueAndItsUnitMarkedInTheList) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    MainWindow window(e.form(), e.platform());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* uhp = window.findChild<QLineEdit*>("Uhp");
+    auto* uname = window.findChild<QLineEdit*>("Uname");
+    auto* uno = window.findChild<QComboBox*>("Uno");
+    ASSERT_TRUE(uhp && uname && uno);
+    const QColor plain = uhp->palette().color(QPalette::Base);
+    const QString before = uhp->text();
+    const QString itemText = uno->itemText(0);
+
+    e.form().FormKeyDown();
+    e.form().edit("Uhp").setText(before == "7" ? "8" : "7");
+    e.form().N4Click();
+    EXPECT_NE(uhp->palette().color(QPalette::Base), plain);
+    EXPECT_EQ(uname->palette().color(QPalette::Base), plain) << "an unchanged box keeps its colour";
+    EXPECT_EQ(uhp->toolTip(), QStringLiteral("元の値: ") + before) << "hints are off";
+    EXPECT_EQ(uno->itemText(0), itemText);
+    EXPECT_TRUE(uno->itemData(0, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(uno->itemData(1, Qt::FontRole).isValid());
+
+    e.form().S1Click();  // hints on: the hint, then the backup's value
+    EXPECT_EQ(uhp->toolTip(),
+              u(e.form().edit("Uhp").hint()) + QStringLiteral("\n元の値: ") + before);
+
+    e.form().Undo1Click();
+    EXPECT_EQ(uhp->palette().color(QPalette::Base), plain);
+    EXPECT_EQ(uhp->toolTip(), u(e.form().edit("Uhp").hint()));
+    EXPECT_FALSE(uno->itemData(0, Qt::FontRole).isValid());
 }
 
 TEST_F(MainWindowTest, KeysMadeAtOneAddressEachReachTheModel) {

@@ -1,0 +1,120 @@
+// What the shown unit and the unit list hold that the backup does not: the marks of the controls
+// and of the list items, field by field through the layout table.
+#include <algorithm>
+
+#include "cli/field_cells.h"
+#include "editor/main_form.h"
+#include "unitfile/field_codec.h"
+#include "unitfile/file_access.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn {
+namespace {
+
+constexpr const char* kBackupUnusable =
+    "バックアップ「UNIT_VZ4.BAK」を読めないか、ユニットデータより短いため、元の値との違いは表示しません。";
+constexpr const char* kNoBackupHint = "（バックアップがないため、元の値との違いは表示しません。）";
+
+}  // namespace
+
+// A field's value as the window shows it, in UTF-8.
+std::string shownValueText(std::span<const std::uint8_t> record, const FieldDef& def) {
+    const FieldValue v = decodeField(record, def);
+    switch (def.encoding) {
+        case FieldEncoding::Text:
+            return decodeSjis(std::string(v.text));
+        case FieldEncoding::Byte:
+        case FieldEncoding::Word:
+            return std::to_string(v.number);
+        case FieldEncoding::StyleCode:
+            return threeDigitCode(static_cast<int>(v.number));
+        case FieldEncoding::UnitType:
+        case FieldEncoding::RideType:
+        case FieldEncoding::WeaponType: {
+            std::string item = formatItemText(record, def);
+            return item.empty() ? "（なし）" : item;
+        }
+        case FieldEncoding::Bit:
+            return v.flag ? "チェックあり" : "チェックなし";
+    }
+    return {};
+}
+
+bool TVarn_Main::unitDiffersFromBackup(int unit) const {
+    if (!backupImage_) return false;
+    const auto now = document.record(unit);
+    const auto was =
+        std::span<const std::uint8_t>(*backupImage_).subspan(recordOffset(unit), kRecordSize);
+    return std::any_of(bound_.begin(), bound_.end(), [&](const BoundField& f) {
+        return !(decodeField(now, *f.def) == decodeField(was, *f.def));
+    });
+}
+
+void TVarn_Main::readBackupForMarks() {
+    backupImage_.reset();
+    if (!document.loaded()) return;
+    const std::size_t n = document.image().size();
+    auto backup = backupPath.empty()
+                      ? Result<std::vector<std::uint8_t>>(Error{ErrorCode::NotFound, ""})
+                      : readFilePrefix(backupPath, n);
+    if (backup) {
+        backupImage_ = std::move(backup.value());
+        return;
+    }
+    // Said once; the marks then stay off. A backup never made is said in the list's hint only.
+    if (backupPath.empty() || marksNoteShown_) return;
+    marksNoteShown_ = true;
+    if (somethingExists(backupPath)) {
+        platform_.notice(kBackupUnusable);
+    } else {
+        ComboList& uno = list("Uno");
+        uno.setHint(uno.hint() + "\n" + kNoBackupHint);
+    }
+}
+
+void TVarn_Main::showChangeMarks() {
+    if (!document.loaded()) return;
+    const auto now = document.record(currentUnit);
+    for (const BoundField& f : bound_) {
+        std::string original;
+        if (backupImage_) {
+            const auto was = std::span<const std::uint8_t>(*backupImage_)
+                                 .subspan(recordOffset(currentUnit), kRecordSize);
+            if (!(decodeField(now, *f.def) == decodeField(was, *f.def))) {
+                original = "元の値: ";
+                original += shownValueText(was, *f.def);
+            }
+        }
+        f.control->setOriginal(std::move(original));
+    }
+}
+
+void TVarn_Main::showListMarks() {
+    std::vector<bool> marks;
+    if (backupImage_ && document.loaded()) {
+        marks.resize(kUnitCount);
+        for (int unit = 0; unit < kUnitCount; ++unit)
+            marks[static_cast<std::size_t>(unit)] = unitDiffersFromBackup(unit);
+    }
+    list("Uno").setMarks(std::move(marks));
+}
+
+void TVarn_Main::followChangeMarks(const DocumentChange& change) {
+    if (!document.loaded()) {
+        backupImage_.reset();
+        return;
+    }
+    if (change.kind == DocumentChange::Kind::Record) {
+        std::vector<bool> marks = list("Uno").marks();
+        if (static_cast<std::size_t>(change.unit) < marks.size()) {
+            marks[static_cast<std::size_t>(change.unit)] = unitDiffersFromBackup(change.unit);
+            list("Uno").setMarks(std::move(marks));
+        }
+        if (change.unit == currentUnit) showChangeMarks();
+        return;
+    }
+    showListMarks();
+    showChangeMarks();
+}
+
+}  // namespace varn
