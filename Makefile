@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 # The sanitizer tree that `make test` also builds and runs, and the libFuzzer tree of `make fuzz`.
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+# The Windows tree of `make windows` (MinGW-w64), whose tests `make test` runs under Wine.
+WIN_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 # ON turns compiler warnings into errors in every tree; CI (.ci/run) sets it.
 WERROR ?= OFF
@@ -18,7 +20,7 @@ run: TESTS = OFF
 SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: deps configure build asan test run bench fuzz package format clean
+.PHONY: deps configure build asan windows test run bench fuzz package format clean
 
 deps:
 	./tools/install-deps.sh $(DEPS)
@@ -34,10 +36,18 @@ asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARN_SANITIZE=ON -DVARN_WERROR=$(WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# The tests of both trees, the fuzz targets' corpora included.
-test: build asan
+# The core, varn-unit and the core tests cross-built for 64-bit Windows.
+windows: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DVARN_WERROR=$(WERROR) >/dev/null
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The tests of every tree, the fuzz targets' corpora included; the Windows tests under Wine,
+# which must start (a tree's own prefix, made at the first run).
+test: build asan windows
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	./tools/wine-run.sh $(WIN_BUILD)/wine-prefix $(WIN_BUILD)/src/varn-unit.exe --help >/dev/null
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The demo folder is generated once inside the build tree and kept between runs.
 run: build
@@ -61,4 +71,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages that are missing, in one of two sets:
 #   run   building and running the editor (`make run`): build tools, Qt, fonts;
 #   test  the run set and what the tests, the fuzzers, the benchmarks and the package add
-#         (`make test`, `make fuzz`, `make bench`, `make package`, .ci/run): GoogleTest,
-#         benchmark, clang, Xvfb, xdotool, the Debian package tools and the desktop validators.
+#         (`make test`, `make fuzz`, `make bench`, `make package`, `make windows`, .ci/run):
+#         GoogleTest, benchmark, clang, Xvfb, xdotool, the Debian package tools, the desktop
+#         validators, and the Windows cross-build (MinGW-w64, GoogleTest's sources, Wine, zip).
 set -euo pipefail
 usage() {
     echo "usage: $0 run|test" >&2
@@ -26,6 +27,9 @@ test_packages=(
     # files: the menu entry, AppStream and media type validators, GIO's gio (what a file manager
     # opens a file with), lintian
     dpkg-dev file desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian
+    # the Windows tree (`make windows`): MinGW-w64 with POSIX threads, GoogleTest built from its
+    # sources for the target, Wine to run the tests, zip for the release archive
+    g++-mingw-w64-x86-64-posix googletest wine wine64 zip
 )
 case "$1" in
     run) packages=("${run_packages[@]}") ;;

@@ -5,12 +5,20 @@
 
 namespace varn {
 
-// The path field of the settings line ends at the first blank, and this system has no short
-// (8.3) form of a path. A path is therefore written with every byte up to and including the
-// blank, DEL, '%' and every byte from 0x80 on as %XX (upper-case hex), so the field is plain
-// ASCII without blanks. Decoding turns every %XX with two hex digits back into its byte and keeps
-// anything else as it is, so encodePathField(p) decodes to p for every byte string p.
-std::string encodePathField(std::string_view pathBytes);
+// The path field of the settings line: the reader ends it at the first blank, so the path is
+// written in a form without blanks, one per system.
+//
+// Windows (path_field_windows.cpp): the short (8.3) form of the path, in code page 932, as the
+// system gives it for an existing file; empty when it gives none (a file that does not exist).
+// Decoding takes the field's CP932 text as it is.
+//
+// Elsewhere (path_field_posix.cpp) there is no short form, so every byte up to and including the
+// blank, DEL, '%' and every byte from 0x80 on is written as %XX (upper-case hex), and the field is
+// plain ASCII without blanks. Decoding turns every %XX with two hex digits back into its byte and
+// keeps anything else as it is, so encodePathField(p) decodes to p for every byte string p.
+//
+// Paths are UTF-8 texts on Windows and the path's own bytes elsewhere.
+std::string encodePathField(std::string_view path);
 std::string decodePathField(std::string_view field);
 
 }  // namespace varn

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "app/path_field.h"
+#include "unitfile/path_text.h"
 
 namespace varn {
 namespace {
@@ -88,7 +89,7 @@ std::string formatSettingsLine(const SettingsRecord& r) {
 
 std::filesystem::path expandSettingsPath(std::string_view path, const std::filesystem::path& base) {
     if (path.empty()) return {};
-    const std::filesystem::path p{std::string(path)};
+    const std::filesystem::path p = pathFromText(path);
     return (p.is_absolute() ? p : base / p).lexically_normal();
 }
 

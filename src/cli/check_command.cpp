@@ -12,6 +12,7 @@
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
+#include "unitfile/path_text.h"
 
 namespace varn::cli {
 namespace {
@@ -72,7 +73,7 @@ void checkRecord(int unit, std::span<const std::uint8_t> r, const PictureFolder*
                     if (!pictures->foldedNames.contains(name))
                         add(Finding::Kind::NoPicture,
                             joined({"戦闘表示 ", std::to_string(v.number), " の絵 ", name, " が「",
-                                    pictures->path.string(), "」にありません。"}));
+                                    textOfPath(pictures->path), "」にありません。"}));
                 }
                 break;
             case FieldEncoding::Byte:
@@ -93,11 +94,13 @@ const PictureFolder* folderFor(std::string_view file, const std::optional<std::s
                                std::map<std::filesystem::path, PictureFolder>& read) {
     std::filesystem::path path;
     if (given) {
-        path = std::filesystem::path(*given);
+        path = pathFromText(*given);
     } else if (isStdio(file)) {
         return nullptr;
     } else {
-        path = std::filesystem::path(file).parent_path() / "UNIT";
+        // Beside the file, written with the separator the file's own name uses.
+        const std::string name = textOfPath(pathFromText(file).filename());
+        path = pathFromText(joined({file.substr(0, file.size() - name.size()), "UNIT"}));
     }
     auto it = read.find(path);
     if (it == read.end()) it = read.emplace(path, readPictureFolder(path)).first;
@@ -121,7 +124,7 @@ int checkFile(std::string_view file, const PictureFolder* pictures, Io& io) {
             << "note: 標準入力のファイルには絵のフォルダーがないため、戦闘表示の絵は調べていません"
                "（--pictures で指定できます）。\n";
     else if (!pictures->present)
-        io.out << "note: 絵のフォルダー「" << pictures->path.string()
+        io.out << "note: 絵のフォルダー「" << textOfPath(pictures->path)
                << "」がないため、戦闘表示の絵は調べていません。\n";
     const std::vector<Finding> findings = checkImage(image.value(), pictures);
     for (const Finding& f : findings) io.out << f.place << ": " << f.message << '\n';

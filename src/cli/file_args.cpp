@@ -8,6 +8,7 @@
 
 #include "cli/joined.h"
 #include "unitfile/file_access.h"
+#include "unitfile/path_text.h"
 #include "unitfile/unit_file_io.h"
 
 namespace varn::cli {
@@ -93,7 +94,7 @@ bool isStdio(std::string_view name) {
 }
 
 Result<UnitFileImage> loadUnitInput(std::string_view name, std::istream& in) {
-    if (!isStdio(name)) return loadUnitImage(std::filesystem::path(name));
+    if (!isStdio(name)) return loadUnitImage(pathFromText(name));
     auto data = readStdin(in, kCompleteFileSize, kMaxUnitFileSize, false);
     if (!data) return data.error();
     return UnitFileImage{std::move(data.value())};
@@ -101,20 +102,20 @@ Result<UnitFileImage> loadUnitInput(std::string_view name, std::istream& in) {
 
 Result<std::vector<std::uint8_t>> readWholeInput(std::string_view name, std::istream& in,
                                                  std::size_t minSize, std::size_t maxSize) {
-    if (!isStdio(name)) return readWholeFile(std::filesystem::path(name), minSize, maxSize);
+    if (!isStdio(name)) return readWholeFile(pathFromText(name), minSize, maxSize);
     return readStdin(in, minSize, maxSize, false);
 }
 
 Result<std::vector<std::uint8_t>> readInputPrefix(std::string_view name, std::istream& in,
                                                   std::size_t n) {
-    if (!isStdio(name)) return readFilePrefix(std::filesystem::path(name), n);
+    if (!isStdio(name)) return readFilePrefix(pathFromText(name), n);
     return readStdin(in, n, n, true);
 }
 
 Status writeOutput(std::string_view name, std::ostream& out,
                    std::span<const std::uint8_t> content) {
     if (!isStdio(name))
-        return writeFileSafely(std::filesystem::path(name), content, Replace::CreateOrReplace);
+        return writeFileSafely(pathFromText(name), content, Replace::CreateOrReplace);
     out.write(reinterpret_cast<const char*>(content.data()),
               static_cast<std::streamsize>(content.size()));
     out.flush();
@@ -125,7 +126,7 @@ Status writeOutput(std::string_view name, std::ostream& out,
 bool sameFile(std::string_view a, std::string_view b) {
     if (isStdio(a) || isStdio(b)) return false;
     std::error_code ec;
-    return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), ec);
+    return std::filesystem::equivalent(pathFromText(a), pathFromText(b), ec);
 }
 
 }  // namespace varn::cli

@@ -10,6 +10,7 @@
 #include "cli/file_args.h"
 #include "cli/table_io.h"
 #include "cli/unit_columns.h"
+#include "unitfile/path_text.h"
 #include "unitfile/unit_file_io.h"
 
 namespace varn::cli {
@@ -254,7 +255,7 @@ int runLoad(const Args& args, Io& io) {
     // the lock is kept while the file is written.
     FileLock lock;
     if (!toOut) {
-        lock = FileLock::take(std::filesystem::path(file));
+        lock = FileLock::take(pathFromText(file));
         if (!lock.held() && !force) {
             io.err << "varn-unit load: " << file << ": " << lock.problem()
                    << "何も書き込みませんでした。--force を付けると、それでも書き込みます。\n";
@@ -262,7 +263,7 @@ int runLoad(const Args& args, Io& io) {
         }
     }
     const Status written = toOut ? writeOutput(*out, io.out, image.value().bytes)
-                                 : writeUnitImage(std::filesystem::path(file), image.value());
+                                 : writeUnitImage(pathFromText(file), image.value());
     if (!written) {
         io.err << "varn-unit load: " << written.error().message << "\n";
         return kRefused;

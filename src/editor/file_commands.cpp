@@ -2,6 +2,7 @@
 #include "editor/commands.h"
 #include "editor/main_form.h"
 #include "unitfile/file_access.h"
+#include "unitfile/path_text.h"
 #include "unitfile/unit_file_io.h"
 
 namespace varn {
@@ -30,7 +31,7 @@ bool TVarn_Main::locateUnitFile() {
         setNationCaptions(NationNames{});
         return false;
     }
-    document.unitFilePath = *chosen;
+    document.unitFilePath = pathFromText(*chosen);
     saveSettings();  // the choice survives even an abnormal end
     readNationNames();
     return true;
@@ -84,8 +85,9 @@ void openUnitFile(TVarn_Main& form, FileDialogs& dialogs) {
     // A write that fails keeps everything as it is and opens nothing.
     if ((form.pendingConfirm || form.pendingWrite) && !form.sendEditEvent(EditEvent::Closing))
         return;
-    if (auto chosen = dialogs.openFileDialog(unitFileDialog(form.document.unitFilePath.string())))
-        form.document.unitFilePath = *chosen;
+    if (auto chosen =
+            dialogs.openFileDialog(unitFileDialog(textOfPath(form.document.unitFilePath))))
+        form.document.unitFilePath = pathFromText(*chosen);
     form.readNationNames();
     form.buildPictureCatalogue();
     if (form.loadUnitFile()) {

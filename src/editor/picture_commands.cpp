@@ -6,6 +6,7 @@
 #include "pictures/bmp_header.h"
 #include "pictures/picture_catalogue.h"
 #include "pictures/picture_geometry.h"
+#include "unitfile/path_text.h"
 
 namespace varn {
 namespace {
@@ -17,8 +18,8 @@ constexpr const char* kMissingPicture =
     "※例えば、新しい主力戦車を作る場合はレオパルド２等のデータをまずコピー後、張り付けてから項目の変更を行ってください。";
 
 std::string unreadablePicture(const std::filesystem::path& path, const std::string& reason) {
-    return "戦闘表示の画像ファイル「" + path.filename().string() + "」を読み込めませんでした。\n" +
-           reason;
+    return "戦闘表示の画像ファイル「" + textOfPath(path.filename()) +
+           "」を読み込めませんでした。\n" + reason;
 }
 
 // The picture's own size when its header is sound and the platform can decode it; the header is
@@ -26,7 +27,7 @@ std::string unreadablePicture(const std::filesystem::path& path, const std::stri
 Result<PictureSize> pictureSize(Platform& platform, const std::filesystem::path& path) {
     auto header = readBmpSize(path);
     if (!header) return header;
-    const auto decoded = platform.loadPicture(path.string());
+    const auto decoded = platform.loadPicture(textOfPath(path));
     if (!decoded || decoded->width <= 0 || decoded->height <= 0)
         return Error{ErrorCode::InvalidContent, "画像を展開できませんでした。"};
     return *decoded;

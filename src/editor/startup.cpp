@@ -6,6 +6,7 @@
 #include "app/start_arguments.h"
 #include "editor/main_form.h"
 #include "unitfile/file_access.h"
+#include "unitfile/path_text.h"
 #include "unitfile/unit_file_io.h"
 
 namespace varn {
@@ -154,7 +155,8 @@ void TVarn_Main::saveSettings() {
     // Only a file that exists is named, as only such a file has a short form to write.
     std::error_code ec;
     if (!document.unitFilePath.empty() && somethingExists(document.unitFilePath))
-        r.path = std::filesystem::absolute(document.unitFilePath, ec).lexically_normal().string();
+        r.path =
+            textOfPath(std::filesystem::absolute(document.unitFilePath, ec).lexically_normal());
     const std::string line = formatSettingsLine(r);
     // Written whole or not at all; a failure is not reported and the previous file stays.
     (void)writeFileSafely(

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "unitfile/file_access.h"
+#include "unitfile/path_text.h"
 
 namespace varn {
 namespace {
@@ -39,7 +40,7 @@ std::vector<std::string> folderEntryNames(const std::filesystem::path& folder) {
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-        names.push_back(it->path().filename().string());
+        names.push_back(textOfPath(it->path().filename()));
     return names;
 }
 

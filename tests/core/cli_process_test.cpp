@@ -1,12 +1,12 @@
 // varn-unit as a process: exit statuses, standard input and output through pipes, the help.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "demo/demo_data.h"
+#include "support/program_line.h"
 #include "support/temp_folder.h"
 #include "transfer/difference_file.h"
 #include "unitfile/record_layout.h"
@@ -16,19 +16,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Runs a shell command line in which "varn-unit" stands for the built program; its exit status.
 int shell(const std::string& line) {
-    std::string command;
-    for (std::size_t i = 0; i < line.size();) {
-        if (line.compare(i, 9, "varn-unit") == 0) {
-            command += "'" VARN_UNIT_PATH "'";
-            i += 9;
-        } else {
-            command += line[i++];
-        }
-    }
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return runProgramLine(line);
 }
 
 struct ProcessFolder {

@@ -2,7 +2,6 @@
 // demo file against checked-in tables, every kind of bad cell refused with its place, and an
 // edited cell changing that field alone.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "demo/demo_data.h"
 #include "support/form_fixture.h"
 #include "support/named_cases.h"
+#include "support/program_line.h"
 #include "support/random_bytes.h"
 #include "support/temp_folder.h"
 #include "unitfile/field_codec.h"
@@ -375,25 +375,23 @@ INSTANTIATE_TEST_SUITE_P(Fields, LoadEdit, ::testing::ValuesIn(kEdits), CaseName
 
 // The real program: a dump piped from standard input, a load back through files, a refusal's
 // exit status.
-int shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(VarnUnitProgram, DumpFromStandardInputLoadsBackAndRefusesWithStatusTwo) {
     TempFolder dir;
     const auto file = randomUnitFile(7);
     writeBytes("Unit.vz4", file);
-    const std::string tool = VARN_UNIT_PATH;
     for (const char* format : {"csv", "tsv", "json"}) {
         SCOPED_TRACE(format);
         const std::string table = std::string("t.") + format;
-        EXPECT_EQ(shell(tool + " dump - --format " + format + " < Unit.vz4 > " + table), 0);
-        EXPECT_EQ(shell(tool + " load Unit.vz4 --from " + table + " -o out.vz4 > /dev/null"), 0);
+        EXPECT_EQ(runProgramLine("varn-unit dump - --format " + std::string(format) +
+                                 " < Unit.vz4 > " + table),
+                  0);
+        EXPECT_EQ(runProgramLine("varn-unit load Unit.vz4 --from " + table + " -o out.vz4 > said"),
+                  0);
         EXPECT_EQ(readBytes("out.vz4"), file);
     }
     writeText("bad.csv", "unit,hp\n1,300\n");
-    EXPECT_EQ(shell(tool + " load Unit.vz4 --from bad.csv 2> err.txt"), cli::kRefused);
+    EXPECT_EQ(runProgramLine("varn-unit load Unit.vz4 --from bad.csv 2> err.txt"), cli::kRefused);
     EXPECT_EQ(readText("err.txt"),
               "varn-unit load: bad.csv:2:2(hp): 範囲外です（0～255）\n"
               "varn-unit load: 1 件の問題があるため、何も書き込みませんでした。\n");

@@ -9,6 +9,7 @@
 #include "support/temp_folder.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/nation_names.h"
+#include "unitfile/path_text.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn::test {
@@ -78,7 +79,11 @@ TEST(DemoFolder, StartsAnEditorOnItsOwnDataFile) {
     EXPECT_EQ(settings->top, 125);
     EXPECT_TRUE(settings->showHints);
     EXPECT_FALSE(settings->suppressNewUnitWarning);
-    EXPECT_EQ(settings->path, (folder.path() / "demo" / "Unit.vz4").string());
+    // The full path of the demo file, in the form the system writes (short on Windows).
+    EXPECT_TRUE(pathFromText(settings->path).is_absolute()) << settings->path;
+    EXPECT_TRUE(std::filesystem::equivalent(pathFromText(settings->path),
+                                            folder.path() / "demo" / "Unit.vz4"))
+        << settings->path;
     EXPECT_EQ(readBytes(folder / "demo" / "Unit.vz4"), demo::makeDemoUnitFile());
 
     std::filesystem::current_path(folder / "demo");

@@ -134,7 +134,7 @@ TEST(PicturePreview, FindsAPictureWhoseNameIsInLowerCase) {
     f.form.showUnit(0);
     EXPECT_EQ(f.style().text(), "005");
     EXPECT_TRUE(f.preview().visible());
-    EXPECT_EQ(f.preview().picturePath(), path.string());
+    EXPECT_TRUE(fs::equivalent(f.preview().picturePath(), path)) << f.preview().picturePath();
 }
 
 TEST(PicturePreview, MissingPictureWarnsOncePerShowUnlessSuppressed) {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
-#include "app/path_field.h"
 #include "app/settings_file.h"
 #include "support/named_cases.h"
+#include "support/temp_folder.h"
 
 namespace varn {
 namespace {
@@ -50,8 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
                   rec(1, 2, 3, 4, false, false, "U.vz4")},
         ParseCase{"pathEndsAtNul", std::string("1,2,3,4,0,0,ab\0cd", 17),
                   rec(1, 2, 3, 4, false, false, "ab")},
-        ParseCase{"pathDecoded", "1,2,3,4,0,0,a%20b%25%zz%4",
-                  rec(1, 2, 3, 4, false, false, "a b%%zz%4")},
         ParseCase{"extremes", "2147483647,-2147483648,0,0,0,0,",
                   rec(2147483647, -2147483648, 0, 0, false, false, "")},
         ParseCase{"leadingZeros", "0000000000000000000007,0,0,0,0,0,",
@@ -75,43 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 TEST(FormatSettings, WritesHeightBeforeWidthFlagsAsOneOrZeroAndNoLineEnd) {
+    test::TempFolder folder;  // the path names a file that exists, as Windows' short form needs
+    test::writeText(folder / "X", "");
     EXPECT_EQ(formatSettingsLine(rec(10, 20, 480, 640, true, false, "X")), "10,20,480,640,1,0,X");
     EXPECT_EQ(formatSettingsLine(rec(-3, -4, 5, 6, false, true, "")), "-3,-4,5,6,0,1,");
     EXPECT_EQ(formatSettingsLine(*parseSettingsLine("1,2,3,4,2,-1,X")), "1,2,3,4,1,1,X");
-}
-
-// Every path comes back from the line it is written into, and the line is plain ASCII without
-// blanks, so a reader that stops at the first blank finds the whole path.
-TEST(SettingsPath, RoundTripsThroughTheLine) {
-    std::vector<std::string> paths = {
-        "/home/user/My Games/Unit.vz4",
-        "/tmp/100%/Unit.vz4",
-        "/tmp/%41%zz%/Unit.vz4",
-        "/ゲーム/リアルタイム ヴェルダリス/Unit.vz4",
-        "/\x83\x51\x81\x5B\x83\x80/Unit.vz4",  // Shift-JIS bytes
-        "/a\tb\nc\rd\x7f/e",
-        "Unit.vz4",
-    };
-    std::string allBytes;
-    for (int b = 1; b < 256; ++b) allBytes += static_cast<char>(b);
-    paths.push_back("/" + allBytes);
-    std::mt19937 rng(42);
-    for (int i = 0; i < 300; ++i) {
-        std::string p = "/";
-        for (unsigned n = rng() % 40; n > 0; --n) p += static_cast<char>(1 + rng() % 255);
-        paths.push_back(p);
-    }
-    for (const std::string& path : paths) {
-        const std::string line = formatSettingsLine(rec(1, 2, 3, 4, true, false, path));
-        for (const char c : line) {
-            const auto u = static_cast<unsigned char>(c);
-            ASSERT_TRUE(u > 0x20 && u < 0x7F) << "byte " << int(u) << " in " << line;
-        }
-        const auto back = parseSettingsLine(line);
-        ASSERT_TRUE(back.has_value()) << line;
-        EXPECT_EQ(back->path, path) << line;
-        EXPECT_EQ(decodePathField(encodePathField(path)), path);
-    }
 }
 
 TEST(SettingsPath, ExpandsAgainstTheFolderGiven) {

@@ -1,5 +1,7 @@
 #include "support/scripted_platform.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace varn::test {
@@ -50,8 +52,10 @@ std::string ScriptedPlatform::inputBox(std::string_view caption, std::string_vie
 }
 
 std::optional<PictureSize> ScriptedPlatform::loadPicture(const std::string& path) {
+    // The file named, however the name is written (in another case where names ignore it).
+    std::error_code ec;
     for (const auto& [p, size] : pictures)
-        if (p == path) return size;
+        if (p == path || std::filesystem::equivalent(p, path, ec)) return size;
     return std::nullopt;
 }
 

@@ -1,17 +1,24 @@
 #include "support/temp_folder.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace varn::test {
 
 TempFolder::TempFolder() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varn-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    // A new name of the system's temporary folder, for this user alone (as mkdtemp makes one).
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    const auto temp = std::filesystem::temp_directory_path();
+    for (int tries = 0; tries < 100 && path_.empty(); ++tries) {
+        auto candidate = temp / ("varn-test-" + std::to_string(names() % 1'000'000'000'000ULL));
+        if (std::filesystem::create_directory(candidate)) path_ = std::move(candidate);
+    }
+    if (path_.empty()) throw std::runtime_error("no new temporary folder");
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     std::filesystem::current_path(path_);
 }
 

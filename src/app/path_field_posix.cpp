@@ -1,3 +1,4 @@
+// The path field as percent-encoded bytes: this system has no short form of a path.
 #include "app/path_field.h"
 
 namespace varn {
@@ -16,11 +17,11 @@ int hexValue(char c) {
 
 }  // namespace
 
-std::string encodePathField(std::string_view pathBytes) {
+std::string encodePathField(std::string_view path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    out.reserve(pathBytes.size());
-    for (const char ch : pathBytes) {
+    out.reserve(path.size());
+    for (const char ch : path) {
         const auto c = static_cast<unsigned char>(ch);
         if (needsEscape(c)) {
             out += '%';
