@@ -48,6 +48,7 @@ test: build asan windows
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 	./tools/wine-run.sh $(WIN_BUILD)/wine-prefix $(WIN_BUILD)/src/varn-unit.exe --help >/dev/null
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	./tests/same_output_test.sh $(BUILD) $(WIN_BUILD)
 
 # The demo folder is generated once inside the build tree and kept between runs.
 run: build

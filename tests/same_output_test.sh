@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Linux and the Windows varn-unit (under Wine) print the same bytes and exit with the same
+# status for the same commands on the demo file: same_output_test.sh LINUX_BUILD WINDOWS_BUILD.
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 LINUX_BUILD WINDOWS_BUILD" >&2; exit 2; }
+here=$(cd "$(dirname "$0")/.." && pwd)
+linux=$(realpath "$1")/src/varn-unit
+windows=$(realpath "$2")/src/varn-unit.exe
+prefix=$(realpath "$2")/wine-prefix
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$(realpath "$1")/tools/varn-demo" "$work/demo" >/dev/null
+cd "$work/demo"
+printf 'unit,hp,name\n12,45,新しい名前\n' >edit.csv
+"$linux" load Unit.vz4 --from edit.csv -o changed.vz4 >/dev/null
+commands=(
+    "--help"
+    "fields"
+    "dump Unit.vz4"
+    "dump Unit.vz4 --format tsv --labels"
+    "dump Unit.vz4 --format json --units 1-50 --fields name,hp,price"
+    "diff Unit.vz4 changed.vz4"
+    "diff Unit.vz4 changed.vz4 --format json"
+    "dsb make Unit.vz4 changed.vz4 -o -"
+    "check Unit.vz4 changed.vz4"
+    "load Unit.vz4 --from edit.csv --dry-run"
+    "diff Unit.vz4 none.vz4"
+)
+failed=0
+for c in "${commands[@]}"; do
+    # shellcheck disable=SC2086 # each command is its words
+    set +e
+    "$linux" $c >linux.out 2>linux.err
+    linuxStatus=$?
+    "$here/tools/wine-run.sh" "$prefix" "$windows" $c >windows.out 2>windows.err
+    windowsStatus=$?
+    set -e
+    if [ ! -s linux.out ] && [ ! -s linux.err ]; then
+        echo "varn-unit $c: printed nothing on Linux" >&2
+        failed=1
+    fi
+    if [ $linuxStatus -ne $windowsStatus ] || ! cmp -s linux.out windows.out ||
+        ! cmp -s linux.err windows.err; then
+        echo "varn-unit $c: Linux and Windows differ (status $linuxStatus, $windowsStatus)" >&2
+        diff <(xxd linux.out) <(xxd windows.out) | head -5 >&2 || true
+        diff linux.err windows.err | head -5 >&2 || true
+        failed=1
+    fi
+done
+[ $failed -eq 0 ] && echo "varn-unit on Linux and on Windows: the same bytes for ${#commands[@]} commands"
+exit $failed
