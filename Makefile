@@ -36,7 +36,8 @@ asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARN_SANITIZE=ON -DVARN_WERROR=$(WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# The core, varn-unit and the core tests cross-built for 64-bit Windows.
+# The core, varn-unit and the core tests cross-built for 64-bit Windows, and the release archive
+# $(WIN_BUILD)/varn-unit-windows-x64.zip.
 windows: deps
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DVARN_WERROR=$(WERROR) >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
@@ -55,8 +56,10 @@ run: build
 	@[ -f $(BUILD)/demo/KWCFG.DAT ] || $(BUILD)/tools/varn-demo $(BUILD)/demo
 	cd $(BUILD)/demo && ../src/varn-editor
 
-bench: build
+# The Windows tree's varn-unit under Wine against the Linux one as well.
+bench: build windows
 	./bench/run.sh $(BUILD)
+	./bench/run_windows.sh $(BUILD) $(WIN_BUILD)
 
 # The Debian package of what `cmake --install` puts under /usr, left in $(BUILD) (packaging/).
 package: build
