@@ -12,7 +12,21 @@ trap 'rm -rf "$work"' EXIT
 "$(realpath "$1")/tools/varn-demo" "$work/demo" >/dev/null
 cd "$work/demo"
 printf 'unit,hp,name\n12,45,新しい名前\n' >edit.csv
+# A file whose texts hold every double-byte sequence of Shift-JIS in turn (lead bytes 81-9F and
+# E0-FC, each with every second byte) and the single bytes outside it, so that both systems'
+# code pages are compared on all of them.
+pairs=""
+for lead in $(seq 129 159) $(seq 224 252); do
+    for trail in $(seq 0 255); do
+        printf -v pair '\\x%02x\\x%02x' "$lead" "$trail"
+        pairs+=$pair
+    done
+done
+singles='\x80\xa0\xfd\xfe\xff\x41'
+for _ in 1 2 3 4 5 6 7; do printf "$pairs$singles"; done >sequence.bin
+head -c 188656 sequence.bin >pairs.vz4
 "$linux" load Unit.vz4 --from edit.csv -o changed.vz4 >/dev/null
+"$linux" dump pairs.vz4 >pairs.csv
 commands=(
     "--help"
     "fields"
@@ -25,6 +39,11 @@ commands=(
     "check Unit.vz4 changed.vz4"
     "load Unit.vz4 --from edit.csv --dry-run"
     "diff Unit.vz4 none.vz4"
+    "dump pairs.vz4"
+    "dump pairs.vz4 --format json"
+    "check pairs.vz4"
+    "diff Unit.vz4 pairs.vz4"
+    "load pairs.vz4 --from pairs.csv -o -"
 )
 failed=0
 for c in "${commands[@]}"; do
