@@ -1,17 +1,10 @@
+// The file access that is the same on every system: the hooks, the names and reasons in
+// messages, the size checks of a read. The system's own side is file_access_posix.cpp or
+// file_access_windows.cpp.
 #include "unitfile/file_access.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <optional>
-#include <utility>
+#include "unitfile/file_access_detail.h"
+#include "unitfile/path_text.h"
 
 namespace varn {
 
@@ -19,7 +12,7 @@ std::function<bool(std::size_t)> g_writeFaultHook;
 WriteStepHook g_writeStepHook = nullptr;
 fs::path g_recoveryFolder;
 
-namespace {
+namespace detail {
 
 void reached(WriteStep step) {
     if (g_writeStepHook) g_writeStepHook(step);
@@ -29,71 +22,49 @@ Error fileError(ErrorCode code, const fs::path& path, const std::string& reason)
     return Error{code, "ファイル「" + displayName(path) + "」" + reason};
 }
 
-std::string systemReason(int err) {
-    switch (err) {
-        case ENOENT:
+std::string reasonText(SystemReason reason) {
+    switch (reason) {
+        case SystemReason::NotFound:
             return "が見つかりません。";
-        case EACCES:
-        case EPERM:
+        case SystemReason::NoAccess:
             return "にアクセスする権限がありません。";
-        case ENOSPC:
+        case SystemReason::DiskFull:
             return "を書き込む空き容量がディスクにありません。";
-        case EROFS:
+        case SystemReason::ReadOnlyPlace:
             return "は読み取り専用の場所にあります。";
-        case EISDIR:
+        case SystemReason::Folder:
             return "はフォルダーです。";
-        default:
-            return "を扱えませんでした（" + std::string(std::strerror(err)) + "）。";
     }
+    return {};
 }
 
-// A file cannot be created in folder: when permission is missing the folder is the cause.
-Error creationError(const fs::path& target, const fs::path& folder, int err) {
-    if (err == EACCES || err == EPERM)
-        return Error{ErrorCode::WriteFailed,
-                     "ファイル「" + displayName(target) + "」を書き込めません。フォルダー「" +
-                         displayName(folder) + "」に書き込む権限がありません。"};
-    return fileError(ErrorCode::WriteFailed, target, systemReason(err));
+std::string otherReason(const std::string& systemWords) {
+    std::string text = "を扱えませんでした（";
+    text += systemWords;
+    text += "）。";
+    return text;
 }
 
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int f = fd_;
-        fd_ = -1;
-        return f;
-    }
+Error notRegularFile(const fs::path& path) {
+    return fileError(ErrorCode::NotRegularFile, path, "は通常のファイルではありません。");
+}
 
-  private:
-    int fd_;
-};
+Error readOnlyFile(const fs::path& path) {
+    return fileError(ErrorCode::WriteFailed, path, "は読み取り専用のため、書き換えられません。");
+}
 
-// Whole: the whole file, refused above maxSize. Head: its first maxSize bytes, or all of a
-// shorter one.
-enum class ReadPart { Whole, Head };
+Error vanished(const fs::path& path) {
+    return fileError(ErrorCode::Vanished, path,
+                     "がなくなっています。新しく作ることはしませんでした。");
+}
 
-Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t minSize,
-                                           std::size_t maxSize, ReadPart part) {
-    // A FIFO or device of that name must not block the editor before it is refused below.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) {
-        const int err = errno;
-        return fileError(err == ENOENT ? ErrorCode::NotFound : ErrorCode::OpenFailed, path,
-                         systemReason(err));
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return fileError(ErrorCode::ReadFailed, path, systemReason(errno));
-    if (!S_ISREG(st.st_mode))
-        return fileError(ErrorCode::NotRegularFile, path, "は通常のファイルではありません。");
-    const auto size = static_cast<std::size_t>(st.st_size);
+Error cutShort(ErrorCode code, const fs::path& path) {
+    return fileError(code, path, "を最後まで読めませんでした。");
+}
+
+Result<std::size_t> bytesToRead(const fs::path& path, std::uintmax_t fileSize, std::size_t minSize,
+                                std::size_t maxSize, ReadPart part) {
+    const auto size = static_cast<std::size_t>(fileSize);
     if (size < minSize)
         return fileError(ErrorCode::TooShort, path,
                          "が短すぎます（" + std::to_string(size) + " バイト、必要なのは " +
@@ -101,203 +72,13 @@ Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t min
     if (part == ReadPart::Whole && size > maxSize)
         return fileError(ErrorCode::TooLarge, path,
                          "が大きすぎます（" + std::to_string(size) + " バイト）。");
-    const std::size_t want = part == ReadPart::Head ? std::min(size, maxSize) : size;
-    std::vector<std::uint8_t> data(want);
-    std::size_t got = 0;
-    while (got < want) {
-        const ssize_t r = ::read(fd.get(), data.data() + got, want - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return fileError(ErrorCode::ReadFailed, path, systemReason(errno));
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    // A head may come out shorter when the file shrank meanwhile, never below minSize.
-    if (got < want && (part == ReadPart::Whole || got < minSize))
-        return fileError(ErrorCode::TooShort, path, "を最後まで読めませんでした。");
-    data.resize(got);
-    return data;
+    return part == ReadPart::Head ? std::min(size, maxSize) : size;
 }
 
-bool writeAll(int fd, std::span<const std::uint8_t> content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        if (g_writeFaultHook && !g_writeFaultHook(done)) {
-            errno = ENOSPC;
-            return false;
-        }
-        const std::size_t chunk = std::min<std::size_t>(content.size() - done, 1 << 16);
-        const ssize_t w = ::write(fd, content.data() + done, chunk);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return false;
-        if (w == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-void syncFolder(const fs::path& folder) {
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-}
-
-fs::path folderOf(const fs::path& target) {
-    fs::path folder = target.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
-// The permissions and owner a replacement takes over; a new file gets the usual ones.
-struct Ownership {
-    mode_t mode = 0644;
-    std::optional<std::pair<uid_t, gid_t>> owner;
-};
-
-// The name a temporary file for target takes beside it.
-fs::path temporaryPattern(const fs::path& target) {
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".tmp-XXXXXX";
-    return folderOf(target) / name;
-}
-
-// Creates a file from the pattern (its last six characters "XXXXXX") holding content, flushed to
-// disk; target is the file the error names.
-Result<fs::path> writeTemporary(const fs::path& target, const fs::path& namePattern,
-                                std::span<const std::uint8_t> content, const Ownership& ownership) {
-    std::string pattern = namePattern.native();
-    Fd fd(::mkstemp(pattern.data()));
-    if (fd.get() < 0) return creationError(target, fs::path(pattern).parent_path(), errno);
-    const fs::path temp(pattern);
-    reached(WriteStep::TemporaryCreated);
-    // Root gives the copy the target's owner and group; anyone else can give only a group of
-    // their own, which is all that the choice of an in-place write leaves to do here.
-    if (ownership.owner)
-        (void)!::fchown(fd.get(), ::geteuid() == 0 ? ownership.owner->first : uid_t(-1),
-                        ownership.owner->second);
-    bool ok = ::fchmod(fd.get(), ownership.mode) == 0 && writeAll(fd.get(), content);
-    if (ok) reached(WriteStep::ContentWritten);
-    ok = ok && ::fsync(fd.get()) == 0;
-    const int err = errno;
-    if (ok) reached(WriteStep::Flushed);
-    if (!ok || ::close(fd.release()) != 0) {
-        ::unlink(temp.c_str());
-        return fileError(ErrorCode::WriteFailed, target, systemReason(ok ? errno : err));
-    }
-    reached(WriteStep::Closed);
-    return temp;
-}
-
-// Through a symbolic link the file it names is replaced, not the link; a dangling link is kept.
-fs::path throughLinks(const fs::path& named) {
-    struct stat st {};
-    if (::lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return named;
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(named.c_str(), nullptr),
-                                                     &std::free);
-    return real ? fs::path(real.get()) : named;
-}
-
-Error vanished(const fs::path& named) {
-    return fileError(ErrorCode::Vanished, named,
-                     "がなくなっています。新しく作ることはしませんでした。");
-}
-
-// True when a new file made by this process can take over the owner and group of st.
-bool canGive(const struct stat& st) {
-    const uid_t me = ::geteuid();
-    if (me == 0) return true;
-    if (st.st_uid != me) return false;
-    if (st.st_gid == ::getegid()) return true;
-    const int n = ::getgroups(0, nullptr);
-    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(n, 0)));
-    if (n > 0 && ::getgroups(n, groups.data()) == n)
-        return std::find(groups.begin(), groups.end(), st.st_gid) != groups.end();
-    return false;
-}
-
-// A rename puts a new file in the old one's place. It is the same file to everyone else only when
-// no other name links the old one, the new one can have its owner and group, and the folder lets
-// this process make it; otherwise the file is written in place.
-bool renameKeepsIdentity(const fs::path& target, const struct stat& st) {
-    if (st.st_nlink > 1 || !canGive(st)) return false;
-    return ::faccessat(AT_FDCWD, folderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-// Where the copy of the old content is kept while a file is written in place: the folder the
-// program keeps its own files in, else the file's folder, else the system's temporary folder.
-std::vector<fs::path> recoveryFolders(const fs::path& target) {
-    std::vector<fs::path> folders;
-    if (!g_recoveryFolder.empty()) folders.push_back(g_recoveryFolder);
-    folders.push_back(folderOf(target));
-    std::error_code ec;
-    const fs::path temp = fs::temp_directory_path(ec);
-    if (!ec) folders.push_back(temp);
-    return folders;
-}
-
-// Keeps a flushed copy of the old content under a name that says what it is.
-Result<fs::path> keepRecoveryCopy(const fs::path& named, const fs::path& target,
-                                  std::span<const std::uint8_t> old) {
-    std::string name = target.filename().native();
-    name += ".before-write-XXXXXX";
-    std::optional<Error> first;
-    for (const fs::path& folder : recoveryFolders(target)) {
-        auto copy = writeTemporary(named, folder / name, old, Ownership{0600, std::nullopt});
-        if (copy) {
-            syncFolder(folder);
-            return copy;
-        }
-        if (!first) first = copy.error();
-    }
-    return *first;
-}
-
-// Writes content over the open file from its start, cut to its length, and flushes it.
-bool overwrite(int fd, std::span<const std::uint8_t> content) {
-    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, content) &&
-           ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
-}
-
-// Writes the file itself instead of replacing it, so that every name, owner, group and mount of
-// it stays: first a flushed copy of the old content is kept elsewhere, then the new content is
-// written over the file and flushed, then the copy is removed. When the overwrite fails the old
-// content is put back; when even that fails the copy stays and the error says where it is.
-Status writeInPlace(const fs::path& named, const fs::path& target, const struct stat& checked,
-                    std::span<const std::uint8_t> content) {
-    Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
-        return fileError(ErrorCode::WriteFailed, named, systemReason(errno));
-    if (st.st_dev != checked.st_dev || st.st_ino != checked.st_ino || !S_ISREG(st.st_mode))
-        return vanished(named);
-    std::vector<std::uint8_t> old(static_cast<std::size_t>(st.st_size));
-    if (::pread(fd.get(), old.data(), old.size(), 0) != static_cast<ssize_t>(old.size()))
-        return fileError(ErrorCode::ReadFailed, named, "を最後まで読めませんでした。");
-    auto copy = keepRecoveryCopy(named, target, old);
-    if (!copy) return copy.error();
-    if (!overwrite(fd.get(), content)) {
-        const int err = errno;
-        if (overwrite(fd.get(), old)) {
-            ::unlink(copy.value().c_str());
-            return fileError(ErrorCode::WriteFailed, named, systemReason(err));
-        }
-        return Error{ErrorCode::WriteFailed, "ファイル「" + displayName(named) +
-                                                 "」は書き込みの途中で失敗し、壊れています（" +
-                                                 std::strerror(err) + "）。書き込む前の内容は「" +
-                                                 displayName(copy.value()) +
-                                                 "」に残してあります。"};
-    }
-    reached(WriteStep::WrittenInPlace);
-    ::unlink(copy.value().c_str());
-    reached(WriteStep::TemporaryRemoved);
-    return Ok{};
-}
-
-}  // namespace
+}  // namespace detail
 
 std::string displayName(const fs::path& path) {
-    return path.string();
+    return textOfPath(path);
 }
 
 bool somethingExists(const fs::path& path) {
@@ -307,79 +88,15 @@ bool somethingExists(const fs::path& path) {
 
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::size_t minSize,
                                                 std::size_t maxSize) {
-    return readOpen(path, minSize, maxSize, ReadPart::Whole);
+    return detail::readRegularFile(path, minSize, maxSize, detail::ReadPart::Whole);
 }
 
 Result<std::vector<std::uint8_t>> readFilePrefix(const fs::path& path, std::size_t n) {
-    return readOpen(path, n, n, ReadPart::Head);
+    return detail::readRegularFile(path, n, n, detail::ReadPart::Head);
 }
 
 Result<std::vector<std::uint8_t>> readFileHead(const fs::path& path, std::size_t n) {
-    return readOpen(path, 0, n, ReadPart::Head);
-}
-
-Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> content, Replace mode) {
-    const fs::path target = throughLinks(named);
-    struct stat st {};
-    Ownership ownership;
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return fileError(ErrorCode::NotRegularFile, named, "は通常のファイルではありません。");
-        // A file marked read-only is never replaced, although its folder would allow a rename.
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-            const int err = errno;
-            return fileError(ErrorCode::WriteFailed, named,
-                             err == EACCES || err == EPERM
-                                 ? "は読み取り専用のため、書き換えられません。"
-                                 : systemReason(err));
-        }
-        ownership.mode = st.st_mode & 07777;
-        ownership.owner = std::pair{st.st_uid, st.st_gid};
-        if (!renameKeepsIdentity(target, st)) return writeInPlace(named, target, st, content);
-    } else if (errno != ENOENT) {
-        return fileError(ErrorCode::WriteFailed, named, systemReason(errno));
-    } else if (mode == Replace::MustExist) {
-        return vanished(named);
-    }
-    auto temp = writeTemporary(named, temporaryPattern(target), content, ownership);
-    if (!temp) return temp.error();
-    if (mode == Replace::MustExist && !somethingExists(target)) {
-        ::unlink(temp.value().c_str());
-        return vanished(named);
-    }
-    if (::rename(temp.value().c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.value().c_str());
-        // A file mounted in its place (a bind mount) cannot be renamed over, only written.
-        if ((err == EBUSY || err == EXDEV) && ownership.owner)
-            return writeInPlace(named, target, st, content);
-        return fileError(ErrorCode::WriteFailed, named, systemReason(err));
-    }
-    reached(WriteStep::Renamed);
-    syncFolder(folderOf(target));
-    reached(WriteStep::FolderSynced);
-    return Ok{};
-}
-
-Status copyIfAbsent(const fs::path& source, const fs::path& target) {
-    if (somethingExists(target)) return Ok{};
-    auto data = readWholeFile(source, 0, std::size_t{1} << 30);
-    if (!data) return data.error();
-    auto temp = writeTemporary(target, temporaryPattern(target), data.value(), Ownership{});
-    if (!temp) return temp.error();
-    // link() never replaces an existing name, so a backup that appeared meanwhile is kept.
-    const int r = ::link(temp.value().c_str(), target.c_str());
-    const int err = errno;
-    if (r == 0) reached(WriteStep::Linked);
-    ::unlink(temp.value().c_str());
-    if (r == 0) reached(WriteStep::TemporaryRemoved);
-    if (r != 0 && err != EEXIST)
-        return fileError(ErrorCode::WriteFailed, target, systemReason(err));
-    if (r == 0) {
-        syncFolder(folderOf(target));
-        reached(WriteStep::FolderSynced);
-    }
-    return Ok{};
+    return detail::readRegularFile(path, 0, n, detail::ReadPart::Head);
 }
 
 }  // namespace varn

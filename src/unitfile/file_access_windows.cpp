@@ -8,48 +8,42 @@
 #include <string>
 
 #include "unitfile/file_access.h"
-#include "unitfile/path_text.h"
+#include "unitfile/file_access_detail.h"
 
 namespace varn {
 
-std::function<bool(std::size_t)> g_writeFaultHook;
-WriteStepHook g_writeStepHook = nullptr;
-fs::path g_recoveryFolder;
+using detail::fileError;
+using detail::notRegularFile;
+using detail::reached;
+using detail::ReadPart;
+using detail::vanished;
 
 namespace {
 
-void reached(WriteStep step) {
-    if (g_writeStepHook) g_writeStepHook(step);
-}
-
-Error fileError(ErrorCode code, const fs::path& path, const std::string& reason) {
-    return Error{code, "ファイル「" + displayName(path) + "」" + reason};
-}
-
-// The same texts as the other systems' reasons, for Windows' error codes.
 std::string systemReason(DWORD err) {
+    using detail::reasonText;
+    using detail::SystemReason;
     switch (err) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_NAME:
         case ERROR_BAD_NETPATH:
-            return "が見つかりません。";
+            return reasonText(SystemReason::NotFound);
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-            return "にアクセスする権限がありません。";
+            return reasonText(SystemReason::NoAccess);
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            return "を書き込む空き容量がディスクにありません。";
+            return reasonText(SystemReason::DiskFull);
         case ERROR_WRITE_PROTECT:
-            return "は読み取り専用の場所にあります。";
+            return reasonText(SystemReason::ReadOnlyPlace);
         case ERROR_DIRECTORY:
-            return "はフォルダーです。";
+            return reasonText(SystemReason::Folder);
         default: {
-            std::string text = "を扱えませんでした（エラー ";
-            text += std::to_string(err);
-            text += "）。";
-            return text;
+            std::string words = "エラー ";
+            words += std::to_string(err);
+            return detail::otherReason(words);
         }
     }
 }
@@ -88,18 +82,14 @@ bool namesDevice(const fs::path& path) {
     return n > 0 && n < MAX_PATH * 4 && std::wstring_view(full, n).rfind(L"\\\\.\\", 0) == 0;
 }
 
-Error notRegular(const fs::path& path) {
-    return fileError(ErrorCode::NotRegularFile, path, "は通常のファイルではありません。");
-}
+}  // namespace
 
-enum class ReadPart { Whole, Head };
-
-Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t minSize,
-                                           std::size_t maxSize, ReadPart part) {
-    if (namesDevice(path)) return notRegular(path);
+Result<std::vector<std::uint8_t>> detail::readRegularFile(const fs::path& path, std::size_t minSize,
+                                                          std::size_t maxSize, ReadPart part) {
+    if (namesDevice(path)) return notRegularFile(path);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return notRegular(path);
+        return notRegularFile(path);
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -108,19 +98,14 @@ Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t min
         return fileError(isNotFound(err) ? ErrorCode::NotFound : ErrorCode::OpenFailed, path,
                          systemReason(err));
     }
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return notRegular(path);
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return notRegularFile(path);
     LARGE_INTEGER length{};
     if (!::GetFileSizeEx(file.get(), &length))
         return fileError(ErrorCode::ReadFailed, path, systemReason(::GetLastError()));
-    const auto size = static_cast<std::size_t>(length.QuadPart);
-    if (size < minSize)
-        return fileError(ErrorCode::TooShort, path,
-                         "が短すぎます（" + std::to_string(size) + " バイト、必要なのは " +
-                             std::to_string(minSize) + " バイト以上）。");
-    if (part == ReadPart::Whole && size > maxSize)
-        return fileError(ErrorCode::TooLarge, path,
-                         "が大きすぎます（" + std::to_string(size) + " バイト）。");
-    const std::size_t want = part == ReadPart::Head ? std::min(size, maxSize) : size;
+    const auto toRead =
+        bytesToRead(path, static_cast<std::uintmax_t>(length.QuadPart), minSize, maxSize, part);
+    if (!toRead) return toRead.error();
+    const std::size_t want = toRead.value();
     std::vector<std::uint8_t> data(want);
     std::size_t got = 0;
     while (got < want) {
@@ -131,12 +116,12 @@ Result<std::vector<std::uint8_t>> readOpen(const fs::path& path, std::size_t min
         if (r == 0) break;
         got += r;
     }
-    // A head may come out shorter when the file shrank meanwhile, never below minSize.
-    if (got < want && (part == ReadPart::Whole || got < minSize))
-        return fileError(ErrorCode::TooShort, path, "を最後まで読めませんでした。");
+    if (!readIsWhole(got, want, minSize, part)) return cutShort(ErrorCode::TooShort, path);
     data.resize(got);
     return data;
 }
+
+namespace {
 
 bool writeAll(HANDLE file, std::span<const std::uint8_t> content) {
     std::size_t done = 0;
@@ -218,47 +203,22 @@ fs::path throughLinks(const fs::path& named) {
 
 }  // namespace
 
-std::string displayName(const fs::path& path) {
-    return textOfPath(path);
-}
-
-bool somethingExists(const fs::path& path) {
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
-           !isNotFound(::GetLastError());
-}
-
-Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::size_t minSize,
-                                                std::size_t maxSize) {
-    return readOpen(path, minSize, maxSize, ReadPart::Whole);
-}
-
-Result<std::vector<std::uint8_t>> readFilePrefix(const fs::path& path, std::size_t n) {
-    return readOpen(path, n, n, ReadPart::Head);
-}
-
-Result<std::vector<std::uint8_t>> readFileHead(const fs::path& path, std::size_t n) {
-    return readOpen(path, 0, n, ReadPart::Head);
-}
-
 Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> content, Replace mode) {
     std::error_code ec;
     const fs::path target = fs::absolute(throughLinks(named), ec);
     if (ec) return fileError(ErrorCode::WriteFailed, named, systemReason(ERROR_INVALID_NAME));
-    if (namesDevice(target)) return notRegular(named);
+    if (namesDevice(target)) return notRegularFile(named);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists) {
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
-            return notRegular(named);
+            return notRegularFile(named);
         // A file marked read-only is never replaced, although its folder would allow it.
-        if (attributes & FILE_ATTRIBUTE_READONLY)
-            return fileError(ErrorCode::WriteFailed, named,
-                             "は読み取り専用のため、書き換えられません。");
+        if (attributes & FILE_ATTRIBUTE_READONLY) return detail::readOnlyFile(named);
     } else if (const DWORD err = ::GetLastError(); !isNotFound(err)) {
         return fileError(ErrorCode::WriteFailed, named, systemReason(err));
     } else if (mode == Replace::MustExist) {
-        return fileError(ErrorCode::Vanished, named,
-                         "がなくなっています。新しく作ることはしませんでした。");
+        return vanished(named);
     }
     auto temp = writeTemporary(target, content);
     if (!temp) return temp.error();
@@ -266,8 +226,7 @@ Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> cont
     const bool stillThere = somethingExists(target);
     if (mode == Replace::MustExist && !stillThere) {
         ::DeleteFileW(from.c_str());
-        return fileError(ErrorCode::Vanished, named,
-                         "がなくなっています。新しく作ることはしませんでした。");
+        return vanished(named);
     }
     // ReplaceFileW keeps the target's attributes, security and creation time; a new file, or
     // one the system cannot replace that way, is moved into place with its data flushed.

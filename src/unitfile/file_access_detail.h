@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "unitfile/file_access.h"
+
+// What the two systems' file access (file_access_posix.cpp, file_access_windows.cpp) share: the
+// calls of the test hooks, the checks of a read that do not depend on the system, and every
+// reason a file is refused, in the same Japanese on both.
+namespace varn::detail {
+
+void reached(WriteStep step);
+
+// "ファイル「NAME」" followed by the reason.
+Error fileError(ErrorCode code, const fs::path& path, const std::string& reason);
+
+// The reasons a system gives for a failure, as the user reads them.
+enum class SystemReason { NotFound, NoAccess, DiskFull, ReadOnlyPlace, Folder };
+std::string reasonText(SystemReason reason);
+// Any other reason, in the system's own words.
+std::string otherReason(const std::string& systemWords);
+
+Error notRegularFile(const fs::path& path);
+Error readOnlyFile(const fs::path& path);
+Error vanished(const fs::path& path);
+Error cutShort(ErrorCode code, const fs::path& path);
+
+// Whole: the whole file, refused above maxSize. Head: its first maxSize bytes, or all of a
+// shorter one.
+enum class ReadPart { Whole, Head };
+
+// How many bytes a read takes of a regular file of size bytes, or why the file is refused.
+Result<std::size_t> bytesToRead(const fs::path& path, std::uintmax_t size, std::size_t minSize,
+                                std::size_t maxSize, ReadPart part);
+
+// True when got of the want bytes asked for make a whole read: a head may come out shorter when
+// the file shrank meanwhile, never below minSize.
+inline bool readIsWhole(std::size_t got, std::size_t want, std::size_t minSize, ReadPart part) {
+    return got >= want || (part == ReadPart::Head && got >= minSize);
+}
+
+// The system's read of a regular file; anything else is refused without being opened for long
+// enough to wait on it.
+Result<std::vector<std::uint8_t>> readRegularFile(const fs::path& path, std::size_t minSize,
+                                                  std::size_t maxSize, ReadPart part);
+
+}  // namespace varn::detail
