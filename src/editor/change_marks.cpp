@@ -99,6 +99,10 @@ void TVarn_Main::showListMarks() {
     list("Uno").setMarks(std::move(marks));
 }
 
+void TVarn_Main::ChangesClick() {
+    if (onShowChangeList) onShowChangeList();
+}
+
 void TVarn_Main::followChangeMarks(const DocumentChange& change) {
     if (!document.loaded()) {
         backupImage_.reset();

@@ -337,6 +337,8 @@ const std::vector<MenuPlace>& mainMenuTree() {
         {"Redo1", "やり直し(&R)", "Edit1", false, false, "Ctrl+Y; Ctrl+Shift+Z"},
         {"Copy1", "コピー(&C)", "Edit1", true},
         {"N1", "張り付け(&P)", "Edit1"},
+        {"View1", "表示(&V)"},
+        {"Changes1", "変更一覧(&C)", "View1", false, false, "Ctrl+D"},
         {"E1", "オプション(&O)"},
         {"S1", "ヒントを表示する(&S)", "E1", false, true},
         {"N8", "新規ユニット警告の抑止(&N)", "E1", false, true},

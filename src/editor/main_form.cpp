@@ -104,6 +104,7 @@ void TVarn_Main::wireHandlers() {
     menu("Undo1").onClick = [this] { Undo1Click(); };
     menu("Redo1").onClick = [this] { Redo1Click(); };
     menu("Copy1").onClick = [this] { Copy1Click(); };
+    menu("Changes1").onClick = [this] { ChangesClick(); };
     menu("N1").onClick = [this] { N1Click(); };
     menu("S1").onClick = [this] { S1Click(); };
     menu("N8").onClick = [this] { N8Click(); };

@@ -150,6 +150,11 @@ class TVarn_Main {
     void showListMarks();
     bool unitDiffersFromBackup(int unit) const;
     bool changeMarksOn() const { return backupImage_.has_value(); }
+    // The backup as read at the last load; nothing when there is none to compare with.
+    const std::optional<std::vector<std::uint8_t>>& backupImage() const { return backupImage_; }
+    // 表示 → 変更一覧: the view opens the window of every change against the backup.
+    std::function<void()> onShowChangeList;
+    void ChangesClick();
 
     // The image's history: undo, redo and their menu items.
     void Undo1Click();

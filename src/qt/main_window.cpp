@@ -32,6 +32,7 @@
 #include <functional>
 
 #include "editor/form_arrangement.h"
+#include "qt/change_list_window.h"
 #include "qt/qt_platform.h"
 #include "qt/typing_limit.h"
 #include "unitfile/sjis_codec.h"
@@ -132,6 +133,13 @@ MainWindow::MainWindow(TVarn_Main& form, Platform& platform)
 
     form_.onWindowUpdate = [this] { applyWindowState(); };
     form_.onClose = [this] { close(); };
+    form_.onShowChangeList = [this] {
+        if (!changeList_) changeList_ = new ChangeListWindow(form_, this);
+        changeList_->refresh();
+        changeList_->show();
+        changeList_->raise();
+        changeList_->activateWindow();
+    };
     applyWindowState();
     // The key preview: every key for a widget of this window is seen before the widget gets it.
     qApp->installEventFilter(this);
@@ -143,6 +151,7 @@ MainWindow::~MainWindow() {
     for (const Followed& f : bound_) f.control->unobserve(f.id);
     form_.onWindowUpdate = nullptr;
     form_.onClose = nullptr;
+    form_.onShowChangeList = nullptr;
 }
 
 QSize MainWindow::fixedClientSize() const {
@@ -173,7 +182,9 @@ void MainWindow::buildMenus() {
         action->setCheckable(place.checkable);
         if (place.keys) {
             action->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(place.keys)));
-            shortcutActions_.push_back(action);
+            // A text box has an undo and redo of its own, which keep their keys there.
+            const std::string_view name = place.name;
+            if (name == "Undo1" || name == "Redo1") boxKeptActions_.push_back(action);
         }
         bindMenuItem(item, action);
     }
@@ -735,13 +746,13 @@ void MainWindow::countHeldModifier() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A text box keeps its own keys of the menu's shortcuts (its Ctrl+Z undoes its typing): the
-    // key then reaches the box instead of the menu.
+    // A text box keeps its own keys of undo and redo (its Ctrl+Z undoes its typing): the key then
+    // reaches the box instead of the menu.
     if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched) &&
         belongsHere(static_cast<QWidget*>(watched))) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
-        for (const QAction* action : shortcutActions_)
+        for (const QAction* action : boxKeptActions_)
             if (action->shortcuts().contains(pressed)) {
                 event->accept();
                 return true;

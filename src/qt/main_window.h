@@ -22,6 +22,7 @@ class QTabWidget;
 namespace varn {
 
 struct LayoutItem;
+class ChangeListWindow;
 
 // The main window, a view of the window model: one widget per control of the model, named like
 // it, showing what the model holds and turning what the user does into calls on the model.
@@ -79,8 +80,9 @@ class MainWindow : public QMainWindow {
     std::vector<QMetaObject::Connection> connections_;
     std::vector<HintTarget> hintTargets_;
     std::vector<std::pair<MenuItem*, QAction*>> actions_;
-    std::vector<QAction*> shortcutActions_;  // the menu items with keys of their own
+    std::vector<QAction*> boxKeptActions_;  // undo and redo, whose keys a text box keeps
     QMenu* natName_ = nullptr;
+    ChangeListWindow* changeList_ = nullptr;  // made at its first opening
     CheckBox* natTarget_ = nullptr;
     // The controls this window follows, with its observer of each.
     struct Followed {

@@ -1,10 +1,15 @@
 // The marks of what differs from the backup: exactly the controls whose values differ, with the
 // backup's value as the window shows it, and the units of the list that differ; off without a
 // backup.
+#include <algorithm>
+#include <random>
+
 #include "demo/demo_data.h"
+#include "editor/change_list.h"
 #include "support/backed_editor.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
+#include "unitfile/sjis_codec.h"
 
 namespace varn::test {
 namespace {
@@ -91,6 +96,95 @@ TEST(ChangeMarks, WithoutABackupTheMarksStayOffAndTheListSaysSo) {
     damaged.form().fillUnitList();
     damaged.confirmHitPoints(2, "1");
     EXPECT_TRUE(markedControls(damaged.form()).empty());
+}
+
+}  // namespace
+}  // namespace varn::test
+
+namespace varn::test {
+namespace {
+
+// Confirms new values into a few fields of several units, through the window.
+void changeSome(BackedEditor& e, std::mt19937& rng) {
+    for (int k = 0; k < 6; ++k) {
+        e.select(static_cast<int>(rng() % 40));
+        e.form().FormKeyDown();
+        e.form().edit("Uhp").setText(std::to_string(rng() % 100));
+        e.form().edit("Uprice").setText(std::to_string(rng() % 10000));
+        e.form().check("Plane_sap").userToggle();
+        e.form().N4Click();
+    }
+}
+
+TEST(ChangeList, ListsEveryChangedFieldAndRevertingRowsGivesTheBackupsBytesAsOneStep) {
+    std::mt19937 rng(17);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        BackedEditor e(demo::makeDemoUnitFile());
+        changeSome(e, rng);
+        const auto image = e.image();
+        auto rows = listChanges(*e.form().backupImage(), image, e.form().nationCaptions());
+        std::size_t expected = 0;
+        for (int unit = 0; unit < kUnitCount; ++unit)
+            for (const FieldDef& def : recordLayout())
+                expected +=
+                    !(decodeField(std::span(e.loaded).subspan(recordOffset(unit), kRecordSize),
+                                  def) ==
+                      decodeField(std::span(image).subspan(recordOffset(unit), kRecordSize), def));
+        ASSERT_EQ(rows.size(), expected);
+        ASSERT_FALSE(rows.empty());
+
+        std::vector<ChangeRow> chosen;
+        for (const ChangeRow& r : rows)
+            if (rng() % 2) chosen.push_back(r);
+        if (chosen.empty()) chosen.push_back(rows.front());
+        revertChanges(e.form(), chosen);
+        const auto reverted = e.image();
+        for (const ChangeRow& r : rows) {
+            const bool back = std::any_of(chosen.begin(), chosen.end(), [&](const ChangeRow& c) {
+                return c.unit == r.unit && c.def == r.def;
+            });
+            const auto off = recordOffset(r.unit) + r.def->offset;
+            if (r.def->encoding == FieldEncoding::Bit) {
+                const int mask = 1 << r.def->bit;
+                EXPECT_EQ(reverted[off] & mask, (back ? e.loaded[off] : image[off]) & mask)
+                    << r.def->key;
+            } else {
+                for (std::size_t i = 0; i < fieldSize(*r.def); ++i)
+                    EXPECT_EQ(reverted[off + i], back ? e.loaded[off + i] : image[off + i])
+                        << r.def->key;
+            }
+        }
+        EXPECT_EQ(e.undoCaption(),
+                  "元に戻す: " + std::to_string(chosen.size()) + " 件の変更の取り消し(&U)");
+        e.form().Undo1Click();
+        EXPECT_EQ(e.image(), image) << "one step takes the whole revert back";
+    }
+}
+
+TEST(ChangeList, NamesAndFiltersByUnitOrField) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    e.confirmHitPoints(22, "1");
+    NationNames names = e.form().nationCaptions();
+    names[2] = *encodeSjis("新国");
+    e.form().setNationCaptions(names);
+    auto rows = listChanges(*e.form().backupImage(), e.image(), e.form().nationCaptions());
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].label, "国名 3");
+    EXPECT_EQ(rows[0].after, "新国");
+    const auto& hp = *std::find_if(rows.begin(), rows.end(),
+                                   [](const ChangeRow& r) { return r.def && r.def->key == "hp"; });
+    EXPECT_EQ(hp.unit, 22);
+    EXPECT_EQ(hp.label, "耐久力");
+    EXPECT_EQ(hp.after, "1");
+    for (const char* filter : {"023", "23", "耐久", "hp"})
+        EXPECT_TRUE(rowMatches(hp, filter, e.image())) << filter;
+    for (const char* filter : {"024", "値段"})
+        EXPECT_FALSE(rowMatches(hp, filter, e.image())) << filter;
+    EXPECT_TRUE(rowMatches(rows[0], "国名", e.image()));
+
+    revertChanges(e.form(), std::span(rows).first(1));
+    EXPECT_EQ(e.form().nationCaptions()[2], nationNamesFromHeader(e.loaded)[2]);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 #include <climits>
@@ -91,12 +93,13 @@ TEST_F(MainWindowTest, OpensWithItsCaptionAndMenus) {
 
     QStringList onBar;
     for (QAction* a : window->menuBar()->actions()) onBar << a->objectName();
-    EXPECT_EQ(onBar, QStringList({"F1", "N4", "Edit1", "E1", "Help1"}));
+    EXPECT_EQ(onBar, QStringList({"F1", "N4", "Edit1", "View1", "E1", "Help1"}));
     EXPECT_EQ(widget<QAction>("N4")->menu(), nullptr) << "N4 is a command on the bar itself";
 
     const std::pair<const char*, QStringList> subMenus[] = {
         {"F1", {"File1", "N2", "N5", "N6", "Exit1"}},
         {"Edit1", {"Undo1", "Redo1", "Copy1", "N1"}},
+        {"View1", {"Changes1"}},
         {"E1", {"S1", "N8"}},
         {"Help1", {"N3"}},
         {"NatName", {"N7"}},
@@ -362,6 +365,34 @@ TEST(MainWindowMarks, AChangedBoxIsTintedWithTheBackupsValueAndItsUnitMarkedInTh
     EXPECT_EQ(uhp->palette().color(QPalette::Base), plain);
     EXPECT_EQ(uhp->toolTip(), u(e.form().edit("Uhp").hint()));
     EXPECT_FALSE(uno->itemData(0, Qt::FontRole).isValid());
+}
+
+TEST(MainWindowMarks, TheChangeListOpensFromTheMenuAndRevertsTheChosenRows) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    MainWindow window(e.form(), e.platform());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    e.confirmHitPoints(3, "1");
+    e.confirmHitPoints(5, "2");
+    auto* open = window.findChild<QAction*>("Changes1");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_D)});
+    open->trigger();
+    auto* list = window.findChild<QDialog*>("ChangeList");
+    ASSERT_TRUE(list && list->isVisible());
+    auto* count = list->findChild<QLabel*>("ChangeCount");
+    auto* table = list->findChild<QTableView*>("ChangeTable");
+    EXPECT_EQ(count->text(), QStringLiteral("2 件"));
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), QStringLiteral("004"));
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("耐久力"));
+
+    list->findChild<QLineEdit*>("ChangeFilter")->setText(QStringLiteral("006"));
+    EXPECT_EQ(count->text(), QStringLiteral("1 件"));
+    table->selectRow(0);
+    QTest::mouseClick(list->findChild<QPushButton*>("ChangeRevert"), Qt::LeftButton);
+    EXPECT_EQ(count->text(), QStringLiteral("0 件"));
+    EXPECT_EQ(e.image()[recordOffset(5) + 367], e.loaded[recordOffset(5) + 367]);
+    EXPECT_EQ(e.image()[recordOffset(3) + 367], 1);
 }
 
 TEST_F(MainWindowTest, KeysMadeAtOneAddressEachReachTheModel) {

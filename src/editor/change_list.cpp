@@ -1,0 +1,111 @@
+// The list of every change against the backup, its filter, and the revert of chosen rows.
+#include "editor/change_list.h"
+
+#include <algorithm>
+#include <map>
+
+#include "editor/main_form.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/field_codec.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn {
+namespace {
+
+std::span<const std::uint8_t> recordOf(std::span<const std::uint8_t> image, int unit) {
+    return image.subspan(recordOffset(unit), kRecordSize);
+}
+
+// The field's own bytes from the backup: its bit alone for a flag, else its bytes and copies.
+void copyField(std::span<std::uint8_t> to, std::span<const std::uint8_t> from,
+               const FieldDef& def) {
+    if (def.encoding == FieldEncoding::Bit) {
+        const auto mask = static_cast<std::uint8_t>(1u << def.bit);
+        to[def.offset] =
+            static_cast<std::uint8_t>((to[def.offset] & ~mask) | (from[def.offset] & mask));
+        return;
+    }
+    std::copy_n(from.begin() + def.offset, fieldSize(def), to.begin() + def.offset);
+    for (int a = 0; a < def.alsoCount; ++a) {
+        const auto at = def.alsoLowByteAt[static_cast<std::size_t>(a)];
+        to[at] = from[at];
+    }
+}
+
+std::string nationLabel(int nation) {
+    return "国名 " + std::to_string(nation + 1);
+}
+
+}  // namespace
+
+std::vector<ChangeRow> listChanges(std::span<const std::uint8_t> backup,
+                                   std::span<const std::uint8_t> image, const NationNames& names) {
+    std::vector<ChangeRow> rows;
+    const NationNames was = nationNamesFromHeader(backup.first(kHeaderSize));
+    for (int k = 0; k < kNationCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (was[i] != names[i])
+            rows.push_back(
+                {-1, nullptr, k, nationLabel(k), decodeSjis(was[i]), decodeSjis(names[i])});
+    }
+    for (int unit = 0; unit < kUnitCount; ++unit) {
+        const auto then = recordOf(backup, unit);
+        const auto now = recordOf(image, unit);
+        if (std::equal(then.begin(), then.end(), now.begin())) continue;
+        for (const FieldDef& def : recordLayout()) {
+            if (decodeField(then, def) == decodeField(now, def)) continue;
+            rows.push_back({unit, &def, -1, std::string(def.label), shownValueText(then, def),
+                            shownValueText(now, def)});
+        }
+    }
+    return rows;
+}
+
+bool rowMatches(const ChangeRow& row, const std::string& filter,
+                std::span<const std::uint8_t> image) {
+    if (filter.empty()) return true;
+    if (row.unit < 0) return row.label.find(filter) != std::string::npos;
+    const std::string code = threeDigitCode(row.unit + 1);
+    const std::string name =
+        decodeSjis(std::string(textField(recordOf(image, row.unit).first(kTextFieldSize))));
+    return code == filter || std::to_string(row.unit + 1) == filter ||
+           name.find(filter) != std::string::npos || row.label.find(filter) != std::string::npos ||
+           row.def->key.find(filter) != std::string_view::npos;
+}
+
+void revertChanges(TVarn_Main& form, std::span<const ChangeRow> rows) {
+    const auto& backup = form.backupImage();
+    if (form.readOnly() || !form.document.loaded() || !backup || rows.empty()) return;
+    form.sendEditEvent(EditEvent::Leaving);
+    UnitDocument& document = form.document;
+    std::map<int, std::vector<const FieldDef*>> byUnit;
+    NationNames names = form.nationCaptions();
+    const NationNames was = nationNamesFromHeader(std::span(*backup).first(kHeaderSize));
+    bool namesChanged = false;
+    for (const ChangeRow& row : rows) {
+        if (row.unit >= 0) {
+            byUnit[row.unit].push_back(row.def);
+        } else {
+            names[static_cast<std::size_t>(row.nation)] = was[static_cast<std::size_t>(row.nation)];
+            namesChanged = true;
+        }
+    }
+    {
+        const auto step = document.beginStep(std::to_string(rows.size()) + " 件の変更の取り消し");
+        for (const auto& [unit, defs] : byUnit) {
+            std::vector<std::uint8_t> record(document.record(unit).begin(),
+                                             document.record(unit).end());
+            for (const FieldDef* def : defs) copyField(record, recordOf(*backup, unit), *def);
+            document.replaceRecord(unit, record);
+        }
+        if (namesChanged) {
+            form.setNationCaptions(names);
+            document.setNationNames(names);
+        }
+    }
+    for (const auto& entry : byUnit) form.refreshUnitListItem(entry.first);
+    form.showUnit(std::clamp(form.currentUnit, 0, kUnitCount - 1));
+    form.sendEditEvent(EditEvent::Restored);
+}
+
+}  // namespace varn

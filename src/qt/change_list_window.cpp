@@ -1,0 +1,128 @@
+#include "qt/change_list_window.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "editor/main_form.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn {
+
+void ChangeListModel::setRows(std::vector<ChangeRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int ChangeListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ChangeListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 4;
+}
+
+QVariant ChangeListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    const ChangeRow& r = rows_[static_cast<std::size_t>(index.row())];
+    switch (index.column()) {
+        case 0:
+            return r.unit < 0 ? QStringLiteral("国名")
+                              : QString::fromStdString(threeDigitCode(r.unit + 1));
+        case 1:
+            return QString::fromStdString(r.label);
+        case 2:
+            return QString::fromStdString(r.before);
+        default:
+            return QString::fromStdString(r.after);
+    }
+}
+
+QVariant ChangeListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    static const char* const kHeads[] = {"ユニット", "項目", "元の値", "現在の値"};
+    return QString::fromUtf8(kHeads[section]);
+}
+
+ChangeListWindow::ChangeListWindow(TVarn_Main& form, QWidget* parent)
+    : QDialog(parent), form_(form) {
+    setObjectName(QStringLiteral("ChangeList"));
+    setWindowTitle(QStringLiteral("変更一覧"));
+    filter_ = new QLineEdit(this);
+    filter_->setObjectName(QStringLiteral("ChangeFilter"));
+    filter_->setPlaceholderText(QStringLiteral("ユニット（番号・名前）または項目で絞り込み"));
+    filter_->setAccessibleName(QStringLiteral("絞り込み"));
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("ChangeCount"));
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("ChangeTable"));
+    table_->setModel(&model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setColumnWidth(0, 70);
+    table_->setColumnWidth(1, 170);
+    table_->setColumnWidth(2, 160);
+    revert_ = new QPushButton(QStringLiteral("元に戻す"), this);
+    revert_->setObjectName(QStringLiteral("ChangeRevert"));
+    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(filter_, 1);
+    top->addWidget(count_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(revert_);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttons);
+    resize(640, 420);
+
+    connect(filter_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(revert_, &QPushButton::clicked, this, [this] { revertSelected(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    listener_ = form_.document.addListener([this](const DocumentChange&) {
+        if (isVisible()) refresh();
+    });
+    refresh();
+}
+
+ChangeListWindow::~ChangeListWindow() {
+    form_.document.removeListener(listener_);
+}
+
+void ChangeListWindow::refresh() {
+    const auto& backup = form_.backupImage();
+    if (!backup || !form_.document.loaded()) {
+        model_.setRows({});
+        count_->setText(QStringLiteral("バックアップがないため、変更は表示できません。"));
+        revert_->setEnabled(false);
+        return;
+    }
+    const auto image = std::span<const std::uint8_t>(form_.document.image().bytes);
+    std::vector<ChangeRow> rows = listChanges(*backup, image, form_.nationCaptions());
+    const std::string filter = filter_->text().trimmed().toStdString();
+    std::erase_if(rows, [&](const ChangeRow& r) { return !rowMatches(r, filter, image); });
+    count_->setText(QStringLiteral("%1 件").arg(rows.size()));
+    model_.setRows(std::move(rows));
+    revert_->setEnabled(!form_.readOnly() && model_.rowCount() > 0);
+}
+
+void ChangeListWindow::revertSelected() {
+    std::vector<ChangeRow> chosen;
+    for (const QModelIndex& i : table_->selectionModel()->selectedRows())
+        chosen.push_back(model_.rows()[static_cast<std::size_t>(i.row())]);
+    revertChanges(form_, chosen);
+    refresh();
+}
+
+}  // namespace varn
