@@ -20,7 +20,7 @@ run: TESTS = OFF
 SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: deps configure build asan windows test run bench fuzz package format clean
+.PHONY: deps configure build asan windows test run run-windows bench fuzz package format clean
 
 deps:
 	./tools/install-deps.sh $(DEPS)
@@ -50,6 +50,12 @@ test: build asan windows
 	./tools/wine-run.sh $(WIN_BUILD)/wine-prefix $(WIN_BUILD)/src/varn-unit.exe --help >/dev/null
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	./tests/same_output_test.sh $(BUILD) $(WIN_BUILD)
+
+# The Windows editor under Wine on the present display, on a demo folder generated once inside the
+# Windows tree, in a Japanese locale (Wine's menus and message boxes then have a Japanese font).
+run-windows: windows
+	[ -d $(WIN_BUILD)/demo ] || (cd $(WIN_BUILD) && $(CURDIR)/tools/wine-run.sh wine-prefix tools/varn-demo.exe demo)
+	cd $(WIN_BUILD)/demo && WINEPREFIX=$(abspath $(WIN_BUILD))/wine-prefix WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL= wine ../src/varn-editor.exe
 
 # The demo folder is generated once inside the build tree and kept between runs.
 run: build

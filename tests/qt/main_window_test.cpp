@@ -34,6 +34,7 @@
 #include "qt/main_window.h"
 #include "support/backed_editor.h"
 #include "support/form_fixture.h"
+#include "support/typing_cases.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn::test {
@@ -176,24 +177,8 @@ TEST_F(MainWindowTest, EveryControlHasOneWidgetOfItsKind) {
     EXPECT_EQ(widget<QWidget>("Uname")->accessibleDescription(), u(f.form.edit("Uname").hint()));
 }
 
-struct TypingCase {
-    const char* box;
-    const char* start;  // UTF-8
-    bool atFront;       // the caret at the start instead of the end
-    const char* typed;
-    const char* expected;
-    int caret;
-};
-
 TEST_F(MainWindowTest, TypingIntoTheBoxesObeysTheirRules) {
-    const TypingCase cases[] = {
-        {"Udef_high", "", false, "a", "", 0},        {"Udef_high", "12", false, "3", "12", 2},
-        {"Udef_high", "12", true, "3", "31", 1},     {"Umove1", "", false, "１", "", 0},
-        {"Umove1", "4", false, "１", "4", 1},        {"Skym1", "", false, "ab12", "12", 2},
-        {"Uprice", "", false, "123456", "12345", 5}, {"Lod2", "9", false, "-5.", "95", 2},
-        {"Uname", "", false, "歩兵A", "歩兵A", 3},
-    };
-    for (const TypingCase& c : cases) {
+    for (const TypingCase& c : kTypingCases) {
         SCOPED_TRACE(std::string(c.box) + " <- " + c.typed);
         EditBox& model = f.form.edit(c.box);
         model.setText(sj(c.start));

@@ -1,0 +1,116 @@
+#include "win32/editor_app.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/instance_lock.h"
+#include "app/settings_location.h"
+#include "app/start_arguments.h"
+#include "document/unit_document.h"
+#include "editor/main_form.h"
+#include "install_layout.h"
+#include "unitfile/path_text.h"
+#include "varn_version.h"
+#include "win32/main_window.h"
+#include "win32/wide_text.h"
+#include "win32/win32_platform.h"
+
+namespace varn::win32 {
+namespace {
+
+// The arguments after the program's name, as UTF-8.
+std::vector<std::string> arguments() {
+    std::vector<std::string> args;
+    int count = 0;
+    if (LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i) args.push_back(utf8FromWide(wide[i]));
+        ::LocalFree(wide);
+    }
+    return args;
+}
+
+std::filesystem::path programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return std::filesystem::path(path).parent_path();
+}
+
+// The delivered default settings file of an installed editor; empty in the build tree.
+std::filesystem::path installedSettings() {
+    std::error_code ec;
+    const std::filesystem::path p =
+        (programFolder() / pathFromText(kInstalledSettingsFromProgram)).lexically_normal();
+    return std::filesystem::is_regular_file(p, ec) ? p : std::filesystem::path();
+}
+
+// A program without a console shows what --help and --version print in a box.
+void tell(const std::string& text, UINT icon) {
+    ::MessageBoxW(nullptr, wideFromUtf8(text).c_str(), L"varn-editor", MB_OK | icon);
+}
+
+}  // namespace
+
+int runEditor() {
+    const std::vector<std::string> args = arguments();
+    std::vector<const char*> pointers;
+    for (const std::string& a : args) pointers.push_back(a.c_str());
+    const StartArguments start = parseStartArguments(pointers);
+    switch (start.action) {
+        case StartArguments::Action::Help:
+            tell(startUsage(), MB_ICONINFORMATION);
+            return 0;
+        case StartArguments::Action::Version:
+            tell(std::string("varn-editor ") + kVersion, MB_ICONINFORMATION);
+            return 0;
+        case StartArguments::Action::Refused:
+            tell(start.problem + "\n" + kStartUsageLine + "（詳しくは --help）", MB_ICONERROR);
+            return 2;
+        case StartArguments::Action::Run:
+            break;
+    }
+    // The lock is taken first and kept until the very end, whatever the window does.
+    InstanceLock lock = InstanceLock::acquire();
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                        ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    try {
+        Win32Platform platform(instance);
+        UnitDocument formDocument;
+        TVarn_Main form(formDocument, platform, lock.readOnly());
+        MainWindow window(form, instance);
+        platform.setOwner(window.handle());
+        form.FormCreate({start.target, installedSettings(), userSettingsFolder()});
+        if (form.quitAtStart || !::IsWindow(window.handle())) return 0;
+        window.show();
+        // Read-only for a reason other than another editor: said once, in the window.
+        if (!lock.problem().empty()) platform.notice(lock.problem() + "\n参照専用で起動しました。");
+        MSG msg;
+        while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (window.preview(msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        ::MessageBoxW(nullptr, wideFromUtf8(e.what()).c_str(), wideFromUtf8(kAppTitle).c_str(),
+                      MB_OK | MB_ICONERROR);
+    }
+    return 0;
+}
+
+}  // namespace varn::win32

@@ -1,0 +1,770 @@
+#include "win32/main_window.h"
+
+#include <commctrl.h>
+#include <imm.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cassert>
+
+#include "editor/form_arrangement.h"
+#include "win32/control_ids.h"
+#include "win32/fonts.h"
+#include "win32/menu_keys.h"
+#include "win32/wide_text.h"
+
+namespace varn::win32 {
+namespace {
+
+constexpr const char* kUnencodableNote = "Shift-JIS で表せない文字は入力できません。";
+constexpr UINT kActivated = WM_APP + 1;  // the window became active: told to the model after
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
+constexpr Aspect kAllAspects[] = {Aspect::Text,    Aspect::Checked, Aspect::Items,
+                                  Aspect::Index,   Aspect::Caption, Aspect::Hint,
+                                  Aspect::Visible, Aspect::Enabled, Aspect::Placeholder,
+                                  Aspect::Size,    Aspect::Picture, Aspect::Page};
+
+std::wstring windowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+RECT placeIn(const RECT& origin, const Rect& r) {
+    return RECT{origin.left + r.left, origin.top + r.top, origin.left + r.left + r.width,
+                origin.top + r.top + r.height};
+}
+
+HWND child(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
+           const RECT& place, HWND parent, int id, HINSTANCE instance) {
+    return ::CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
+                             place.top, place.right - place.left, place.bottom - place.top, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+}
+
+// A push button that acts on mouse-down acts for every mouse button and has no click.
+LRESULT CALLBACK mouseDownButton(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR data) {
+    auto* button = reinterpret_cast<PushButton*>(data);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            if (button->onMouseDown) {
+                button->onMouseDown();
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(TVarn_Main& form, HINSTANCE instance) : form_(form), instance_(instance) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kMainWindowClass;
+    wc.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = wc.hIcon;
+    ::RegisterClassExW(&wc);
+
+    buildMenus();
+    const Size client = mainFormClientSize();
+    RECT frame{0, 0, client.width, client.height};
+    ::AdjustWindowRectEx(&frame, kStyle, TRUE, kExStyle);
+    hwnd_ = ::CreateWindowExW(kExStyle, kMainWindowClass, wideFromUtf8(kAppTitle).c_str(), kStyle,
+                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                              frame.bottom - frame.top, nullptr, menuBar_, instance, this);
+    // The menu bar may take more than one line's height: the client area is made whole.
+    RECT got;
+    ::GetClientRect(hwnd_, &got);
+    if (got.bottom != client.height)
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left,
+                       frame.bottom - frame.top + client.height - got.bottom,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
+
+    tooltip_ =
+        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
+    ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+    ::SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
+    ::SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
+    note_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
+    ::SendMessageW(note_, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
+
+    buildWidgets();
+
+    form_.onWindowUpdate = [this] { applyWindowState(); };
+    form_.onClose = [this] { ::SendMessageW(hwnd_, WM_CLOSE, 0, 0); };
+    applyWindowState();
+}
+
+MainWindow::~MainWindow() {
+    for (const Followed& f : bound_) f.control->unobserve(f.id);
+    form_.onWindowUpdate = nullptr;
+    form_.onClose = nullptr;
+    if (::IsWindow(hwnd_)) {
+        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        ::DestroyWindow(hwnd_);
+    }
+    if (nationPopup_) ::DestroyMenu(nationPopup_);
+    if (accelerators_) ::DestroyAcceleratorTable(accelerators_);
+    if (boxAccelerators_) ::DestroyAcceleratorTable(boxAccelerators_);
+    for (const auto& [px, f] : fonts_) ::DeleteObject(f);
+}
+
+HFONT MainWindow::font(int pixels) {
+    auto it = fonts_.find(pixels);
+    if (it == fonts_.end()) it = fonts_.emplace(pixels, createWindowFont(pixels)).first;
+    return it->second;
+}
+
+void MainWindow::follow(Control& control, Control::Observer observer) {
+    bound_.push_back({&control, control.observe(observer), observer});
+}
+
+void MainWindow::buildMenus() {
+    menuBar_ = ::CreateMenu();
+    std::map<std::string, HMENU> menus;
+    std::vector<ACCEL> keys;
+    std::vector<ACCEL> boxKeys;
+    for (const MenuPlace& place : mainMenuTree()) {
+        MenuItem& item = form_.menu(place.name);
+        const std::wstring caption = wideFromUtf8(item.caption());
+        const int id = menuCommandId(place.name);
+        HMENU parent = place.parent ? menus.at(place.parent) : menuBar_;
+        if (place.separatorBefore) ::AppendMenuW(parent, MF_SEPARATOR, 0, nullptr);
+        if (hasMenuChildren(place.name)) {
+            HMENU sub = ::CreatePopupMenu();
+            menus[place.name] = sub;
+            ::AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub),
+                          caption.c_str());
+            continue;
+        }
+        // A command with keys of its own shows them after a tab, as menus do.
+        const std::wstring keyText = place.keys ? L"\t" + menuKeyText(place.keys) : L"";
+        ::AppendMenuW(parent, MF_STRING, static_cast<UINT_PTR>(id), (caption + keyText).c_str());
+        const std::vector<ACCEL> own = menuAccelerators(place.keys, id);
+        keys.insert(keys.end(), own.begin(), own.end());
+        // A text box has an undo and redo of its own, which keep their keys there.
+        const std::string_view name = place.name;
+        if (name != "Undo1" && name != "Redo1")
+            boxKeys.insert(boxKeys.end(), own.begin(), own.end());
+        menuItems_[id] = &item;
+        follow(item, [this, &item, parent, id, keyText](Aspect a, int) {
+            if (a == Aspect::Caption) {
+                // The text alone: the item keeps its greyed and checked state.
+                std::wstring text = wideFromUtf8(item.caption()) + keyText;
+                MENUITEMINFOW info{};
+                info.cbSize = sizeof info;
+                info.fMask = MIIM_STRING;
+                info.dwTypeData = text.data();
+                ::SetMenuItemInfoW(parent, static_cast<UINT>(id), FALSE, &info);
+                if (hwnd_ && parent == menuBar_) ::DrawMenuBar(hwnd_);
+            }
+            if (a == Aspect::Checked)
+                ::CheckMenuItem(parent, static_cast<UINT>(id),
+                                MF_BYCOMMAND | (item.checked() ? MF_CHECKED : MF_UNCHECKED));
+            if (a == Aspect::Enabled) {
+                ::EnableMenuItem(parent, static_cast<UINT>(id),
+                                 MF_BYCOMMAND | (item.enabled() ? MF_ENABLED : MF_GRAYED));
+                if (hwnd_ && parent == menuBar_) ::DrawMenuBar(hwnd_);
+            }
+        });
+    }
+
+    if (!keys.empty())
+        accelerators_ = ::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    if (!boxKeys.empty())
+        boxAccelerators_ =
+            ::CreateAcceleratorTableW(boxKeys.data(), static_cast<int>(boxKeys.size()));
+
+    // The pop-up of the nation boxes; it acts on the box it was opened on.
+    nationPopup_ = ::CreatePopupMenu();
+    for (const MenuPlace& place : nationPopupMenu()) {
+        MenuItem& item = form_.menu(place.name);
+        const int id = menuCommandId(place.name);
+        ::AppendMenuW(nationPopup_, MF_STRING, static_cast<UINT_PTR>(id),
+                      wideFromUtf8(item.caption()).c_str());
+        menuItems_[id] = &item;
+        HMENU popup = nationPopup_;
+        follow(item, [&item, popup, id](Aspect a, int) {
+            if (a == Aspect::Enabled)
+                ::EnableMenuItem(popup, static_cast<UINT>(id),
+                                 MF_BYCOMMAND | (item.enabled() ? MF_ENABLED : MF_GRAYED));
+        });
+    }
+}
+
+void MainWindow::buildWidgets() {
+    const auto& layout = mainFormLayout();
+    widgets_.resize(layout.size());
+    // Where each container's inside starts, in the main window's client coordinates, and the
+    // page a container stands on.
+    std::map<std::string, std::pair<RECT, int>> containers;
+    containers[std::string()] = {RECT{0, 0, 0, 0}, -1};
+    int pageCount = 0;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const LayoutItem& item = layout[i];
+        const auto& [origin, page] = containers.at(item.parent);
+        Widget& w = widgets_[i];
+        w.item = &item;
+        w.page = page;
+        const int id = kFirstControlId + static_cast<int>(i);
+        if (item.kind == LayoutKind::Page) {
+            assert(tabs_);
+            TCITEMW tab{};
+            tab.mask = TCIF_TEXT;
+            std::wstring title = wideFromUtf8(item.text);
+            tab.pszText = title.data();
+            ::SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(pageCount),
+                           reinterpret_cast<LPARAM>(&tab));
+            RECT inside;
+            ::GetWindowRect(tabs_, &inside);
+            ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&inside), 2);
+            RECT display{0, 0, inside.right - inside.left, inside.bottom - inside.top};
+            TabCtrl_AdjustRect(tabs_, FALSE, &display);
+            ::OffsetRect(&display, inside.left, inside.top);
+            containers[item.name] = {display, pageCount};
+            ++pageCount;
+            continue;
+        }
+        const RECT place = placeIn(origin, item.rect);
+        w.hwnd = makeWidget(item, place, id);
+        if (item.kind == LayoutKind::Group || item.kind == LayoutKind::Frame ||
+            item.kind == LayoutKind::Tabs)
+            containers[item.name] = {place, page};
+        if (item.kind == LayoutKind::Control || item.kind == LayoutKind::Tabs)
+            w.control = form_.find(item.name);
+        ::SendMessageW(w.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
+        if (!item.hint.empty())
+            addHint(w.hwnd, wideFromUtf8(item.hint));
+        else if (w.control)
+            addHint(w.hwnd, std::wstring());
+    }
+    // Show what the model holds now that every widget has its place and font.
+    for (const Followed& f : bound_)
+        for (Aspect a : kAllAspects) f.observer(a, -1);
+    if (tabs_) showPage(form_.page("Unation_grp").activePage());
+}
+
+HWND MainWindow::makeWidget(const LayoutItem& item, const RECT& place, int id) {
+    const std::wstring text = wideFromUtf8(item.text);
+    switch (item.kind) {
+        case LayoutKind::Group:
+            return child(L"BUTTON", withoutMnemonics(text), BS_GROUPBOX, 0, place, hwnd_, id,
+                         instance_);
+        case LayoutKind::Frame:
+            return child(L"STATIC", L"", SS_ETCHEDFRAME, 0, place, hwnd_, id, instance_);
+        case LayoutKind::Label: {
+            DWORD style = SS_NOPREFIX | (item.align == Align::Center ? SS_CENTER : SS_LEFT);
+            if (text.find(L'\n') == std::wstring::npos) style |= SS_CENTERIMAGE;
+            // A label with a hint of its own takes the mouse, so that its tooltip shows.
+            if (!item.hint.empty()) style |= SS_NOTIFY;
+            return child(L"STATIC", text, style, 0, place, hwnd_, id, instance_);
+        }
+        case LayoutKind::Tabs: {
+            tabs_ = child(WC_TABCONTROLW, L"", WS_TABSTOP | WS_CLIPSIBLINGS, 0, place, hwnd_, id,
+                          instance_);
+            ::SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
+            PageControl& pages = form_.page(item.name);
+            follow(pages, [this, &pages](Aspect a, int) {
+                if (a == Aspect::Page)
+                    showPage(pages.activePage());
+                else
+                    commonAspect(pages, tabs_, a);
+            });
+            return tabs_;
+        }
+        case LayoutKind::Control:
+            return makeControl(*form_.find(item.name), place, id);
+        case LayoutKind::Page:
+            break;
+    }
+    return nullptr;
+}
+
+HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
+    switch (control.kind()) {
+        case ControlKind::Edit: {
+            auto& box = static_cast<EditBox&>(control);
+            HWND edit = child(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place,
+                              hwnd_, id, instance_);
+            if (box.inputMethodOff) ::ImmAssociateContextEx(edit, nullptr, 0);
+            follow(box, [this, &box, edit](Aspect a, int) {
+                if (a == Aspect::Text)
+                    showEditText(box, edit);
+                else
+                    commonAspect(box, edit, a);
+            });
+            return edit;
+        }
+        case ControlKind::Check: {
+            auto& box = static_cast<CheckBox&>(control);
+            HWND check =
+                child(L"BUTTON", L"", WS_TABSTOP | BS_CHECKBOX, 0, place, hwnd_, id, instance_);
+            follow(box, [this, &box, check](Aspect a, int) {
+                if (a == Aspect::Checked)
+                    ::SendMessageW(check, BM_SETCHECK, box.checked() ? BST_CHECKED : BST_UNCHECKED,
+                                   0);
+                else if (a == Aspect::Caption)
+                    ::SetWindowTextW(check, withoutMnemonics(wideFromSjis(box.caption())).c_str());
+                else
+                    commonAspect(box, check, a);
+            });
+            return check;
+        }
+        case ControlKind::List: {
+            auto& list = static_cast<ComboList&>(control);
+            RECT dropped = place;
+            dropped.bottom += 2 + list.dropDownRows * (place.bottom - place.top - 6);
+            HWND combo = child(L"COMBOBOX", L"",
+                               (list.tabStop ? WS_TABSTOP : 0) | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
+                               dropped, hwnd_, id, instance_);
+            ::SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
+            ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                           place.bottom - place.top - 6);
+            if (list.inputMethodOff) ::ImmAssociateContextEx(combo, nullptr, 0);
+            follow(list, [this, &list, combo](Aspect a, int index) {
+                settingText_ = true;
+                switch (a) {
+                    case Aspect::Items:
+                        showListItems(list, combo);
+                        break;
+                    case Aspect::Item:
+                        if (index >= 0 && index < list.count()) {
+                            const std::wstring text =
+                                wideFromSjis(list.items()[static_cast<std::size_t>(index)]);
+                            ::SendMessageW(combo, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+                            ::SendMessageW(combo, CB_INSERTSTRING, static_cast<WPARAM>(index),
+                                           reinterpret_cast<LPARAM>(text.c_str()));
+                            ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(list.index()),
+                                           0);
+                        }
+                        break;
+                    case Aspect::Index:
+                        ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(list.index()), 0);
+                        break;
+                    case Aspect::Placeholder:
+                        ::SendMessageW(
+                            combo, CB_SETCUEBANNER, 0,
+                            reinterpret_cast<LPARAM>(wideFromSjis(list.placeholder()).c_str()));
+                        break;
+                    default:
+                        commonAspect(list, combo, a);
+                        break;
+                }
+                settingText_ = false;
+            });
+            return combo;
+        }
+        case ControlKind::Button: {
+            auto& button = static_cast<PushButton&>(control);
+            HWND push = child(L"BUTTON", withoutMnemonics(wideFromUtf8(button.caption())),
+                              BS_PUSHBUTTON, 0, place, hwnd_, id, instance_);
+            ::SetWindowSubclass(push, mouseDownButton, 1, reinterpret_cast<DWORD_PTR>(&button));
+            follow(button, [this, &button, push](Aspect a, int) { commonAspect(button, push, a); });
+            return push;
+        }
+        case ControlKind::Image: {
+            auto& image = static_cast<ImageBox&>(control);
+            pictures_.push_back(std::make_unique<PictureView>(hwnd_, place, id, instance_));
+            PictureView* view = pictures_.back().get();
+            view->onClick = [&image] {
+                if (image.onClick) image.onClick();
+            };
+            follow(image, [this, &image, view](Aspect a, int) {
+                if (a == Aspect::Size) {
+                    ::SetWindowPos(view->handle(), nullptr, 0, 0, image.width(), image.height(),
+                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                } else if (a == Aspect::Picture) {
+                    if (image.picturePath().empty() || !view->picture().load(image.picturePath()))
+                        view->picture().clear();
+                    view->refresh();
+                } else {
+                    commonAspect(image, view->handle(), a);
+                }
+            });
+            return view->handle();
+        }
+        case ControlKind::Pages:
+        case ControlKind::Menu:
+            break;
+    }
+    return nullptr;
+}
+
+void MainWindow::commonAspect(const Control& control, HWND hwnd, Aspect aspect) {
+    switch (aspect) {
+        case Aspect::Hint:
+            setHint(hwnd, wideFromUtf8(control.hint()));
+            break;
+        case Aspect::Visible: {
+            const auto it = std::find_if(widgets_.begin(), widgets_.end(),
+                                         [hwnd](const Widget& w) { return w.hwnd == hwnd; });
+            const bool onPage = it == widgets_.end() || it->page < 0 ||
+                                it->page == form_.page("Unation_grp").activePage();
+            ::ShowWindow(hwnd, control.visible() && onPage ? SW_SHOWNA : SW_HIDE);
+            break;
+        }
+        case Aspect::Enabled:
+            ::EnableWindow(hwnd, control.enabled());
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::addHint(HWND hwnd, const std::wstring& text) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
+    std::wstring copy = text;
+    tool.lpszText = copy.data();
+    ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void MainWindow::setHint(HWND hwnd, const std::wstring& text) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
+    std::wstring copy = text;
+    tool.lpszText = copy.data();
+    ::SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void MainWindow::showEditText(const EditBox& box, HWND edit) {
+    const std::wstring text = wideFromSjis(box.text());
+    if (windowText(edit) == text) return;
+    settingText_ = true;
+    ::SetWindowTextW(edit, text.c_str());
+    settingText_ = false;
+    // A rule that changed what was just typed leaves the caret where the typing left it; a value
+    // the program shows in a box the user is not in is shown from its start.
+    if (typingIn_ == edit) {
+        const int caret = std::min<int>(typedCaret_, static_cast<int>(text.size()));
+        ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+    } else if (::GetFocus() != edit) {
+        ::SendMessageW(edit, EM_SETSEL, 0, 0);
+    }
+}
+
+void MainWindow::userEdited(EditBox& box, HWND edit) {
+    std::wstring typed = windowText(edit);
+    DWORD start = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    int caret = static_cast<int>(start);
+    if (box.maxBytes > 0) {
+        const bool cut = limitTypedText(typed, caret, std::max(box.maxBytes, box.text().size()));
+        if (cut) {
+            settingText_ = true;
+            ::SetWindowTextW(edit, typed.c_str());
+            ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+            settingText_ = false;
+            showNote(edit, typingLimitNote(box.maxBytes));
+        }
+    }
+    const auto bytes = sjisFromWide(typed);
+    if (!bytes) {
+        // The model keeps its text; the box goes back to it, the caret before the refused input.
+        const std::wstring kept = wideFromSjis(box.text());
+        settingText_ = true;
+        ::SetWindowTextW(edit, kept.c_str());
+        const int back = std::clamp(caret - static_cast<int>(typed.size() - kept.size()), 0,
+                                    static_cast<int>(kept.size()));
+        ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(back), back);
+        settingText_ = false;
+        showNote(edit, wideFromUtf8(kUnencodableNote));
+        return;
+    }
+    HWND const outer = typingIn_;
+    typingIn_ = edit;
+    typedCaret_ = caret;
+    box.setText(*bytes);
+    showEditText(box, edit);
+    typingIn_ = outer;
+}
+
+void MainWindow::showNote(HWND below, const std::wstring& note) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    std::wstring copy = note;
+    tool.lpszText = copy.data();
+    ::SendMessageW(note_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(note_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    RECT r;
+    ::GetWindowRect(below, &r);
+    ::SendMessageW(note_, TTM_TRACKPOSITION, 0, MAKELPARAM(r.left, r.bottom));
+    ::SendMessageW(note_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    ::SetTimer(hwnd_, 1, 3000, nullptr);
+}
+
+void MainWindow::showListItems(const ComboList& list, HWND combo) {
+    ::SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : list.items()) {
+        const std::wstring text = wideFromSjis(item);
+        ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(list.index()), 0);
+    ::SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(combo, nullptr, TRUE);
+}
+
+void MainWindow::showPage(int page) {
+    if (tabs_) ::SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    for (const Widget& w : widgets_) {
+        if (w.page < 0 || !w.hwnd) continue;
+        const bool visible = w.page == page && (!w.control || w.control->visible());
+        ::ShowWindow(w.hwnd, visible ? SW_SHOWNA : SW_HIDE);
+    }
+}
+
+void MainWindow::show() {
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::UpdateWindow(hwnd_);
+    shown_ = true;
+    reportGeometry();
+}
+
+void MainWindow::applyWindowState() {
+    const WindowState& state = form_.window();
+    const std::wstring caption = wideFromUtf8(state.caption);
+    if (caption != shownCaption_) {
+        shownCaption_ = caption;
+        ::SetWindowTextW(hwnd_, caption.c_str());
+    }
+    if (!reportingGeometry_) setFixedPlace(state.left, state.top);
+    if (state.showHints != hintsShown_) {
+        hintsShown_ = state.showHints;
+        ::SendMessageW(tooltip_, TTM_ACTIVATE, hintsShown_, 0);
+    }
+}
+
+void MainWindow::setFixedPlace(int left, int top) {
+    // A place no screen shows (a settings file from another machine) is moved onto the primary
+    // screen, and the settings are told where the window is.
+    POINT place{left, top};
+    if (!::MonitorFromPoint(place, MONITOR_DEFAULTTONULL)) {
+        RECT work;
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        place = POINT{work.left, work.top};
+    }
+    RECT now;
+    ::GetWindowRect(hwnd_, &now);
+    if (now.left != place.x || now.top != place.y)
+        ::SetWindowPos(hwnd_, nullptr, place.x, place.y, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::reportGeometry() {
+    if (!shown_) return;
+    RECT frame;
+    ::GetWindowRect(hwnd_, &frame);
+    const WindowState& state = form_.window();
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    if (frame.left == state.left && frame.top == state.top && width == state.width &&
+        height == state.height)
+        return;
+    reportingGeometry_ = true;
+    form_.setGeometry(frame.left, frame.top, width, height);
+    reportingGeometry_ = false;
+}
+
+bool MainWindow::preview(MSG& msg) {
+    if (!::IsWindow(hwnd_)) return false;
+    if (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd)) return false;
+    return previewKey(msg) || ::IsDialogMessageW(hwnd_, &msg);
+}
+
+namespace {
+
+bool isModifierKey(WPARAM key) {
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN ||
+           key == VK_RWIN;
+}
+
+bool isEditBox(HWND hwnd) {
+    wchar_t cls[16];
+    return ::GetClassNameW(hwnd, cls, 16) && ::_wcsicmp(cls, L"Edit") == 0;
+}
+
+}  // namespace
+
+void MainWindow::countHeldModifier() {
+    if (!heldModifier_) return;
+    heldModifier_ = false;
+    form_.FormKeyDown();
+}
+
+bool MainWindow::previewKey(MSG& msg) {
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (up && isModifierKey(msg.wParam)) countHeldModifier();
+    if (!down) return false;
+    // The keys of a menu command are no edit, except undo's and redo's in a text box, which
+    // keeps them (its Ctrl+Z undoes its typing): the key then reaches the box and counts.
+    HACCEL keys = isEditBox(msg.hwnd) ? boxAccelerators_ : accelerators_;
+    if (keys && ::TranslateAcceleratorW(hwnd_, keys, &msg)) {
+        heldModifier_ = false;
+        return true;
+    }
+    // The key preview: every other key for a control of this window is seen before the
+    // control; a modifier pressed alone counts when it is let go or the next key comes.
+    if (isModifierKey(msg.wParam)) {
+        heldModifier_ = true;
+    } else {
+        countHeldModifier();
+        form_.FormKeyDown();
+    }
+    return false;
+}
+
+void MainWindow::command(int id, int code, HWND from) {
+    if (const auto it = menuItems_.find(id); it != menuItems_.end() && !from) {
+        MenuItem& item = *it->second;
+        if (!item.enabled()) return;  // as the menu offers it: a greyed command does nothing
+        if (item.name() == "N7") {
+            if (natTarget_) form_.N7Click(*natTarget_);
+        } else if (item.onClick) {
+            item.onClick();
+        }
+        return;
+    }
+    const int index = id - kFirstControlId;
+    if (index < 0 || index >= static_cast<int>(widgets_.size())) return;
+    Control* control = widgets_[static_cast<std::size_t>(index)].control;
+    if (!control || settingText_) return;
+    switch (control->kind()) {
+        case ControlKind::Edit:
+            if (code == EN_CHANGE) userEdited(static_cast<EditBox&>(*control), from);
+            break;
+        case ControlKind::Check:
+            if (code == BN_CLICKED) static_cast<CheckBox*>(control)->userToggle();
+            break;
+        case ControlKind::List:
+            if (code == CBN_SELCHANGE) {
+                auto& list = static_cast<ComboList&>(*control);
+                list.userChoose(static_cast<int>(::SendMessageW(from, CB_GETCURSEL, 0, 0)));
+                settingText_ = true;
+                ::SendMessageW(from, CB_SETCURSEL, static_cast<WPARAM>(list.index()), 0);
+                settingText_ = false;
+            }
+            break;
+        case ControlKind::Button: {
+            auto& button = static_cast<PushButton&>(*control);
+            if (code == BN_CLICKED && button.onClick) button.onClick();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void MainWindow::contextMenu(HWND from, LPARAM at) {
+    const int index = ::GetDlgCtrlID(from) - kFirstControlId;
+    if (index < 0 || index >= static_cast<int>(widgets_.size())) return;
+    Control* control = widgets_[static_cast<std::size_t>(index)].control;
+    if (!control || control->kind() != ControlKind::Check || control->name().rfind("Unat_", 0) != 0)
+        return;
+    natTarget_ = static_cast<CheckBox*>(control);
+    POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {  // from the keyboard: under the box
+        RECT r;
+        ::GetWindowRect(from, &r);
+        p = POINT{r.left, r.bottom};
+    }
+    ::TrackPopupMenu(nationPopup_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0,
+                     hwnd_, nullptr);
+}
+
+LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->handle(message, wParam, lParam);
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+            return 0;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->hwndFrom == tabs_ && header->code == TCN_SELCHANGE) {
+                const int page = static_cast<int>(::SendMessageW(tabs_, TCM_GETCURSEL, 0, 0));
+                form_.page("Unation_grp").setActivePage(page);
+                showPage(page);
+            }
+            return 0;
+        }
+        case WM_CONTEXTMENU:
+            contextMenu(reinterpret_cast<HWND>(wParam), lParam);
+            return 0;
+        case WM_TIMER:
+            if (wParam == 1) {
+                ::KillTimer(hwnd_, 1);
+                TTTOOLINFOW tool{};
+                tool.cbSize = sizeof tool;
+                tool.hwnd = hwnd_;
+                tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+                ::SendMessageW(note_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+            }
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) ::PostMessageW(hwnd_, kActivated, 0, 0);
+            break;
+        case kActivated:
+            form_.FormActivate();
+            return 0;
+        case WM_MOVE:
+            if (::IsWindowVisible(hwnd_)) reportGeometry();
+            break;
+        case WM_CLOSE:
+            if (::IsWindowVisible(hwnd_)) reportGeometry();
+            if (form_.FormCloseQuery()) ::DestroyWindow(hwnd_);
+            return 0;
+        case WM_ENDSESSION:
+            // The session ends (logout, shutdown): like a close answered No, asking nothing.
+            if (wParam) form_.endSession();
+            return 0;
+        case WM_DESTROY:
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+}  // namespace varn::win32

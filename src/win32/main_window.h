@@ -1,0 +1,103 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/main_form.h"
+#include "win32/picture_view.h"
+
+namespace varn {
+struct LayoutItem;
+}
+
+namespace varn::win32 {
+
+// The main window in plain Win32, a view of the window model: one child window per control of
+// the model, its id made from the control's name (control_ids.h), showing what the model holds
+// and turning what the user does into calls on the model. Every widget is a direct child of the
+// main window, placed where the arrangement puts it inside its group, frame or page, so that
+// every notification reaches this window. The model must outlive the window.
+class MainWindow {
+  public:
+    MainWindow(TVarn_Main& form, HINSTANCE instance);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    HWND handle() const { return hwnd_; }
+    void show();
+    // The key preview and the keyboard's way through the controls, for the message loop: true
+    // when the message has been dealt with.
+    bool preview(MSG& msg);
+
+  private:
+    struct Widget {
+        const LayoutItem* item = nullptr;
+        Control* control = nullptr;
+        HWND hwnd = nullptr;
+        int page = -1;  // the page of the page control it stands on, -1 for none
+    };
+    struct Followed {
+        Control* control;
+        int id;
+        Control::Observer observer;
+    };
+
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void command(int id, int code, HWND from);
+    bool previewKey(MSG& msg);
+    void countHeldModifier();
+    void contextMenu(HWND from, LPARAM at);
+
+    void buildMenus();
+    void buildWidgets();
+    HWND makeWidget(const LayoutItem& item, const RECT& place, int id);
+    HWND makeControl(Control& control, const RECT& place, int id);
+    HFONT font(int pixels);
+    void follow(Control& control, Control::Observer observer);
+    void commonAspect(const Control& control, HWND hwnd, Aspect aspect);
+    void addHint(HWND hwnd, const std::wstring& text);
+    void setHint(HWND hwnd, const std::wstring& text);
+
+    void showEditText(const EditBox& box, HWND edit);
+    void userEdited(EditBox& box, HWND edit);
+    void showNote(HWND below, const std::wstring& note);
+    void showListItems(const ComboList& list, HWND combo);
+    void showPage(int page);
+
+    void applyWindowState();
+    void reportGeometry();
+    void setFixedPlace(int left, int top);
+
+    TVarn_Main& form_;
+    HINSTANCE instance_;
+    HWND hwnd_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HWND note_ = nullptr;
+    HWND tabs_ = nullptr;
+    HMENU menuBar_ = nullptr;
+    HMENU nationPopup_ = nullptr;
+    HACCEL accelerators_ = nullptr;     // the menu items' own keys
+    HACCEL boxAccelerators_ = nullptr;  // those a text box leaves to the menu
+    bool heldModifier_ = false;         // a modifier key pressed alone, not counted yet
+    std::map<int, HFONT> fonts_;
+    std::vector<Widget> widgets_;  // in the arrangement's order, index = id - kFirstControlId
+    std::map<int, MenuItem*> menuItems_;
+    std::vector<Followed> bound_;
+    std::vector<std::unique_ptr<PictureView>> pictures_;
+    CheckBox* natTarget_ = nullptr;
+
+    std::wstring shownCaption_;
+    bool hintsShown_ = false;
+    bool reportingGeometry_ = false;
+    bool settingText_ = false;  // the program is changing a widget: no user action
+    HWND typingIn_ = nullptr;
+    int typedCaret_ = 0;
+    bool shown_ = false;
+};
+
+}  // namespace varn::win32

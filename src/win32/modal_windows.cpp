@@ -1,0 +1,227 @@
+#include "win32/modal_windows.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "varn_version.h"
+#include "win32/fonts.h"
+#include "win32/picture_view.h"
+#include "win32/wide_text.h"
+
+namespace varn::win32 {
+namespace {
+
+constexpr wchar_t kModalClass[] = L"VarnModal";
+
+// A modal window of this program: its children and what its commands do. Runs its own message
+// loop, with the owner disabled, until done.
+struct Modal {
+    HWND hwnd = nullptr;
+    bool done = false;
+    HBRUSH background = nullptr;
+    std::function<void(int id, int code, HWND from)> onCommand;
+    std::vector<HFONT> fonts;
+    HFONT font(HFONT f) {
+        fonts.push_back(f);
+        return f;
+    }
+    ~Modal() {
+        for (HFONT f : fonts) ::DeleteObject(f);
+        if (background) ::DeleteObject(background);
+    }
+};
+
+LRESULT CALLBACK modalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        ::SetWindowLongPtrW(
+            hwnd, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* modal = reinterpret_cast<Modal*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (modal) {
+        switch (message) {
+            case WM_COMMAND:
+                if (modal->onCommand)
+                    modal->onCommand(LOWORD(wParam), HIWORD(wParam),
+                                     reinterpret_cast<HWND>(lParam));
+                return 0;
+            case WM_CLOSE:
+                modal->done = true;
+                return 0;
+            case WM_ERASEBKGND:
+                if (modal->background) {
+                    RECT r;
+                    ::GetClientRect(hwnd, &r);
+                    ::FillRect(reinterpret_cast<HDC>(wParam), &r, modal->background);
+                    return 1;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND makeModal(Modal& modal, HINSTANCE instance, HWND owner, const std::wstring& title, DWORD style,
+               const RECT& frame) {
+    registerWindowClass(instance, kModalClass, modalProc);
+    modal.hwnd =
+        ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kModalClass, title.c_str(),
+                          style, frame.left, frame.top, frame.right - frame.left,
+                          frame.bottom - frame.top, owner, nullptr, instance, &modal);
+    return modal.hwnd;
+}
+
+// A child of a modal window, in the window font at a pixel size unless given another.
+HWND add(Modal& modal, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
+         const RECT& r, HFONT font, DWORD exStyle = 0) {
+    HWND w = ::CreateWindowExW(
+        exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+        r.bottom - r.top, modal.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(modal.hwnd, GWLP_HINSTANCE)), nullptr);
+    ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return w;
+}
+
+// The frame that gives a window the client size, centred over the owner (or the screen).
+RECT centredFrame(HWND owner, int width, int height, DWORD style) {
+    RECT frame{0, 0, width, height};
+    ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    RECT over;
+    if (owner)
+        ::GetWindowRect(owner, &over);
+    else
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
+    const int w = frame.right - frame.left;
+    const int h = frame.bottom - frame.top;
+    const int x = over.left + (over.right - over.left - w) / 2;
+    const int y = over.top + (over.bottom - over.top - h) / 2;
+    return RECT{x, y, x + w, y + h};
+}
+
+void runLoop(Modal& modal, HWND owner, HWND focus) {
+    if (owner) ::EnableWindow(owner, FALSE);
+    ::ShowWindow(modal.hwnd, SW_SHOW);
+    if (focus) ::SetFocus(focus);
+    MSG msg;
+    while (!modal.done && ::IsWindow(modal.hwnd)) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (::IsDialogMessageW(modal.hwnd, &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    if (owner) ::EnableWindow(owner, TRUE);
+    if (::IsWindow(modal.hwnd)) ::DestroyWindow(modal.hwnd);
+    if (owner) ::SetActiveWindow(owner);
+}
+
+}  // namespace
+
+std::string runInputBox(HINSTANCE instance, HWND owner, std::string_view caption,
+                        std::string_view prompt, std::string_view defaultText,
+                        std::size_t maxBytes) {
+    constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    Modal modal;
+    makeModal(modal, instance, owner, wideFromUtf8(caption), kStyle,
+              centredFrame(owner, 340, 110, kStyle));
+    HFONT font = modal.font(createWindowFont(12));
+    add(modal, L"STATIC", wideFromUtf8(prompt), SS_NOPREFIX, -1, RECT{12, 10, 328, 28}, font);
+    HWND edit = add(modal, L"EDIT", wideFromUtf8(defaultText), WS_TABSTOP | ES_AUTOHSCROLL, 100,
+                    RECT{12, 32, 328, 54}, font, WS_EX_CLIENTEDGE);
+    add(modal, L"BUTTON", L"ＯＫ", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, RECT{160, 72, 240, 98},
+        font);
+    add(modal, L"BUTTON", L"キャンセル", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL,
+        RECT{248, 72, 328, 98}, font);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+
+    bool accepted = false;
+    std::wstring before = wideFromUtf8(defaultText);
+    bool cutting = false;
+    modal.onCommand = [&](int id, int code, HWND) {
+        if (id == IDOK || id == IDCANCEL) {
+            accepted = id == IDOK;
+            modal.done = true;
+        } else if (id == 100 && code == EN_CHANGE && maxBytes > 0 && !cutting) {
+            std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
+            text.resize(static_cast<std::size_t>(
+                ::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+            DWORD start = 0;
+            ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+            int caret = static_cast<int>(start);
+            if (limitTypedText(text, caret, std::max(maxBytes, sjisByteCount(before)))) {
+                cutting = true;
+                ::SetWindowTextW(edit, text.c_str());
+                ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+                cutting = false;
+                ::MessageBeep(MB_ICONWARNING);
+            }
+            before = text;
+        }
+    };
+    runLoop(modal, owner, edit);
+    if (!accepted) return std::string(defaultText);
+    return utf8FromWide(before);
+}
+
+void runEnlargedPicture(HINSTANCE instance, HWND owner, const std::string& path,
+                        const Rect& geometry) {
+    Modal modal;
+    const RECT frame{geometry.left, geometry.top, geometry.left + geometry.width,
+                     geometry.top + geometry.height};
+    makeModal(modal, instance, owner, L"拡大表示", WS_POPUP, frame);
+    ::SetWindowLongPtrW(modal.hwnd, GWL_EXSTYLE, WS_EX_CONTROLPARENT);
+    modal.background = ::CreateSolidBrush(RGB(0, 128, 128));
+    PictureView image(modal.hwnd, RECT{3, 3, 3, 3}, 1, instance);
+    // The file may have changed since its header was checked: one that no longer reads shows
+    // nothing.
+    if (!image.picture().load(path)) {
+        ::DestroyWindow(modal.hwnd);
+        return;
+    }
+    const PictureSize size = image.picture().size();
+    ::SetWindowPos(image.handle(), nullptr, 3, 3, size.width, size.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    image.onClick = [&modal] { modal.done = true; };
+    runLoop(modal, owner, modal.hwnd);
+}
+
+void runAboutWindow(HINSTANCE instance, HWND owner, const Point& topLeft) {
+    constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    constexpr int kWidth = 297;
+    constexpr int kHeight = 257;
+    RECT frame{0, 0, kWidth, kHeight};
+    ::AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_DLGMODALFRAME);
+    ::OffsetRect(&frame, topLeft.x - frame.left, topLeft.y - frame.top);
+    Modal modal;
+    makeModal(modal, instance, owner, L"リアルタイムヴェルダリスユニットエディターについて", kStyle,
+              frame);
+    HFONT gothic = modal.font(createWindowFont(13));
+    HFONT big = modal.font(createWindowFont(20));
+    HFONT caution = modal.font(createWindowFont(16));
+    HWND icon = add(modal, L"STATIC", L"", SS_ICON, -1, RECT{16, 24, 49, 57}, gothic);
+    ::SendMessageW(icon, STM_SETICON,
+                   reinterpret_cast<WPARAM>(::LoadIconW(instance, MAKEINTRESOURCEW(1))), 0);
+    add(modal, L"STATIC", L"リアルタイム版ヴェルダリス", SS_NOPREFIX, -1, RECT{64, 16, 290, 40},
+        big);
+    add(modal, L"STATIC", L"ユニットエディター", SS_NOPREFIX, -1, RECT{88, 40, 290, 64}, big);
+    add(modal, L"STATIC", wideFromUtf8(std::string("Version ") + kVersion), SS_NOPREFIX, -1,
+        RECT{88, 72, 290, 96}, big);
+    add(modal, L"STATIC", L"※注意", SS_NOPREFIX, -1, RECT{16, 144, 200, 164}, caution);
+    add(modal, L"STATIC", L"くれぐれも、このプログラムで改造した", SS_NOPREFIX, -1,
+        RECT{24, 168, 290, 184}, gothic);
+    add(modal, L"STATIC", L"データで、ネット対戦なんかしないでね。", SS_NOPREFIX, -1,
+        RECT{24, 184, 290, 200}, gothic);
+    HWND ok = add(modal, L"BUTTON", L"ＯＫ", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
+                  RECT{104, 216, 193, 241}, gothic);
+    modal.onCommand = [&modal](int id, int, HWND) {
+        if (id == IDOK || id == IDCANCEL) modal.done = true;
+    };
+    runLoop(modal, owner, ok);
+}
+
+}  // namespace varn::win32

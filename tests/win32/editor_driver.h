@@ -1,0 +1,58 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace varn::test {
+
+// One varn-editor.exe process, started in a folder and driven through Win32 messages as a
+// person's clicks and keys would reach it: controls found by the names the window model gives
+// them, texts set and read, menu commands and buttons pressed, message boxes read and answered.
+class Win32Editor {
+  public:
+    explicit Win32Editor(const std::filesystem::path& folder);
+    ~Win32Editor();  // ends the process if it still runs
+    Win32Editor(const Win32Editor&) = delete;
+    Win32Editor& operator=(const Win32Editor&) = delete;
+
+    // Waits for the visible main window; nullptr when it did not come.
+    HWND waitForMainWindow();
+    HWND main() const { return main_; }
+    HWND control(std::string_view name) const;  // nullptr for a name the window lacks
+    std::string title() const;                   // UTF-8
+    std::string text(std::string_view control) const;
+    int caret(std::string_view control) const;
+    bool checked(std::string_view control) const;
+    std::string listText(std::string_view control) const;
+
+    // Typing: every character sent as the keyboard's character message, after one key press that
+    // passes the window's key preview.
+    void pressKey(std::string_view control);
+    void type(std::string_view control, std::string_view utf8);
+    void setText(std::string_view control, std::string_view utf8);
+    void placeCaret(std::string_view control, int at);
+    // Posted, as a click: a menu command, a push button.
+    void menu(std::string_view name);
+    // Waits until everything posted to the window has been handled.
+    void settle();
+
+    // The message box this editor shows now, or nullptr after waiting.
+    HWND waitForMessageBox(std::chrono::milliseconds patience = std::chrono::seconds(30));
+    static std::string messageText(HWND box);
+    static void answer(HWND box, int button);  // IDYES, IDNO, IDOK
+    // Waits until the editor shows nothing but its main window.
+    bool waitForNoMessageBox();
+
+    // Asks the window to close and waits for the process to end; its exit code, or -1.
+    int close();
+
+  private:
+    PROCESS_INFORMATION process_{};
+    HWND main_ = nullptr;
+};
+
+}  // namespace varn::test

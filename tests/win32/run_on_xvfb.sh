@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs a Windows program that opens windows under Wine, on a private Xvfb display and in a Wine
+# prefix of its own (made at the first run), in a Japanese locale so that Wine's own menus and
+# message boxes use a Japanese font: run_on_xvfb.sh PREFIX PROGRAM [ARGS...]. Its exit status
+# is the program's.
+set -uo pipefail
+[ $# -ge 2 ] || { echo "usage: $0 PREFIX PROGRAM [ARGS...]" >&2; exit 2; }
+for tool in Xvfb wine wineserver; do
+    command -v "$tool" >/dev/null || { echo "run_on_xvfb.sh: $tool is missing" >&2; exit 2; }
+done
+export WINEPREFIX="$(realpath -m "$1")"
+shift
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8 LC_ALL=
+tmp=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+xvfb=$!
+cleanup() {
+    wineserver -k 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "run_on_xvfb.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$tmp/display")"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wine wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
+wine "$@"
