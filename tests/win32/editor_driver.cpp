@@ -18,8 +18,8 @@ constexpr auto kPatience = std::chrono::seconds(30);
 
 std::wstring windowText(HWND hwnd) {
     wchar_t buffer[4096];
-    const LRESULT n = ::SendMessageW(hwnd, WM_GETTEXT, std::size(buffer),
-                                     reinterpret_cast<LPARAM>(buffer));
+    const LRESULT n =
+        ::SendMessageW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer));
     return std::wstring(buffer, static_cast<std::size_t>(n));
 }
 
@@ -128,8 +128,8 @@ std::string Win32Editor::listText(std::string_view name) const {
     HWND combo = control(name);
     const LRESULT index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (index == CB_ERR) return {};
-    std::wstring item(static_cast<std::size_t>(::SendMessageW(combo, CB_GETLBTEXTLEN,
-                                                              static_cast<WPARAM>(index), 0)),
+    std::wstring item(static_cast<std::size_t>(
+                          ::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0)),
                       L'\0');
     ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
                    reinterpret_cast<LPARAM>(item.data()));
@@ -170,9 +170,8 @@ void Win32Editor::settle() {
     static int marker = 1000;
     const int mark = ++marker;
     ::PostMessageW(tips.front(), TTM_SETDELAYTIME, TTDT_INITIAL, mark);
-    waitFor([&] {
-        return ::SendMessageW(tips.front(), TTM_GETDELAYTIME, TTDT_INITIAL, 0) == mark;
-    });
+    waitFor(
+        [&] { return ::SendMessageW(tips.front(), TTM_GETDELAYTIME, TTDT_INITIAL, 0) == mark; });
     ::SendMessageW(tips.front(), TTM_SETDELAYTIME, TTDT_INITIAL, -1);
 }
 
@@ -204,9 +203,8 @@ void Win32Editor::answer(HWND box, int button) {
 }
 
 bool Win32Editor::waitForNoMessageBox() {
-    const bool gone = waitFor([this] {
-        return windowsOf(process_.dwProcessId, L"#32770").empty();
-    });
+    const bool gone =
+        waitFor([this] { return windowsOf(process_.dwProcessId, L"#32770").empty(); });
     if (gone) settle();
     return gone;
 }

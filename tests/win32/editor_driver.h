@@ -23,7 +23,7 @@ class Win32Editor {
     HWND waitForMainWindow();
     HWND main() const { return main_; }
     HWND control(std::string_view name) const;  // nullptr for a name the window lacks
-    std::string title() const;                   // UTF-8
+    std::string title() const;                  // UTF-8
     std::string text(std::string_view control) const;
     int caret(std::string_view control) const;
     bool checked(std::string_view control) const;

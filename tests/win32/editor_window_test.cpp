@@ -8,14 +8,14 @@
 
 #include "demo/demo_data.h"
 #include "support/form_fixture.h"
-#include "transfer/clipboard_text.h"
-#include "unitfile/field_codec.h"
-#include "win32/control_ids.h"
-#include "win32/wide_text.h"
 #include "support/temp_folder.h"
 #include "support/typing_cases.h"
+#include "transfer/clipboard_text.h"
+#include "unitfile/field_codec.h"
 #include "unitfile/sjis_codec.h"
+#include "win32/control_ids.h"
 #include "win32/editor_driver.h"
+#include "win32/wide_text.h"
 
 namespace varn::test {
 namespace {

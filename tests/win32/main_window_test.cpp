@@ -29,10 +29,9 @@ class Win32ViewTest : public ::testing::Test {
 
     std::string menuText(const char* command) const {
         wchar_t text[256];
-        const int n =
-            ::GetMenuStringW(::GetMenu(window->handle()),
-                             static_cast<UINT>(win32::menuCommandId(command)), text, 256,
-                             MF_BYCOMMAND);
+        const int n = ::GetMenuStringW(::GetMenu(window->handle()),
+                                       static_cast<UINT>(win32::menuCommandId(command)), text, 256,
+                                       MF_BYCOMMAND);
         return win32::utf8FromWide(std::wstring_view(text, static_cast<std::size_t>(n)));
     }
     bool menuEnabled(const char* command) const {
@@ -74,8 +73,14 @@ TEST_F(Win32ViewTest, TheEditMenuNamesTheStepToUndoWithItsKeys) {
 
 TEST_F(Win32ViewTest, AKeyMarksTheUnitButTheMenusKeysDoNot) {
     const std::string base = kAppTitle;
-    // Ctrl+Z outside a text box is the menu's undo: no edit.
+    // Ctrl+D opens the change list, from a text box as well: no edit.
+    int opened = 0;
+    f.form.onShowChangeList = [&opened] { ++opened; };
     setControlKey(true);
+    key("Uname", WM_KEYDOWN, 'D');
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(caption(), base);
+    // Ctrl+Z outside a text box is the menu's undo: no edit.
     key("Uno", WM_KEYDOWN, VK_CONTROL);
     key("Uno", WM_KEYDOWN, 'Z');
     key("Uno", WM_KEYUP, VK_CONTROL);
