@@ -45,6 +45,9 @@ void ChangeHistory::add(const DocumentChange& change) {
         case DocumentChange::Kind::NationNames:
             addPart(0, change.before.data(), change.after.data(), kHeaderSize);
             break;
+        case DocumentChange::Kind::PendingNames:
+            addPart(kPendingNames, change.before.data(), change.after.data(), change.after.size());
+            break;
         case DocumentChange::Kind::Image: {
             // Kept part by part, so that a step over the whole image holds only what it changed.
             const auto* before = change.before.data();

@@ -17,6 +17,8 @@ class ChangeHistory {
   public:
     // Steps kept; the oldest go first.
     static constexpr std::size_t kLimit = 1000;
+    // The offset of the part that holds the window's names for the next write (PendingNames).
+    static constexpr std::size_t kPendingNames = static_cast<std::size_t>(-1);
 
     struct Part {
         std::size_t offset;

@@ -70,7 +70,8 @@ Bytes entryBytes(const DocumentChange& change) {
     Bytes out;
     const std::uint32_t kind = change.kind == DocumentChange::Kind::Record        ? 1
                                : change.kind == DocumentChange::Kind::NationNames ? 2
-                                                                                  : 3;
+                               : change.kind == DocumentChange::Kind::Image       ? 3
+                                                                                  : 4;
     put32(out, kind);
     put32(out, change.kind == DocumentChange::Kind::Record ? static_cast<std::uint32_t>(change.unit)
                                                            : 0);
@@ -89,6 +90,8 @@ bool validEntry(const JournalEntry& e, std::uint64_t baseSize) {
             return e.after.size() == kHeaderSize;
         case DocumentChange::Kind::Image:
             return e.after.size() == baseSize;
+        case DocumentChange::Kind::PendingNames:
+            return e.after.size() == kPackedNamesSize;
     }
     return false;
 }
@@ -122,13 +125,14 @@ Result<JournalContents> readJournal(const std::filesystem::path& path) {
         const auto kind = r.get(4);
         const auto unit = r.get(4);
         const auto size = r.get(4);
-        if (kind < 1 || kind > 3 || !r.has(static_cast<std::size_t>(size) + 8)) break;
+        if (kind < 1 || kind > 4 || !r.has(static_cast<std::size_t>(size) + 8)) break;
         const auto after = r.take(static_cast<std::size_t>(size));
         const std::uint64_t hash = contentHash(r.from(start));
         if (r.get(8) != hash) break;
         JournalEntry e{kind == 1   ? DocumentChange::Kind::Record
                        : kind == 2 ? DocumentChange::Kind::NationNames
-                                   : DocumentChange::Kind::Image,
+                       : kind == 3 ? DocumentChange::Kind::Image
+                                   : DocumentChange::Kind::PendingNames,
                        static_cast<int>(unit), Bytes(after.begin(), after.end())};
         if (!validEntry(e, j.base.size)) break;
         j.entries.push_back(std::move(e));
@@ -152,9 +156,22 @@ std::vector<std::uint8_t> replayJournal(std::vector<std::uint8_t> image,
             case DocumentChange::Kind::Image:
                 image = e.after;
                 break;
+            case DocumentChange::Kind::PendingNames:
+                break;
         }
     }
     return image;
+}
+
+std::optional<NationNames> replayedNames(const std::vector<JournalEntry>& entries) {
+    std::optional<NationNames> names;
+    for (const JournalEntry& e : entries) {
+        if (e.kind == DocumentChange::Kind::PendingNames)
+            names = unpackNationNames(e.after);
+        else if (e.kind != DocumentChange::Kind::Record)
+            names = nationNamesFromHeader(std::span(e.after).first(kHeaderSize));
+    }
+    return names;
 }
 
 bool journalMatches(const JournalContents& journal, const FileStamp& onDisk) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ namespace varn {
 //   header: "VARNJRNL", u32 version, u32 n, n bytes of the data file's absolute path, u64 size
 //           and u64 contentHash of that file as it was on disk (the base), u64 contentHash of
 //           the header's bytes before it;
-//   entries, one per change: u32 kind (1 a unit, 2 the header, 3 the whole image), u32 unit, u32
-//           n, the n bytes after the change, u64 contentHash of the entry's bytes before it.
+//   entries, one per change: u32 kind (1 a unit, 2 the header, 3 the whole image, 4 the window's
+//           names for the next write), u32 unit, u32 n, the n bytes after the change, u64
+//           contentHash of the entry's bytes before it.
 // Replaying the entries in order over the base gives the image after the last change.
 inline constexpr std::uint32_t kJournalVersion = 1;
 
@@ -41,6 +43,10 @@ Result<JournalContents> readJournal(const std::filesystem::path& path);
 // The base image with every entry applied in order.
 std::vector<std::uint8_t> replayJournal(std::vector<std::uint8_t> base,
                                         const std::vector<JournalEntry>& entries);
+
+// The names the window held after the entries: those of the last renaming, or of the header an
+// import or a revert left; nothing when no entry changed them.
+std::optional<NationNames> replayedNames(const std::vector<JournalEntry>& entries);
 
 // True when the journal was made over the file the stamp describes.
 bool journalMatches(const JournalContents& journal, const FileStamp& onDisk);

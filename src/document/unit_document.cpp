@@ -111,6 +111,11 @@ void UnitDocument::setNationNames(const NationNames& names) {
           std::vector<std::uint8_t>(header.begin(), header.end())});
 }
 
+void UnitDocument::renameNations(const NationNames& before, const NationNames& after) {
+    if (before == after) return;
+    made({DocumentChange::Kind::PendingNames, -1, packNationNames(before), packNationNames(after)});
+}
+
 void UnitDocument::made(const DocumentChange& change) {
     if (change.origin == DocumentChange::Origin::Load)
         history_.clear();
@@ -144,8 +149,27 @@ std::optional<DocumentChange> UnitDocument::take(const ChangeHistory::Step& step
                           {},
                           {},
                           back ? DocumentChange::Origin::Undo : DocumentChange::Origin::Redo};
-    const auto& only = step.parts.front();
-    const bool onePart = step.parts.size() == 1;
+    // The names a write would store are handed back on their own; the rest is one change.
+    std::vector<const ChangeHistory::Part*> parts;
+    const ChangeHistory::Part* names = nullptr;
+    for (const auto& p : step.parts) {
+        if (p.offset == ChangeHistory::kPendingNames)
+            names = &p;
+        else
+            parts.push_back(&p);
+    }
+    auto announceNames = [&] {
+        if (!names) return;
+        announce({Kind::PendingNames, -1, back ? names->after : names->before,
+                  back ? names->before : names->after, change.origin});
+    };
+    if (parts.empty()) {
+        announceNames();
+        return DocumentChange{Kind::PendingNames, -1, back ? names->after : names->before,
+                              back ? names->before : names->after, change.origin};
+    }
+    const auto& only = *parts.front();
+    const bool onePart = parts.size() == 1;
     if (onePart && only.offset == 0 && only.before.size() == kHeaderSize) {
         change.kind = Kind::NationNames;
     } else if (onePart && only.offset >= kHeaderSize && only.offset < kCompleteFileSize &&
@@ -154,15 +178,15 @@ std::optional<DocumentChange> UnitDocument::take(const ChangeHistory::Step& step
         change.unit = static_cast<int>((only.offset - kHeaderSize) / kRecordSize);
     }
     if (change.kind == Kind::Image) change.before = bytes;
-    auto put = [&](const ChangeHistory::Part& p) {
-        const auto& from = back ? p.before : p.after;
-        assert(p.offset + from.size() <= bytes.size());
-        std::copy(from.begin(), from.end(), bytes.begin() + static_cast<std::ptrdiff_t>(p.offset));
+    auto put = [&](const ChangeHistory::Part* p) {
+        const auto& from = back ? p->before : p->after;
+        assert(p->offset + from.size() <= bytes.size());
+        std::copy(from.begin(), from.end(), bytes.begin() + static_cast<std::ptrdiff_t>(p->offset));
     };
     if (back)
-        std::for_each(step.parts.rbegin(), step.parts.rend(), put);
+        std::for_each(parts.rbegin(), parts.rend(), put);
     else
-        std::for_each(step.parts.begin(), step.parts.end(), put);
+        std::for_each(parts.begin(), parts.end(), put);
     if (change.kind == Kind::Image) {
         change.after = bytes;
     } else {
@@ -170,6 +194,7 @@ std::optional<DocumentChange> UnitDocument::take(const ChangeHistory::Step& step
         change.after = back ? only.before : only.after;
     }
     announce(change);
+    announceNames();
     return change;
 }
 

@@ -24,6 +24,9 @@ struct DocumentChange {
         Record,       // one unit: before and after are its 471 bytes
         Image,        // the whole image: before or after is empty where there was none
         NationNames,  // the header's name slots: before and after are the 256 header bytes
+        // The names the window holds for the next write, which stores them into the header; the
+        // image is not touched. before and after are packNationNames bytes.
+        PendingNames,
     };
     // What made it: an edit by a command; a new base (a load, the first image, the release), after
     // which the history and the recovery journal start over; or the history taking a step back or
@@ -97,6 +100,9 @@ class UnitDocument {
     void replaceImage(std::optional<UnitFileImage> image);
     // Stores the names into the header's slots by the write's rule.
     void setNationNames(const NationNames& names);
+    // The window's names for the next write changed from before to after: not a change of the
+    // image, but a part of the open step and of the journal, announced as PendingNames.
+    void renameNations(const NationNames& before, const NationNames& after);
 
     // The changes made until the scope ends form one step of the history, named for the menu in
     // Japanese ("ユニット 23 の確定"). A step begun inside another joins it; one that changed no
@@ -120,6 +126,8 @@ class UnitDocument {
     bool matchesDisk() const;
     // That file's stamp; nothing before a load or after a refused one.
     const std::optional<FileStamp>& lastOnDisk() const { return onDisk_; }
+    // Those bytes; empty then.
+    const std::vector<std::uint8_t>& onDiskBytes() const { return diskBytes_; }
 
     // Returns an id for removeListener.
     int addListener(Listener listener);

@@ -99,6 +99,7 @@ void revertChanges(TVarn_Main& form, std::span<const ChangeRow> rows) {
             document.replaceRecord(unit, record);
         }
         if (namesChanged) {
+            document.renameNations(form.nationCaptions(), names);
             form.setNationCaptions(names);
             document.setNationNames(names);
         }

@@ -1,5 +1,6 @@
 // The two marks of unfinished work, the title that shows them and the questions that guard them.
 #include "editor/main_form.h"
+#include "unitfile/nation_names.h"
 
 namespace varn {
 namespace {
@@ -62,7 +63,8 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
         case EditEvent::Restored:
             // Back to what the file holds, there is nothing to write.
             pendingConfirm = false;
-            pendingWrite = !document.matchesDisk();
+            pendingWrite = !document.matchesDisk() ||
+                           nationCaptions() != nationNamesFromHeader(document.onDiskBytes());
             setCaption(pendingWrite ? base + " *" : base);
             break;
     }

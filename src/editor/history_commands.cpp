@@ -3,7 +3,6 @@
 
 #include "editor/commands.h"
 #include "editor/main_form.h"
-#include "unitfile/nation_names.h"
 
 namespace varn {
 namespace {
@@ -17,13 +16,13 @@ void takeStep(TVarn_Main& form, bool back) {
     form.sendEditEvent(EditEvent::Leaving);
     const auto change = back ? document.undo() : document.redo();
     if (!change) return;
+    // The nation names have followed the change already (followChangeMarks).
     int shown = std::max(form.list("Uno").index(), 0);
     if (change->kind == DocumentChange::Kind::Record) {
         shown = change->unit;
         form.refreshUnitListItem(shown);
-    } else {
-        form.setNationCaptions(nationNamesFromHeader(document.image().header()));
-        if (change->kind == DocumentChange::Kind::Image) form.fillUnitList();
+    } else if (change->kind == DocumentChange::Kind::Image) {
+        form.fillUnitList();
     }
     form.list("Uno").setIndex(shown);
     form.showUnit(shown);

@@ -10,11 +10,18 @@ void renameNation(TVarn_Main& form, CheckBox& target, Questions& questions) {
                                                  current, kNationSlotSize - 1);
     // Cancel gives the default back; the caption then keeps its bytes exactly.
     if (typed != current) {
-        if (auto bytes = encodeSjis(typed))
+        if (auto bytes = encodeSjis(typed)) {
+            const NationNames before = form.nationCaptions();
             target.setCaption(*bytes);
-        else
+            // A step of its own; the header takes the names only when the file is written.
+            if (!form.readOnly() && form.document.loaded()) {
+                const auto step = form.document.beginStep("国名の変更");
+                form.document.renameNations(before, form.nationCaptions());
+            }
+        } else {
             questions.notice(
                 "Shift-JIS で表せない文字が含まれているため、国名は変更されませんでした。");
+        }
     }
     form.sendEditEvent(EditEvent::Changed);
 }

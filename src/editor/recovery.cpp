@@ -45,6 +45,7 @@ void TVarn_Main::startJournal() {
         !document.lastOnDisk())
         return;
     std::optional<std::vector<std::uint8_t>> recovered;
+    std::optional<NationNames> names;
     std::uintmax_t resumeAt = 0;
     if (somethingExists(journalPath)) {
         auto read = readJournal(journalPath);
@@ -65,13 +66,16 @@ void TVarn_Main::startJournal() {
                              "」として残しました。");
         } else {
             auto image = replayJournal(document.image().bytes, read.value().entries);
+            names = replayedNames(read.value().entries);
+            if (names == nationCaptions()) names.reset();
             const int units = changedUnits(image, document.image().bytes);
-            if (image != document.image().bytes &&
+            if ((image != document.image().bytes || names) &&
                 platform_.askYesNo(std::string(kAskRecover) + "\n（変更のあるユニット: " +
                                    std::to_string(units) + "）") == Answer::Yes) {
                 recovered = std::move(image);
                 resumeAt = read.value().wholeSize;
             } else {
+                names.reset();
                 std::error_code ec;
                 fs::remove(journalPath, ec);
             }
@@ -81,8 +85,9 @@ void TVarn_Main::startJournal() {
         {
             const auto step = document.beginStep("前回の変更の復元");
             document.replaceImage(UnitFileImage{std::move(*recovered)});
+            if (names) document.renameNations(nationCaptions(), *names);
         }
-        setNationCaptions(nationNamesFromHeader(document.image().header()));
+        setNationCaptions(names ? *names : nationNamesFromHeader(document.image().header()));
         fillUnitList();
         list("Uno").setIndex(0);
         showUnit(0);

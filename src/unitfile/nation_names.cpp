@@ -18,6 +18,29 @@ NationNames nationNamesFromHeader(std::span<const std::uint8_t> header) {
     return names;
 }
 
+std::vector<std::uint8_t> packNationNames(const NationNames& names) {
+    std::vector<std::uint8_t> out(kPackedNamesSize, 0);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string_view name = std::string_view(names[k]).substr(0, kNationSlotSize);
+        const std::size_t at = k * (kNationSlotSize + 1);
+        out[at] = static_cast<std::uint8_t>(name.size());
+        std::copy(name.begin(), name.end(), out.begin() + static_cast<std::ptrdiff_t>(at + 1));
+    }
+    return out;
+}
+
+NationNames unpackNationNames(std::span<const std::uint8_t> packed) {
+    assert(packed.size() == kPackedNamesSize);
+    NationNames names;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::size_t at = k * (kNationSlotSize + 1);
+        const std::size_t n = std::min<std::size_t>(packed[at], kNationSlotSize);
+        names[k].assign(packed.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                        packed.begin() + static_cast<std::ptrdiff_t>(at + 1 + n));
+    }
+    return names;
+}
+
 void storeNationName(std::span<std::uint8_t, kNationSlotSize> slot, std::string_view text) {
     const std::string_view cut = firstBytes(text, kNationSlotSize - 1);
     std::copy(cut.begin(), cut.end(), slot.begin());

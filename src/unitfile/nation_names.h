@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "unitfile/record_layout.h"
 
@@ -23,5 +24,11 @@ void storeNationName(std::span<std::uint8_t, kNationSlotSize> slot, std::string_
 // Header rule of a write: bytes 0 … 127 (slots 1 … 8) are zeroed, then every name is stored.
 // Slots 9 … 12 keep what follows their new NUL; bytes 192 … 255 are never touched.
 void storeNationNames(std::span<std::uint8_t> header, const NationNames& names);
+
+// The twelve names as bytes for a record of changes: for each, its length, then its bytes padded
+// with NULs to 16. kPackedNamesSize bytes; unpack takes exactly those.
+inline constexpr std::size_t kPackedNamesSize = kNationCount * (kNationSlotSize + 1);
+std::vector<std::uint8_t> packNationNames(const NationNames& names);
+NationNames unpackNationNames(std::span<const std::uint8_t> packed);
 
 }  // namespace varn

@@ -16,6 +16,7 @@
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "unitfile/file_access.h"
+#include "unitfile/sjis_codec.h"
 
 namespace varn::test {
 namespace {
@@ -261,6 +262,19 @@ TEST(Recovery, AfterACrashTheNextStartOffersTheChangesOnceAndYesReplaysThem) {
     s.start();
     EXPECT_TRUE(s.platform.questions().empty());
     EXPECT_EQ(s.caption(), kBase);
+}
+
+TEST(Recovery, ARenameNotYetWrittenComesBackToo) {
+    Session s;
+    s.start();
+    s.platform.inputAnswers = {"新国"};
+    s.form->N7Click(s.form->check("Unat_2"));
+    s.start({Answer::Yes});
+    EXPECT_EQ(s.platform.questions(),
+              std::vector<std::string>{kAskRecover + "\n（変更のあるユニット: 0）"});
+    EXPECT_EQ(s.form->check("Unat_2").caption(), *encodeSjis("新国"));
+    EXPECT_EQ(s.document.image().bytes, s.data);
+    EXPECT_EQ(s.caption(), kBase + " *");
 }
 
 TEST(Recovery, NoDeletesTheJournalAndACloseOrAnEndOfSessionDecideWhetherItStays) {

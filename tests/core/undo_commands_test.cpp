@@ -240,3 +240,33 @@ TEST(UndoCommands, WithNothingUndoneForGoodTheFilesWrittenAreThoseTheCommandsMak
 
 }  // namespace
 }  // namespace varn::test
+
+namespace varn::test {
+namespace {
+
+// A rename is a step of its own that leaves the image alone until a write stores the names.
+TEST(UndoCommands, ARenameIsOneStepAndTheImageWaitsForTheWrite) {
+    BackedEditor e;
+    const std::string before = e.form().check("Unat_3").caption();
+    e.platform().inputAnswers = {"新しい国"};
+    e.form().N7Click(e.form().check("Unat_3"));
+    EXPECT_EQ(e.form().check("Unat_3").caption(), *encodeSjis("新しい国"));
+    EXPECT_EQ(e.image(), e.loaded) << "the header takes the names at a write";
+    EXPECT_EQ(e.form().menu("Undo1").caption(), "元に戻す: 国名の変更(&U)");
+
+    e.platform().answers = {Answer::No};  // the rename marked the window, as a key does
+    e.form().Undo1Click();
+    EXPECT_EQ(e.form().check("Unat_3").caption(), before);
+    EXPECT_EQ(e.image(), e.loaded);
+    EXPECT_EQ(e.caption(), kBase) << "the names are those on disk again";
+    e.form().Redo1Click();
+    EXPECT_EQ(e.form().check("Unat_3").caption(), *encodeSjis("新しい国"));
+    EXPECT_EQ(e.caption(), kBase + " *") << "a write would store the new name";
+
+    e.platform().answers = {Answer::Yes};
+    e.form().N2Click();
+    EXPECT_EQ(nationNamesFromHeader(readBytes(e.folder / "Unit.vz4"))[2], *encodeSjis("新しい国"));
+}
+
+}  // namespace
+}  // namespace varn::test
