@@ -1,9 +1,18 @@
-// The core's show and commit of one unit, and the fill of the unit list, on the demo file.
+// The core's show and commit of one unit, the fill of the unit list, undo and redo, the change
+// marks, the change list and the journal's append, on the demo file.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "demo/demo_data.h"
+#include "document/recovery_journal.h"
+#include "editor/change_list.h"
 #include "editor/main_form.h"
 #include "support/silent_platform.h"
+#include "unitfile/file_access.h"
+#include "unitfile/file_append.h"
 
 namespace {
 
@@ -16,6 +25,112 @@ struct Editor {
         form.suppressNewUnitWarning = true;
     }
 };
+
+// A folder of its own on the working disk (the temporary folder), removed afterwards.
+struct BenchFolder {
+    std::filesystem::path path;
+    BenchFolder() {
+        static int count = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("varn-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
+        std::filesystem::create_directories(path);
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+// A writer over the demo file on disk with its backup; with everyUnitChanged, the backup differs
+// from the file in one field of every unit.
+struct EditorOnDisk {
+    BenchFolder folder;
+    varn::test::SilentPlatform platform;
+    varn::UnitDocument document;
+    varn::TVarn_Main form{document, platform, false};
+    explicit EditorOnDisk(bool everyUnitChanged = false) {
+        auto bytes = varn::demo::makeDemoUnitFile();
+        (void)varn::writeFileSafely(folder.path / "Unit.vz4", bytes,
+                                    varn::Replace::CreateOrReplace);
+        if (everyUnitChanged)
+            for (int unit = 0; unit < varn::kUnitCount; ++unit)
+                bytes[varn::recordOffset(unit) + 367] ^= 1;
+        (void)varn::writeFileSafely(folder.path / "UNIT_VZ4.BAK", bytes,
+                                    varn::Replace::CreateOrReplace);
+        form.suppressNewUnitWarning = true;
+        form.backupPath = folder.path / "UNIT_VZ4.BAK";
+        document.unitFilePath = folder.path / "Unit.vz4";
+        form.loadUnitFile();
+        form.readNationNames();
+        form.fillUnitList();
+        form.list("Uno").setIndex(0);
+        form.showUnit(0);
+    }
+};
+
+// Undo or redo of one confirm from the menu, the unit shown again; target 1 ms.
+void UndoOrRedoOfOneConfirm(benchmark::State& state) {
+    EditorOnDisk e;
+    e.form.list("Uno").setIndex(5);
+    e.form.UnoChange();
+    e.form.FormKeyDown();
+    e.form.edit("Uhp").setText("77");
+    e.form.N4Click();
+    bool back = true;
+    for (auto _ : state) {
+        if (back)
+            e.form.Undo1Click();
+        else
+            e.form.Redo1Click();
+        back = !back;
+    }
+}
+BENCHMARK(UndoOrRedoOfOneConfirm)->Unit(benchmark::kMicrosecond);
+
+// The marks of the shown unit against the backup; target 50 µs.
+void ChangeMarksOfOneUnit(benchmark::State& state) {
+    EditorOnDisk e(true);
+    for (auto _ : state) e.form.showChangeMarks();
+}
+BENCHMARK(ChangeMarksOfOneUnit)->Unit(benchmark::kMicrosecond);
+
+// The rows of the change list over a file whose every unit differs from the backup (the window's
+// table asks the rows it paints only); target 20 ms.
+void ChangeListOfEveryUnitChanged(benchmark::State& state) {
+    EditorOnDisk e(true);
+    for (auto _ : state) {
+        auto rows = varn::listChanges(*e.form.backupImage(), e.document.image().bytes,
+                                      e.form.nationCaptions());
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(ChangeListOfEveryUnitChanged)->Unit(benchmark::kMillisecond);
+
+// One confirm's entry appended to the journal and flushed to disk; target 2 ms.
+void JournalAppendOfOneConfirm(benchmark::State& state) {
+    EditorOnDisk e;
+    varn::RecoveryJournal journal(e.document, e.folder.path / "UNIT_VZ4.JNL");
+    std::vector<std::uint8_t> record(e.document.record(7).begin(), e.document.record(7).end());
+    for (auto _ : state) {
+        ++record[367];
+        e.document.replaceRecord(7, record);
+    }
+}
+BENCHMARK(JournalAppendOfOneConfirm)->Unit(benchmark::kMicrosecond);
+
+// The same bytes appended without the flush: the difference to the one above is the flush's share.
+void JournalEntryWrittenWithoutFlush(benchmark::State& state) {
+    BenchFolder folder;
+    const auto file = folder.path / "entry";
+    (void)varn::writeFileSafely(file, std::vector<std::uint8_t>(1), varn::Replace::CreateOrReplace);
+    const std::vector<std::uint8_t> entry(varn::kRecordSize + 20, 0x5A);
+    for (auto _ : state) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        benchmark::DoNotOptimize(::write(fd, entry.data(), entry.size()));
+        ::close(fd);
+    }
+}
+BENCHMARK(JournalEntryWrittenWithoutFlush)->Unit(benchmark::kMicrosecond);
 
 void ShowAndCommitOneUnit(benchmark::State& state) {
     Editor e;

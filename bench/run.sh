@@ -4,7 +4,9 @@ set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -x "$build/bench/varn_core_bench" ]; then
-    echo "== core: show + commit of one unit, fill of the unit list"
+    echo "== core: show + commit of one unit, fill of the unit list, undo/redo of a confirm (target 1 ms),"
+    echo "   marks of one unit (50 µs), change list of every unit changed (20 ms), journal append with"
+    echo "   its flush (2 ms; the flush's share: the append minus the entry written without flush)"
     "$build/bench/varn_core_bench" --benchmark_min_time=0.5
 fi
 for extra in "$here"/run_window.sh "$here"/run_startup.sh "$here"/run_cli.sh; do
