@@ -62,6 +62,12 @@ Error cutShort(ErrorCode code, const fs::path& path) {
     return fileError(code, path, "を最後まで読めませんでした。");
 }
 
+Error folderNotWritable(const fs::path& target, const fs::path& folder) {
+    return Error{ErrorCode::WriteFailed,
+                 "ファイル「" + displayName(target) + "」を書き込めません。フォルダー「" +
+                     displayName(folder) + "」に書き込む権限がありません。"};
+}
+
 Result<std::size_t> bytesToRead(const fs::path& path, std::uintmax_t fileSize, std::size_t minSize,
                                 std::size_t maxSize, ReadPart part) {
     const auto size = static_cast<std::size_t>(fileSize);

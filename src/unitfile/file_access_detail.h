@@ -27,6 +27,8 @@ Error notRegularFile(const fs::path& path);
 Error readOnlyFile(const fs::path& path);
 Error vanished(const fs::path& path);
 Error cutShort(ErrorCode code, const fs::path& path);
+// No file may be made in folder, where target's temporary or backup was to be.
+Error folderNotWritable(const fs::path& target, const fs::path& folder);
 
 // Whole: the whole file, refused above maxSize. Head: its first maxSize bytes, or all of a
 // shorter one.

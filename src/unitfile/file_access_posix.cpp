@@ -47,10 +47,7 @@ std::string systemReason(int err) {
 
 // A file cannot be created in folder: when permission is missing the folder is the cause.
 Error creationError(const fs::path& target, const fs::path& folder, int err) {
-    if (err == EACCES || err == EPERM)
-        return Error{ErrorCode::WriteFailed,
-                     "ファイル「" + displayName(target) + "」を書き込めません。フォルダー「" +
-                         displayName(folder) + "」に書き込む権限がありません。"};
+    if (err == EACCES || err == EPERM) return detail::folderNotWritable(target, folder);
     return fileError(ErrorCode::WriteFailed, target, systemReason(err));
 }
 

@@ -171,8 +171,12 @@ Result<fs::path> writeTemporary(const fs::path& target, std::span<const std::uin
                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    if (h == INVALID_HANDLE_VALUE)
-        return fileError(ErrorCode::WriteFailed, target, systemReason(::GetLastError()));
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = ::GetLastError();
+        // When permission is missing the folder is the cause.
+        if (err == ERROR_ACCESS_DENIED) return detail::folderNotWritable(target, folderOf(target));
+        return fileError(ErrorCode::WriteFailed, target, systemReason(err));
+    }
     Handle file(h);
     reached(WriteStep::TemporaryCreated);
     bool ok = writeAll(file.get(), content);
