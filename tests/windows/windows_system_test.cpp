@@ -91,6 +91,23 @@ TEST(WindowsAttributes, ABackupIsMadeOnlyWhereNoneIsAndNeverReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
 }
 
+// A write that fails midway, as on a full disk, leaves the file as it was and nothing beside it.
+TEST(WindowsAttributes, AFailedWriteLeavesTheFileWholeAndNoTemporary) {
+    TempFolder folder;
+    const fs::path file = folder / "Unit.vz4";
+    const std::vector<std::uint8_t> old(200'000, 7);
+    writeBytes(file, old);
+    g_writeFaultHook = [](std::size_t written) { return written < 100'000; };
+    const std::vector<std::uint8_t> next(200'000, 9);
+    const Status s = writeFileSafely(file, next, Replace::MustExist);
+    g_writeFaultHook = nullptr;
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().message,
+              "ファイル「" + textOfPath(file) + "」を書き込む空き容量がディスクにありません。");
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
 struct DeviceCase {
     const char* name;
     const char* path;
