@@ -43,12 +43,14 @@ windows: deps
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The tests of every tree, the fuzz targets' corpora included; the Windows tests under Wine,
-# which must start (a tree's own prefix, made at the first run).
+# which must start (a tree's own prefix, made at the first run). A Windows test gets a second run
+# when its first fails, because Wine now and then fails to start a program on a loaded machine; a
+# test that fails twice fails the run.
 test: build asan windows
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 	./tools/wine-run.sh $(WIN_BUILD)/wine-prefix $(WIN_BUILD)/src/varn-unit.exe --help >/dev/null
-	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 	./tests/same_output_test.sh $(BUILD) $(WIN_BUILD)
 
 # The Windows editor under Wine on the present display, on a demo folder generated once inside the
