@@ -49,12 +49,15 @@ std::filesystem::path programFolder() {
     return std::filesystem::path(path).parent_path();
 }
 
-// The delivered default settings file of an installed editor; empty in the build tree.
+// The delivered default settings file: beside the program, as the release archive holds it, or
+// where cmake --install puts it; empty in the build tree.
 std::filesystem::path installedSettings() {
     std::error_code ec;
-    const std::filesystem::path p =
-        (programFolder() / pathFromText(kInstalledSettingsFromProgram)).lexically_normal();
-    return std::filesystem::is_regular_file(p, ec) ? p : std::filesystem::path();
+    for (const std::filesystem::path& p :
+         {programFolder() / kSettingsFileName,
+          (programFolder() / pathFromText(kInstalledSettingsFromProgram)).lexically_normal()})
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    return {};
 }
 
 // A program without a console shows what --help and --version print in a box.
