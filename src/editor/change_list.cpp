@@ -61,6 +61,31 @@ std::vector<ChangeRow> listChanges(std::span<const std::uint8_t> backup,
     return rows;
 }
 
+ShownChanges shownChanges(TVarn_Main& form, std::string_view filter) {
+    ShownChanges shown;
+    const auto& backup = form.backupImage();
+    if (!backup || !form.document.loaded()) {
+        shown.count = "バックアップがないため、変更は表示できません。";
+        return shown;
+    }
+    // Blanks around the filter, half- and full-width, are not part of it.
+    for (const std::string_view blank : {" ", "\t", "\xE3\x80\x80"}) {
+        while (filter.starts_with(blank)) filter.remove_prefix(blank.size());
+        while (filter.ends_with(blank)) filter.remove_suffix(blank.size());
+    }
+    const auto image = std::span<const std::uint8_t>(form.document.image().bytes);
+    shown.rows = listChanges(*backup, image, form.nationCaptions());
+    const std::string wanted(filter);
+    std::erase_if(shown.rows, [&](const ChangeRow& r) { return !rowMatches(r, wanted, image); });
+    shown.count = std::to_string(shown.rows.size()) + " 件";
+    shown.canRevert = !form.readOnly() && !shown.rows.empty();
+    return shown;
+}
+
+std::string changeRowUnit(const ChangeRow& row) {
+    return row.unit < 0 ? std::string("国名") : threeDigitCode(row.unit + 1);
+}
+
 bool rowMatches(const ChangeRow& row, const std::string& filter,
                 std::span<const std::uint8_t> image) {
     if (filter.empty()) return true;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "unitfile/nation_names.h"
@@ -31,6 +32,20 @@ std::vector<ChangeRow> listChanges(std::span<const std::uint8_t> backup,
 // or key) given; all rows for an empty filter.
 bool rowMatches(const ChangeRow& row, const std::string& filterUtf8,
                 std::span<const std::uint8_t> image);
+
+// What the change list shows for a filter (blanks around it ignored): the rows that match, the
+// line with their count (or why there is nothing to show), and whether 元に戻す may act.
+struct ShownChanges {
+    std::vector<ChangeRow> rows;
+    std::string count;  // UTF-8
+    bool canRevert = false;
+};
+ShownChanges shownChanges(TVarn_Main& form, std::string_view filterUtf8);
+
+// The list's columns: their headings, and the first one's text for a row (the unit's
+// three-digit number, or "国名").
+inline constexpr const char* kChangeListHeads[4] = {"ユニット", "項目", "元の値", "現在の値"};
+std::string changeRowUnit(const ChangeRow& row);
 
 // Puts the backup's bytes back into the fields (and names) of the rows, as one step of the
 // history; unconfirmed changes in the window are offered first. Writers with a backup only.

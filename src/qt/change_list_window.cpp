@@ -33,8 +33,7 @@ QVariant ChangeListModel::data(const QModelIndex& index, int role) const {
     const ChangeRow& r = rows_[static_cast<std::size_t>(index.row())];
     switch (index.column()) {
         case 0:
-            return r.unit < 0 ? QStringLiteral("国名")
-                              : QString::fromStdString(threeDigitCode(r.unit + 1));
+            return QString::fromStdString(changeRowUnit(r));
         case 1:
             return QString::fromStdString(r.label);
         case 2:
@@ -46,8 +45,7 @@ QVariant ChangeListModel::data(const QModelIndex& index, int role) const {
 
 QVariant ChangeListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-    static const char* const kHeads[] = {"ユニット", "項目", "元の値", "現在の値"};
-    return QString::fromUtf8(kHeads[section]);
+    return QString::fromUtf8(kChangeListHeads[section]);
 }
 
 ChangeListWindow::ChangeListWindow(TVarn_Main& form, QWidget* parent)
@@ -101,20 +99,10 @@ ChangeListWindow::~ChangeListWindow() {
 }
 
 void ChangeListWindow::refresh() {
-    const auto& backup = form_.backupImage();
-    if (!backup || !form_.document.loaded()) {
-        model_.setRows({});
-        count_->setText(QStringLiteral("バックアップがないため、変更は表示できません。"));
-        revert_->setEnabled(false);
-        return;
-    }
-    const auto image = std::span<const std::uint8_t>(form_.document.image().bytes);
-    std::vector<ChangeRow> rows = listChanges(*backup, image, form_.nationCaptions());
-    const std::string filter = filter_->text().trimmed().toStdString();
-    std::erase_if(rows, [&](const ChangeRow& r) { return !rowMatches(r, filter, image); });
-    count_->setText(QStringLiteral("%1 件").arg(rows.size()));
-    model_.setRows(std::move(rows));
-    revert_->setEnabled(!form_.readOnly() && model_.rowCount() > 0);
+    ShownChanges shown = shownChanges(form_, filter_->text().toStdString());
+    count_->setText(QString::fromStdString(shown.count));
+    model_.setRows(std::move(shown.rows));
+    revert_->setEnabled(shown.canRevert);
 }
 
 void ChangeListWindow::revertSelected() {

@@ -21,10 +21,12 @@ constexpr UINT kActivated = WM_APP + 1;  // the window became active: told to th
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 
-constexpr Aspect kAllAspects[] = {Aspect::Text,    Aspect::Checked, Aspect::Items,
-                                  Aspect::Index,   Aspect::Caption, Aspect::Hint,
-                                  Aspect::Visible, Aspect::Enabled, Aspect::Placeholder,
-                                  Aspect::Size,    Aspect::Picture, Aspect::Page};
+constexpr Aspect kAllAspects[] = {
+    Aspect::Text,    Aspect::Checked, Aspect::Items,    Aspect::Index,       Aspect::Caption,
+    Aspect::Hint,    Aspect::Visible, Aspect::Enabled,  Aspect::Placeholder, Aspect::Size,
+    Aspect::Picture, Aspect::Page,    Aspect::Original, Aspect::Marks};
+// Behind a value that differs from the backup's, and behind a changed unit in the list.
+constexpr COLORREF kTint = RGB(0xFF, 0xE4, 0x9C);
 
 std::wstring windowText(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -103,7 +105,7 @@ MainWindow::MainWindow(TVarn_Main& form, HINSTANCE instance) : form_(form), inst
                           CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
     ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
     ::SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
-    ::SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
+    tint_ = ::CreateSolidBrush(kTint);
     note_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
@@ -113,6 +115,10 @@ MainWindow::MainWindow(TVarn_Main& form, HINSTANCE instance) : form_(form), inst
 
     form_.onWindowUpdate = [this] { applyWindowState(); };
     form_.onClose = [this] { ::SendMessageW(hwnd_, WM_CLOSE, 0, 0); };
+    form_.onShowChangeList = [this] {
+        if (!changeList_) changeList_ = std::make_unique<ChangeListWindow>(form_, instance_, hwnd_);
+        changeList_->show();
+    };
     applyWindowState();
 }
 
@@ -120,6 +126,8 @@ MainWindow::~MainWindow() {
     for (const Followed& f : bound_) f.control->unobserve(f.id);
     form_.onWindowUpdate = nullptr;
     form_.onClose = nullptr;
+    form_.onShowChangeList = nullptr;
+    changeList_.reset();
     if (::IsWindow(hwnd_)) {
         ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         ::DestroyWindow(hwnd_);
@@ -128,11 +136,14 @@ MainWindow::~MainWindow() {
     if (accelerators_) ::DestroyAcceleratorTable(accelerators_);
     if (boxAccelerators_) ::DestroyAcceleratorTable(boxAccelerators_);
     for (const auto& [px, f] : fonts_) ::DeleteObject(f);
+    for (const auto& [px, f] : boldFonts_) ::DeleteObject(f);
+    if (tint_) ::DeleteObject(tint_);
 }
 
-HFONT MainWindow::font(int pixels) {
-    auto it = fonts_.find(pixels);
-    if (it == fonts_.end()) it = fonts_.emplace(pixels, createWindowFont(pixels)).first;
+HFONT MainWindow::font(int pixels, bool bold) {
+    auto& fonts = bold ? boldFonts_ : fonts_;
+    auto it = fonts.find(pixels);
+    if (it == fonts.end()) it = fonts.emplace(pixels, createWindowFont(pixels, bold)).first;
     return it->second;
 }
 
@@ -254,10 +265,10 @@ void MainWindow::buildWidgets() {
         if (item.kind == LayoutKind::Control || item.kind == LayoutKind::Tabs)
             w.control = form_.find(item.name);
         ::SendMessageW(w.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
-        if (!item.hint.empty())
-            addHint(w.hwnd, wideFromUtf8(item.hint));
-        else if (w.control)
-            addHint(w.hwnd, std::wstring());
+        if (!item.hint.empty() || w.control) {
+            addTip(w.hwnd);
+            w.hasTip = true;
+        }
     }
     // Show what the model holds now that every widget has its place and font.
     for (const Followed& f : bound_)
@@ -335,12 +346,13 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
             auto& list = static_cast<ComboList&>(control);
             RECT dropped = place;
             dropped.bottom += 2 + list.dropDownRows * (place.bottom - place.top - 6);
+            // Drawn here: a text wider than the box ends in an ellipsis, the placeholder stands
+            // where no item is selected, and marked items are bold on a tint.
             HWND combo = child(L"COMBOBOX", L"",
-                               (list.tabStop ? WS_TABSTOP : 0) | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
-                               dropped, hwnd_, id, instance_);
+                               (list.tabStop ? WS_TABSTOP : 0) | WS_VSCROLL | CBS_DROPDOWNLIST |
+                                   CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                               0, dropped, hwnd_, id, instance_);
             ::SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
-            ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                           place.bottom - place.top - 6);
             if (list.inputMethodOff) ::ImmAssociateContextEx(combo, nullptr, 0);
             follow(list, [this, &list, combo](Aspect a, int index) {
                 settingText_ = true;
@@ -363,9 +375,8 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
                         ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(list.index()), 0);
                         break;
                     case Aspect::Placeholder:
-                        ::SendMessageW(
-                            combo, CB_SETCUEBANNER, 0,
-                            reinterpret_cast<LPARAM>(wideFromSjis(list.placeholder()).c_str()));
+                    case Aspect::Marks:
+                        ::InvalidateRect(combo, nullptr, TRUE);
                         break;
                     default:
                         commonAspect(list, combo, a);
@@ -414,7 +425,13 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
 void MainWindow::commonAspect(const Control& control, HWND hwnd, Aspect aspect) {
     switch (aspect) {
         case Aspect::Hint:
-            setHint(hwnd, wideFromUtf8(control.hint()));
+            if (const Widget* w = widgetOf(hwnd)) showTip(*w);
+            break;
+        case Aspect::Original:
+            // A value that differs from the backup's: a tint behind it, and the backup's value in
+            // its tooltip.
+            if (const Widget* w = widgetOf(hwnd)) showTip(*w);
+            ::InvalidateRect(hwnd, nullptr, TRUE);
             break;
         case Aspect::Visible: {
             const auto it = std::find_if(widgets_.begin(), widgets_.end(),
@@ -432,25 +449,95 @@ void MainWindow::commonAspect(const Control& control, HWND hwnd, Aspect aspect) 
     }
 }
 
-void MainWindow::addHint(HWND hwnd, const std::wstring& text) {
+const MainWindow::Widget* MainWindow::widgetOf(HWND hwnd) const {
+    const int index = ::GetDlgCtrlID(hwnd) - kFirstControlId;
+    if (index < 0 || index >= static_cast<int>(widgets_.size())) return nullptr;
+    const Widget& w = widgets_[static_cast<std::size_t>(index)];
+    return w.hwnd == hwnd ? &w : nullptr;
+}
+
+void MainWindow::addTip(HWND hwnd) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = hwnd_;
     tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
-    std::wstring copy = text;
-    tool.lpszText = copy.data();
+    tool.lpszText = const_cast<wchar_t*>(L"");
     ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void MainWindow::setHint(HWND hwnd, const std::wstring& text) {
+void MainWindow::showTip(const Widget& widget) {
+    if (!widget.hasTip) return;
+    // The hint while hints are shown; the backup's value whether they are or not. A tool without
+    // text shows nothing.
+    std::string tip;
+    if (hintsShown_) tip = widget.control ? widget.control->hint() : widget.item->hint;
+    if (widget.control && !widget.control->original().empty()) {
+        if (!tip.empty()) tip += '\n';
+        tip += widget.control->original();
+    }
+    std::wstring text = wideFromUtf8(tip);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
-    std::wstring copy = text;
-    tool.lpszText = copy.data();
+    tool.uId = reinterpret_cast<UINT_PTR>(widget.hwnd);
+    tool.lpszText = text.data();
     ::SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+LRESULT MainWindow::colourOf(UINT message, HDC dc, HWND control) {
+    const Widget* w = widgetOf(control);
+    if (w && w->control && !w->control->original().empty()) {
+        ::SetBkColor(dc, kTint);
+        return reinterpret_cast<LRESULT>(tint_);
+    }
+    return ::DefWindowProcW(hwnd_, message, reinterpret_cast<WPARAM>(dc),
+                            reinterpret_cast<LPARAM>(control));
+}
+
+void MainWindow::measureItem(MEASUREITEMSTRUCT& measure) {
+    // The field and the items of a list are as high as the box's text line.
+    const int index = static_cast<int>(measure.CtlID) - kFirstControlId;
+    if (measure.CtlType != ODT_COMBOBOX || index < 0 || index >= static_cast<int>(widgets_.size()))
+        return;
+    const LayoutItem* item = widgets_[static_cast<std::size_t>(index)].item;
+    if (item) measure.itemHeight = static_cast<UINT>(std::max(item->rect.height - 6, 12));
+}
+
+void MainWindow::drawItem(const DRAWITEMSTRUCT& draw) {
+    const int index = static_cast<int>(draw.CtlID) - kFirstControlId;
+    if (draw.CtlType != ODT_COMBOBOX || index < 0 || index >= static_cast<int>(widgets_.size()))
+        return;
+    const Widget& w = widgets_[static_cast<std::size_t>(index)];
+    if (!w.control || w.control->kind() != ControlKind::List) return;
+    const auto& list = static_cast<const ComboList&>(*w.control);
+    const int item = static_cast<int>(draw.itemID);
+    std::wstring text;
+    if (item >= 0 && item < list.count())
+        text = wideFromSjis(list.items()[static_cast<std::size_t>(item)]);
+    else if (draw.itemState & ODS_COMBOBOXEDIT)
+        text = wideFromSjis(list.placeholder());  // stands for the stored value: drawn like one
+    const bool marked = list.marked(item);
+    const bool selected = draw.itemState & ODS_SELECTED;
+    const bool disabled = draw.itemState & ODS_DISABLED;
+    HDC dc = draw.hDC;
+    COLORREF back = ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    if (marked && !selected) back = kTint;
+    if (disabled) back = ::GetSysColor(COLOR_BTNFACE);
+    ::SetBkColor(dc, back);
+    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &draw.rcItem, nullptr, 0, nullptr);
+    ::SetTextColor(dc, ::GetSysColor(disabled   ? COLOR_GRAYTEXT
+                                     : selected ? COLOR_HIGHLIGHTTEXT
+                                                : COLOR_WINDOWTEXT));
+    HGDIOBJ before = ::SelectObject(dc, font(w.item->fontPx, marked));
+    RECT r = draw.rcItem;
+    r.left += 2;
+    r.right -= 2;
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    ::SelectObject(dc, before);
+    if ((draw.itemState & ODS_FOCUS) && !(draw.itemState & ODS_NOFOCUSRECT))
+        ::DrawFocusRect(dc, &draw.rcItem);
 }
 
 void MainWindow::showEditText(const EditBox& box, HWND edit) {
@@ -560,7 +647,7 @@ void MainWindow::applyWindowState() {
     if (!reportingGeometry_) setFixedPlace(state.left, state.top);
     if (state.showHints != hintsShown_) {
         hintsShown_ = state.showHints;
-        ::SendMessageW(tooltip_, TTM_ACTIVATE, hintsShown_, 0);
+        for (const Widget& w : widgets_) showTip(w);
     }
 }
 
@@ -596,6 +683,7 @@ void MainWindow::reportGeometry() {
 }
 
 bool MainWindow::preview(MSG& msg) {
+    if (changeList_ && changeList_->preview(msg)) return true;
     if (!::IsWindow(hwnd_)) return false;
     if (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd)) return false;
     return previewKey(msg) || ::IsDialogMessageW(hwnd_, &msg);
@@ -728,6 +816,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return colourOf(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_MEASUREITEM:
+            measureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+            return TRUE;
+        case WM_DRAWITEM:
+            drawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
         case WM_CONTEXTMENU:
             contextMenu(reinterpret_cast<HWND>(wParam), lParam);
             return 0;

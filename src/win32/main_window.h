@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/main_form.h"
+#include "win32/change_list_window.h"
 #include "win32/picture_view.h"
 
 namespace varn {
@@ -39,6 +41,7 @@ class MainWindow {
         Control* control = nullptr;
         HWND hwnd = nullptr;
         int page = -1;  // the page of the page control it stands on, -1 for none
+        bool hasTip = false;
     };
     struct Followed {
         Control* control;
@@ -57,11 +60,15 @@ class MainWindow {
     void buildWidgets();
     HWND makeWidget(const LayoutItem& item, const RECT& place, int id);
     HWND makeControl(Control& control, const RECT& place, int id);
-    HFONT font(int pixels);
+    HFONT font(int pixels, bool bold = false);
     void follow(Control& control, Control::Observer observer);
     void commonAspect(const Control& control, HWND hwnd, Aspect aspect);
-    void addHint(HWND hwnd, const std::wstring& text);
-    void setHint(HWND hwnd, const std::wstring& text);
+    const Widget* widgetOf(HWND hwnd) const;
+    void addTip(HWND hwnd);
+    void showTip(const Widget& widget);
+    LRESULT colourOf(UINT message, HDC dc, HWND control);
+    void measureItem(MEASUREITEMSTRUCT& measure);
+    void drawItem(const DRAWITEMSTRUCT& draw);
 
     void showEditText(const EditBox& box, HWND edit);
     void userEdited(EditBox& box, HWND edit);
@@ -85,10 +92,13 @@ class MainWindow {
     HACCEL boxAccelerators_ = nullptr;  // those a text box leaves to the menu
     bool heldModifier_ = false;         // a modifier key pressed alone, not counted yet
     std::map<int, HFONT> fonts_;
+    std::map<int, HFONT> boldFonts_;
+    HBRUSH tint_ = nullptr;        // behind what differs from the backup
     std::vector<Widget> widgets_;  // in the arrangement's order, index = id - kFirstControlId
     std::map<int, MenuItem*> menuItems_;
     std::vector<Followed> bound_;
     std::vector<std::unique_ptr<PictureView>> pictures_;
+    std::unique_ptr<ChangeListWindow> changeList_;  // made when first asked for
     CheckBox* natTarget_ = nullptr;
 
     std::wstring shownCaption_;

@@ -1,11 +1,21 @@
 // The Win32 view in this process over a window model of chosen bytes: its menus follow the model,
-// and the key preview counts what the Linux view counts.
+// the key preview counts what the Linux view counts, the change marks and the change list.
 #include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
 
 #include <memory>
 
+#include "demo/demo_data.h"
+#include "support/backed_editor.h"
 #include "support/form_fixture.h"
 #include "unitfile/sjis_codec.h"
+#include "win32/change_list_window.h"
 #include "win32/control_ids.h"
 #include "win32/main_window.h"
 #include "win32/wide_text.h"
@@ -100,6 +110,140 @@ TEST_F(Win32ViewTest, AKeyMarksTheUnitButTheMenusKeysDoNot) {
     // Any other key counts when it comes.
     key("Udef_high", WM_KEYDOWN, '5');
     EXPECT_EQ(caption(), base + " **");
+}
+
+// The windows of this thread of a class.
+std::vector<HWND> threadWindows(const wchar_t* cls) {
+    struct Search {
+        const wchar_t* cls;
+        std::vector<HWND> found;
+    } search{cls, {}};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            wchar_t name[64];
+            ::GetClassNameW(hwnd, name, 64);
+            if (std::wstring(name) == s.cls) s.found.push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The text of a control's tool in the window's hint tooltip (the one with a tool per control).
+std::string tipText(HWND main, const char* control) {
+    HWND tips = nullptr;
+    for (HWND t : threadWindows(TOOLTIPS_CLASSW))
+        if (::GetWindow(t, GW_OWNER) == main && ::SendMessageW(t, TTM_GETTOOLCOUNT, 0, 0) > 1)
+            tips = t;
+    if (!tips) return "(no tooltip)";
+    wchar_t text[1024] = L"";
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = main;
+    tool.uId = reinterpret_cast<UINT_PTR>(::GetDlgItem(main, win32::controlId(control)));
+    tool.lpszText = text;
+    ::SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    return win32::utf8FromWide(text);
+}
+
+// A writer over a file with its backup: what differs from the backup is tinted, its tooltip holds
+// the backup's value, and the unit list draws a changed unit on the tint.
+TEST(Win32ViewMarks, WhatDiffersFromTheBackupIsTintedAndNamesTheBackupsValue) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    win32::MainWindow window(e.form(), ::GetModuleHandleW(nullptr));
+    HWND main = window.handle();
+    const int hp = std::stoi(e.form().edit("Uhp").text());
+    e.confirmHitPoints(0, std::to_string((hp + 1) % 100));
+    ASSERT_FALSE(e.form().edit("Uhp").original().empty());
+    ASSERT_TRUE(e.form().edit("Uname").original().empty());
+    ASSERT_TRUE(e.form().list("Uno").marked(0));
+    ASSERT_FALSE(e.form().list("Uno").marked(1));
+
+    const COLORREF tint = RGB(0xFF, 0xE4, 0x9C);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(::GetDC(nullptr), 100, 20);
+    ::SelectObject(dc, bitmap);
+    auto background = [&](const char* control) {
+        ::SetBkColor(dc, RGB(1, 2, 3));
+        ::SendMessageW(main, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(main, win32::controlId(control))));
+        return ::GetBkColor(dc);
+    };
+    EXPECT_EQ(background("Uhp"), tint);
+    EXPECT_NE(background("Uname"), tint);
+
+    // The tooltip holds the backup's value while hints are off.
+    ASSERT_FALSE(e.form().window().showHints);
+    EXPECT_EQ(tipText(main, "Uhp"), e.form().edit("Uhp").original());
+    EXPECT_EQ(tipText(main, "Uname"), "");
+
+    auto drawnUnit = [&](int unit) {
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_COMBOBOX;
+        draw.CtlID = static_cast<UINT>(win32::controlId("Uno"));
+        draw.itemID = static_cast<UINT>(unit);
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.hwndItem = ::GetDlgItem(main, win32::controlId("Uno"));
+        draw.hDC = dc;
+        draw.rcItem = RECT{0, 0, 100, 20};
+        ::SendMessageW(main, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+        return ::GetPixel(dc, 98, 1);  // past the text
+    };
+    EXPECT_EQ(drawnUnit(0), tint);
+    EXPECT_EQ(drawnUnit(1), ::GetSysColor(COLOR_WINDOW));
+    ::DeleteDC(dc);
+    ::DeleteObject(bitmap);
+}
+
+std::string cell(HWND table, int row, int column) {
+    wchar_t text[256] = L"";
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    ::SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&item));
+    return win32::utf8FromWide(text);
+}
+
+TEST(Win32ChangeList, ListsWhatDiffersFromTheBackupAndRevertsTheChosenRows) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    win32::MainWindow window(e.form(), ::GetModuleHandleW(nullptr));
+    const std::string hp = e.form().edit("Uhp").text();
+    const std::string changed = std::to_string((std::stoi(hp) + 1) % 100);
+    e.confirmHitPoints(0, changed);
+    e.form().ChangesClick();
+    const std::vector<HWND> lists = threadWindows(L"VarnChangeList");
+    ASSERT_EQ(lists.size(), 1u);
+    HWND list = lists.front();
+    EXPECT_TRUE(::IsWindowVisible(list));
+    HWND table = ::GetDlgItem(list, win32::ChangeListWindow::kTableId);
+    ASSERT_EQ(::SendMessageW(table, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(cell(table, 0, 0), "001");
+    EXPECT_EQ(cell(table, 0, 1), std::string(fieldForControl("Uhp")->label));
+    EXPECT_EQ(cell(table, 0, 2), hp);
+    EXPECT_EQ(cell(table, 0, 3), changed);
+    wchar_t count[64];
+    ::GetDlgItemTextW(list, win32::ChangeListWindow::kCountId, count, 64);
+    EXPECT_EQ(win32::utf8FromWide(count), "1 件");
+
+    // A filter that names another field leaves nothing.
+    ::SetDlgItemTextW(list, win32::ChangeListWindow::kFilterId,
+                      win32::wideFromUtf8(fieldForControl("Uname")->label).c_str());
+    EXPECT_EQ(::SendMessageW(table, LVM_GETITEMCOUNT, 0, 0), 0);
+    ::SetDlgItemTextW(list, win32::ChangeListWindow::kFilterId, L"");
+    ASSERT_EQ(::SendMessageW(table, LVM_GETITEMCOUNT, 0, 0), 1);
+
+    LVITEMW chosen{};
+    chosen.stateMask = LVIS_SELECTED;
+    chosen.state = LVIS_SELECTED;
+    ::SendMessageW(table, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&chosen));
+    ::SendMessageW(::GetDlgItem(list, win32::ChangeListWindow::kRevertId), BM_CLICK, 0, 0);
+    EXPECT_EQ(e.form().edit("Uhp").text(), hp);
+    EXPECT_EQ(e.image(), e.loaded);
+    EXPECT_EQ(::SendMessageW(table, LVM_GETITEMCOUNT, 0, 0), 0);
 }
 
 }  // namespace
