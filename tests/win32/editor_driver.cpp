@@ -51,6 +51,15 @@ std::vector<HWND> windowsOf(DWORD process, const wchar_t* cls, bool visibleOnly 
     return search.found;
 }
 
+// The common file dialogs' file name box: the explorer style's combo box, or the old style's edit.
+constexpr int kFileNameBoxes[] = {0x47C, 0x480};
+
+bool isFileDialog(HWND dialog) {
+    for (int id : kFileNameBoxes)
+        if (::GetDlgItem(dialog, id)) return true;
+    return false;
+}
+
 template <class F>
 bool waitFor(F done, std::chrono::milliseconds patience = kPatience) {
     const auto end = std::chrono::steady_clock::now() + patience;
@@ -179,12 +188,30 @@ HWND Win32Editor::waitForMessageBox(std::chrono::milliseconds patience) {
     HWND box = nullptr;
     waitFor(
         [&] {
-            const auto found = windowsOf(process_.dwProcessId, L"#32770");
-            box = found.empty() ? nullptr : found.front();
+            box = nullptr;
+            for (HWND w : windowsOf(process_.dwProcessId, L"#32770"))
+                if (!isFileDialog(w)) box = w;
             return box != nullptr;
         },
         patience);
     return box;
+}
+
+HWND Win32Editor::waitForFileDialog() {
+    HWND dialog = nullptr;
+    waitFor([&] {
+        for (HWND w : windowsOf(process_.dwProcessId, L"#32770"))
+            if (isFileDialog(w)) dialog = w;
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
+void Win32Editor::chooseFile(HWND dialog, const std::filesystem::path& file) {
+    for (int id : kFileNameBoxes)
+        if (HWND box = ::GetDlgItem(dialog, id))
+            ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.wstring().c_str()));
+    ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
 }
 
 std::string Win32Editor::messageText(HWND box) {

@@ -44,6 +44,10 @@ class Win32Editor {
     HWND waitForMessageBox(std::chrono::milliseconds patience = std::chrono::seconds(30));
     static std::string messageText(HWND box);
     static void answer(HWND box, int button);  // IDYES, IDNO, IDOK
+    // The common open or save dialog this editor shows now, or nullptr after waiting; a file
+    // typed into it and its OK pressed.
+    HWND waitForFileDialog();
+    static void chooseFile(HWND dialog, const std::filesystem::path& file);
     // Waits until the editor shows nothing but its main window.
     bool waitForNoMessageBox();
 

@@ -11,6 +11,7 @@
 #include "support/temp_folder.h"
 #include "support/typing_cases.h"
 #include "transfer/clipboard_text.h"
+#include "transfer/difference_file.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/sjis_codec.h"
 #include "win32/control_ids.h"
@@ -202,6 +203,66 @@ TEST_F(Win32EditorTest, AnEditorStartedWhileAnotherRunsIsReadOnlyAndStandsAside)
     EXPECT_EQ(reader.close(), 0);
     EXPECT_EQ(writer.close(), 0);
     EXPECT_EQ(readBytes(unitFile), before);
+}
+
+TEST_F(Win32EditorTest,
+       ADifferenceFileIsWrittenThroughTheSaveDialogAndReadBackThroughTheOpenDialog) {
+    const std::filesystem::path mod = game / "mod.dsb";
+    {
+        Win32Editor editor(game);
+        ASSERT_NE(editor.waitForMainWindow(), nullptr);
+        editor.pressKey("Uname");
+        editor.setText("Uname", "歩兵A");
+        editor.menu("N4");
+        editor.menu("N6");
+        HWND question = editor.waitForMessageBox();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(Win32Editor::messageText(question), "差分データの出力を行いますか？");
+        Win32Editor::answer(question, IDYES);
+        HWND save = editor.waitForFileDialog();
+        ASSERT_NE(save, nullptr);
+        Win32Editor::chooseFile(save, mod);
+        ASSERT_TRUE(editor.waitForNoMessageBox());
+        // The difference from the backup the editor keeps to the model's image after the same
+        // edit.
+        model.form.edit("Uname").setText(sj("歩兵A"));
+        model.form.commitCurrentUnit();
+        const auto backup = readBytes(game / "UNIT_VZ4.BAK");
+        ASSERT_EQ(backup, readBytes(unitFile));
+        const auto expected = makeDifference(backup, model.document.image().bytes);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(readBytes(mod), *expected);
+        // Closed without writing: the data file stays as it was.
+        ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
+        HWND write = editor.waitForMessageBox();
+        ASSERT_NE(write, nullptr);
+        Win32Editor::answer(write, IDNO);
+        EXPECT_EQ(editor.close(), 0);
+        EXPECT_EQ(readBytes(unitFile), backup);
+    }
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    editor.menu("N5");
+    HWND question = editor.waitForMessageBox();
+    ASSERT_NE(question, nullptr);
+    Win32Editor::answer(question, IDYES);
+    HWND open = editor.waitForFileDialog();
+    ASSERT_NE(open, nullptr);
+    Win32Editor::chooseFile(open, mod);
+    HWND imported = editor.waitForMessageBox();
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(Win32Editor::messageText(imported).rfind("差分データをメモリ上に読み込みました。", 0),
+              0u);
+    Win32Editor::answer(imported, IDOK);
+    ASSERT_TRUE(editor.waitForNoMessageBox());
+    EXPECT_EQ(editor.text("Uname"), "歩兵A");
+    editor.menu("N2");
+    HWND write = editor.waitForMessageBox();
+    ASSERT_NE(write, nullptr);
+    Win32Editor::answer(write, IDYES);
+    ASSERT_TRUE(editor.waitForNoMessageBox());
+    EXPECT_EQ(readBytes(unitFile), model.document.image().bytes);
+    EXPECT_EQ(editor.close(), 0);
 }
 
 }  // namespace
