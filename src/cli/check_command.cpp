@@ -2,14 +2,14 @@
 #include <map>
 #include <ostream>
 
-#include "cli/cell_text.h"
 #include "cli/commands.h"
-#include "cli/field_cells.h"
 #include "cli/file_args.h"
 #include "cli/joined.h"
 #include "cli/unit_check.h"
 #include "pictures/picture_catalogue.h"
+#include "unitfile/cell_text.h"
 #include "unitfile/code_tables.h"
+#include "unitfile/field_cells.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/path_text.h"

@@ -1,11 +1,11 @@
 #include <ostream>
 
-#include "cli/cell_text.h"
 #include "cli/commands.h"
-#include "cli/field_cells.h"
 #include "cli/file_args.h"
 #include "cli/table_io.h"
 #include "cli/unit_columns.h"
+#include "unitfile/cell_text.h"
+#include "unitfile/field_cells.h"
 #include "unitfile/nation_names.h"
 
 namespace varn::cli {

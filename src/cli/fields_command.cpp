@@ -1,7 +1,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "cli/field_cells.h"
+#include "unitfile/field_cells.h"
 #include "unitfile/record_layout.h"
 
 namespace varn::cli {

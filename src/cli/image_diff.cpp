@@ -4,10 +4,10 @@
 #include <array>
 #include <ostream>
 
-#include "cli/cell_text.h"
-#include "cli/field_cells.h"
 #include "cli/joined.h"
 #include "cli/table_io.h"
+#include "unitfile/cell_text.h"
+#include "unitfile/field_cells.h"
 
 namespace varn::cli {
 namespace {

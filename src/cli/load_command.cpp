@@ -6,10 +6,10 @@
 
 #include "app/file_lock.h"
 #include "cli/commands.h"
-#include "cli/field_cells.h"
 #include "cli/file_args.h"
 #include "cli/table_io.h"
 #include "cli/unit_columns.h"
+#include "unitfile/field_cells.h"
 #include "unitfile/path_text.h"
 #include "unitfile/unit_file_io.h"
 

@@ -2,8 +2,8 @@
 // and of the list items, field by field through the layout table.
 #include <algorithm>
 
-#include "cli/field_cells.h"
 #include "editor/main_form.h"
+#include "unitfile/field_cells.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/file_access.h"
 #include "unitfile/sjis_codec.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/cell_text.h"
-#include "cli/field_cells.h"
+#include "unitfile/cell_text.h"
+#include "unitfile/field_cells.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn::test {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/cell_text.h"
 #include "cli/commands.h"
-#include "cli/field_cells.h"
 #include "support/cli_fixture.h"
 #include "support/named_cases.h"
 #include "support/temp_folder.h"
+#include "unitfile/cell_text.h"
+#include "unitfile/field_cells.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn::test {

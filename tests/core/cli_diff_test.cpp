@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/field_cells.h"
 #include "demo/demo_data.h"
 #include "support/cli_fixture.h"
 #include "support/form_fixture.h"
@@ -16,6 +15,7 @@
 #include "support/temp_folder.h"
 #include "transfer/difference_file.h"
 #include "unitfile/code_tables.h"
+#include "unitfile/field_cells.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/field_cells.h"
+#include "unitfile/field_cells.h"
 
 namespace varn::test {
 

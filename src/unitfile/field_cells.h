@@ -26,12 +26,20 @@ std::string formatItemText(std::span<const std::uint8_t> record, const FieldDef&
 std::string fieldRange(const FieldDef& def);
 std::string_view fieldKind(const FieldDef& def);  // "text", "byte", "word", "code", "style", "flag"
 
+// What a number cell may hold: anything the field's bytes store (the tool's tables), or only what
+// the window's edit box can hold as well, within its digit cap (the editor's unit table: 0 … 99
+// for two digits, 0 … 255 for three, 0 … 65535 for five).
+enum class CellLimit { FieldWidth, DigitCap };
+// The largest number a cell of a number field (byte, word, style) may hold.
+unsigned long cellMaximum(const FieldDef& def, CellLimit limit);
+
 // Applies one cell to a record. A cell that stands for the value already stored changes nothing
 // and is always accepted. Any other value must be one the editor's window can hold and keep: a
 // text that Shift-JIS can store in 40 bytes, a number within the field's width, a code from its
 // list (as a number or as the item text), a flag of 0 or 1. Returns the reason (Japanese) when
 // the cell is refused; the record is then unchanged.
 std::optional<std::string> applyCell(std::span<std::uint8_t> record, const FieldDef& def,
-                                     std::string_view cell);
+                                     std::string_view cell,
+                                     CellLimit limit = CellLimit::FieldWidth);
 
 }  // namespace varn

@@ -1,4 +1,4 @@
-#include "cli/cell_text.h"
+#include "unitfile/cell_text.h"
 
 #include <array>
 #include <atomic>

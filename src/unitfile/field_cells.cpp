@@ -1,9 +1,9 @@
-#include "cli/field_cells.h"
+#include "unitfile/field_cells.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "cli/cell_text.h"
+#include "unitfile/cell_text.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
 
@@ -153,8 +153,18 @@ std::string fieldRange(const FieldDef& def) {
     return {};
 }
 
+unsigned long cellMaximum(const FieldDef& def, CellLimit limit) {
+    const unsigned long width = def.encoding == FieldEncoding::Byte        ? 255
+                                : def.encoding == FieldEncoding::StyleCode ? 999
+                                                                           : 65535;
+    if (limit == CellLimit::FieldWidth || def.cap == 0) return width;
+    unsigned long digits = 1;
+    for (int i = 0; i < def.cap; ++i) digits *= 10;
+    return std::min(width, digits - 1);
+}
+
 std::optional<std::string> applyCell(std::span<std::uint8_t> record, const FieldDef& def,
-                                     std::string_view cell) {
+                                     std::string_view cell, CellLimit limit) {
     const FieldValue current = decodeField(record, def);
     FieldValue v;
     switch (def.encoding) {
@@ -175,9 +185,7 @@ std::optional<std::string> applyCell(std::span<std::uint8_t> record, const Field
             const auto n = parseNumber(cell);
             if (!n) return "数値ではありません";
             if (*n == current.number) return std::nullopt;
-            const unsigned long max = def.encoding == FieldEncoding::Byte        ? 255
-                                      : def.encoding == FieldEncoding::StyleCode ? 999
-                                                                                 : 65535;
+            const unsigned long max = cellMaximum(def, limit);
             if (*n > max) return "範囲外です（0～" + std::to_string(max) + "）";
             const std::string digits = std::to_string(*n);
             v.number = static_cast<unsigned>(*n);
