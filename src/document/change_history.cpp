@@ -48,6 +48,11 @@ void ChangeHistory::add(const DocumentChange& change) {
         case DocumentChange::Kind::PendingNames:
             addPart(kPendingNames, change.before.data(), change.after.data(), change.after.size());
             break;
+        case DocumentChange::Kind::Records:
+            for (std::size_t i = 0; i < change.units.size(); ++i)
+                addPart(recordOffset(change.units[i]), change.before.data() + i * kRecordSize,
+                        change.after.data() + i * kRecordSize, kRecordSize);
+            break;
         case DocumentChange::Kind::Image: {
             // Kept part by part, so that a step over the whole image holds only what it changed.
             const auto* before = change.before.data();

@@ -92,6 +92,8 @@ bool validEntry(const JournalEntry& e, std::uint64_t baseSize) {
             return e.after.size() == baseSize;
         case DocumentChange::Kind::PendingNames:
             return e.after.size() == kPackedNamesSize;
+        case DocumentChange::Kind::Records:  // written as an image
+            return false;
     }
     return false;
 }
@@ -157,6 +159,7 @@ std::vector<std::uint8_t> replayJournal(std::vector<std::uint8_t> image,
                 image = e.after;
                 break;
             case DocumentChange::Kind::PendingNames:
+            case DocumentChange::Kind::Records:  // never read: written as an image
                 break;
         }
     }
@@ -205,7 +208,11 @@ void RecoveryJournal::append(const DocumentChange& change) {
     if (change.origin == DocumentChange::Origin::Load) return restart();
     const auto& base = document_.lastOnDisk();
     if (!base || failed_) return;
-    Bytes entry = entryBytes(change);
+    // Several records changed at once are kept as the whole image after them: one entry, replayed
+    // whole or not at all.
+    DocumentChange whole{DocumentChange::Kind::Image};
+    if (change.kind == DocumentChange::Kind::Records) whole.after = document_.image().bytes;
+    Bytes entry = entryBytes(change.kind == DocumentChange::Kind::Records ? whole : change);
     Status written = Ok{};
     if (started_) {
         written = appendDurably(path_, entry);

@@ -86,6 +86,29 @@ void UnitDocument::replaceRecord(int unit, std::span<const std::uint8_t> bytes) 
     made(change);
 }
 
+void UnitDocument::replaceRecords(std::span<const RecordReplacement> records) {
+    assert(image_);
+    std::vector<const RecordReplacement*> changed;
+    for (const RecordReplacement& r : records) {
+        assert(r.unit >= 0 && r.unit < kUnitCount && r.bytes.size() == kRecordSize);
+        const auto target = image_->record(r.unit);
+        if (!std::equal(r.bytes.begin(), r.bytes.end(), target.begin())) changed.push_back(&r);
+    }
+    if (changed.empty()) return;
+    std::sort(changed.begin(), changed.end(),
+              [](const auto* a, const auto* b) { return a->unit < b->unit; });
+    DocumentChange change{DocumentChange::Kind::Records};
+    for (const RecordReplacement* r : changed) {
+        assert(change.units.empty() || change.units.back() != r->unit);
+        const auto target = image_->record(r->unit);
+        change.units.push_back(r->unit);
+        change.before.insert(change.before.end(), target.begin(), target.end());
+        change.after.insert(change.after.end(), r->bytes.begin(), r->bytes.end());
+        std::copy(r->bytes.begin(), r->bytes.end(), target.begin());
+    }
+    made(change);
+}
+
 void UnitDocument::replaceImage(std::optional<UnitFileImage> image) {
     const std::vector<std::uint8_t> none;
     const auto& before = image_ ? image_->bytes : none;

@@ -22,6 +22,8 @@ namespace varn {
 struct DocumentChange {
     enum class Kind {
         Record,       // one unit: before and after are its 471 bytes
+        Records,      // several units at once (units, ascending): before and after are their
+                      // records one after another, 471 bytes each
         Image,        // the whole image: before or after is empty where there was none
         NationNames,  // the header's name slots: before and after are the 256 header bytes
         // The names the window holds for the next write, which stores them into the header; the
@@ -37,6 +39,13 @@ struct DocumentChange {
     std::vector<std::uint8_t> before;
     std::vector<std::uint8_t> after;
     Origin origin = Origin::Edit;
+    std::vector<int> units;  // Records only
+};
+
+// A unit's new record, for replaceRecords.
+struct RecordReplacement {
+    int unit = 0;
+    std::vector<std::uint8_t> bytes;  // 471
 };
 
 // What a file held when a document last read or wrote it: its size and contentHash.
@@ -47,8 +56,9 @@ struct FileStamp {
 };
 
 // The open unit data file: its image, where it lives on disk, load and write. The image is
-// changed only through replaceRecord, replaceImage and setNationNames, and every change that
-// alters a byte is announced to each listener, in the order they were added, after it is made.
+// changed only through replaceRecord, replaceRecords, replaceImage and setNationNames, and every
+// change that alters a byte is announced to each listener, in the order they were added, after it
+// is made.
 // The changes made inside a step (beginStep) are kept as one step of the history, for undo and
 // redo; a load, the first image and its release clear the history.
 class UnitDocument {
@@ -97,6 +107,10 @@ class UnitDocument {
     bool changedOnDisk() const;
 
     void replaceRecord(int unit, std::span<const std::uint8_t> bytes);
+    // Several units as one change (a bulk edit, a paste of a range): the units whose bytes differ
+    // are announced together as one Records change, nothing when none differs. Each unit at most
+    // once.
+    void replaceRecords(std::span<const RecordReplacement> records);
     void replaceImage(std::optional<UnitFileImage> image);
     // Stores the names into the header's slots by the write's rule.
     void setNationNames(const NationNames& names);

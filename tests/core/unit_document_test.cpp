@@ -59,6 +59,34 @@ TEST(UnitDocument, APasteIsARecordChangeOfTheSelectedUnit) {
     for (const DocumentChange& c : w.changes) EXPECT_EQ(c.unit, 5);
 }
 
+TEST(UnitDocument, SeveralRecordsAreOneChangeOfTheUnitsThatDiffer) {
+    Watched w;
+    auto changedCopy = [&w](int unit, std::uint8_t hp) {
+        std::vector<std::uint8_t> r(w.f.record(unit).begin(), w.f.record(unit).end());
+        r[367] = hp;
+        return RecordReplacement{unit, r};
+    };
+    const std::vector<std::uint8_t> before7(w.f.record(7).begin(), w.f.record(7).end());
+    // Given out of order, unit 4 unchanged: one change of units 2 and 7, in ascending order.
+    const std::vector<RecordReplacement> records = {changedCopy(7, 70), changedCopy(4, 0),
+                                                    changedCopy(2, 20)};
+    w.f.document.replaceRecords(records);
+    ASSERT_EQ(w.changes.size(), 1u);
+    const DocumentChange& c = w.changes[0];
+    EXPECT_EQ(c.kind, DocumentChange::Kind::Records);
+    EXPECT_EQ(c.units, (std::vector<int>{2, 7}));
+    ASSERT_EQ(c.before.size(), 2 * kRecordSize);
+    ASSERT_EQ(c.after.size(), 2 * kRecordSize);
+    EXPECT_TRUE(std::equal(before7.begin(), before7.end(), c.before.begin() + kRecordSize));
+    EXPECT_EQ(c.after[367], 20);
+    EXPECT_EQ(c.after[kRecordSize + 367], 70);
+    EXPECT_EQ(w.f.record(7)[367], 70);
+    EXPECT_EQ(w.f.record(2)[367], 20);
+
+    w.f.document.replaceRecords(records);  // the same bytes again: nothing
+    EXPECT_EQ(w.changes.size(), 1u);
+}
+
 TEST(UnitDocument, ImagesAndNamesAreAnnouncedOnlyWhenTheyChangeSomething) {
     UnitDocument d;
     std::vector<DocumentChange::Kind> seen;
