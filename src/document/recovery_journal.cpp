@@ -210,7 +210,7 @@ void RecoveryJournal::append(const DocumentChange& change) {
     if (!base || failed_) return;
     // Several records changed at once are kept as the whole image after them: one entry, replayed
     // whole or not at all.
-    DocumentChange whole{DocumentChange::Kind::Image};
+    DocumentChange whole{DocumentChange::Kind::Image, -1, {}, {}};
     if (change.kind == DocumentChange::Kind::Records) whole.after = document_.image().bytes;
     Bytes entry = entryBytes(change.kind == DocumentChange::Kind::Records ? whole : change);
     Status written = Ok{};

@@ -97,7 +97,7 @@ void UnitDocument::replaceRecords(std::span<const RecordReplacement> records) {
     if (changed.empty()) return;
     std::sort(changed.begin(), changed.end(),
               [](const auto* a, const auto* b) { return a->unit < b->unit; });
-    DocumentChange change{DocumentChange::Kind::Records};
+    DocumentChange change{DocumentChange::Kind::Records, -1, {}, {}};
     for (const RecordReplacement* r : changed) {
         assert(change.units.empty() || change.units.back() != r->unit);
         const auto target = image_->record(r->unit);

@@ -39,7 +39,7 @@ struct DocumentChange {
     std::vector<std::uint8_t> before;
     std::vector<std::uint8_t> after;
     Origin origin = Origin::Edit;
-    std::vector<int> units;  // Records only
+    std::vector<int> units = {};  // Records only
 };
 
 // A unit's new record, for replaceRecords.

@@ -7,6 +7,13 @@
 #include "platform/file_dialogs.h"
 #include "platform/questions.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/unit_document.h"
+
 namespace varn {
 
 class TVarn_Main;
@@ -39,6 +46,18 @@ void stepMovement(TVarn_Main& form, int step);
 // as before another unit is shown.
 void undoChange(TVarn_Main& form);
 void redoChange(TVarn_Main& form);
+
+// The unit table's way into the image. The window leaves the shown unit the normal way when the
+// edit touches it while it holds an unconfirmed edit (question 1), then make builds the new
+// records from the image as it is after that, and they are stored as one change, one step of the
+// history named step (Japanese), marked for the write; the window shows the new values of its
+// unit at once. False when nothing was stored (read-only, no image, make refused).
+using MakeRecords = std::function<std::optional<std::vector<RecordReplacement>>()>;
+bool storeTableRecords(TVarn_Main& form, const std::vector<int>& units, const std::string& step,
+                       const MakeRecords& make);
+
+// Shows a unit of the table in the window, leaving the shown one the normal way.
+void showUnitFromTable(TVarn_Main& form, int unit);
 
 // Asks for a new name of the nation whose box is target.
 void renameNation(TVarn_Main& form, CheckBox& target, Questions& questions);

@@ -67,6 +67,10 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
                            nationCaptions() != nationNamesFromHeader(document.onDiskBytes());
             setCaption(pendingWrite ? base + " *" : base);
             break;
+        case EditEvent::Stored:
+            pendingWrite = true;
+            setCaption(pendingConfirm ? base + " **" : base + " *");
+            break;
     }
     return true;
 }

@@ -339,6 +339,7 @@ const std::vector<MenuPlace>& mainMenuTree() {
         {"N1", "張り付け(&P)", "Edit1"},
         {"View1", "表示(&V)"},
         {"Changes1", "変更一覧(&C)", "View1", false, false, "Ctrl+D"},
+        {"UnitTable1", "ユニット一覧(&L)", "View1", false, true, "Ctrl+L"},
         {"E1", "オプション(&O)"},
         {"S1", "ヒントを表示する(&S)", "E1", false, true},
         {"N8", "新規ユニット警告の抑止(&N)", "E1", false, true},

@@ -23,6 +23,7 @@
 #include "qt/main_window.h"
 #include "qt/program_icon.h"
 #include "qt/qt_platform.h"
+#include "qt/unit_table_window.h"
 #include "varn_version.h"
 
 namespace varn {
@@ -143,12 +144,23 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
             form.endSession();
             QCoreApplication::exit(0);
         });
+        // The unit table beside the window, as the user left it; its settings are written when
+        // the editor ends, by an editor that writes its settings.
+        UnitTableWindow table(form, platform, &window);
+        const auto tableSettingsPath = form.settingsPath.parent_path() / kTableSettingsName;
+        const TableSettings tableSettings = readTableSettings(tableSettingsPath);
+        table.applySettings(tableSettings);
+        if (!form.readOnlyInstance) table.settingsPath = tableSettingsPath;
+        form.menu("UnitTable1").onClick = [&table] { table.toggle(); };
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &table,
+                         [&table] { table.saveSettings(); });
         FirstExpose probe(window, whenShown);
         if (whenShown) {
             window.winId();
             window.windowHandle()->installEventFilter(&probe);
         }
         window.show();
+        if (tableSettings.open) table.open();
         return app.exec();
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QString::fromUtf8(kAppTitle), QString::fromUtf8(e.what()));

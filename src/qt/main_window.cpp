@@ -182,6 +182,8 @@ void MainWindow::buildMenus() {
         action->setCheckable(place.checkable);
         if (place.keys) {
             action->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(place.keys)));
+            // A command's keys work from every window of the editor (the unit table's too).
+            action->setShortcutContext(Qt::ApplicationShortcut);
             // A text box has an undo and redo of its own, which keep their keys there.
             const std::string_view name = place.name;
             if (name == "Undo1" || name == "Redo1") boxKeptActions_.push_back(action);

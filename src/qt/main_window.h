@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings_file.h"
+#include "app/table_settings.h"
 #include "support/named_cases.h"
 #include "support/temp_folder.h"
 
@@ -88,3 +89,35 @@ TEST(SettingsPath, ExpandsAgainstTheFolderGiven) {
 
 }  // namespace
 }  // namespace varn
+
+namespace varn::test {
+namespace {
+
+TEST(TableSettingsFile, WhatIsWrittenReadsBackAndNoiseIsSkipped) {
+    TableSettings s;
+    s.open = true;
+    s.place = std::array<int, 4>{-20, 30, 800, 400};
+    s.order = {"unit", "name", "price", "hp"};
+    s.hidden = {"hp"};
+    EXPECT_EQ(parseTableSettings(formatTableSettings(s)), s);
+
+    const TableSettings read =
+        parseTableSettings("junk\r\nopen=1\r\nplace=1,2,0,4\nplace2=9\norder=a,,b\nfuture=x\n");
+    EXPECT_TRUE(read.open);
+    EXPECT_FALSE(read.place) << "a size of 0 is no place";
+    EXPECT_EQ(read.order, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(parseTableSettings(""), TableSettings{});
+}
+
+TEST(TableSettingsFile, AMissingFileGivesTheDefaultsAndAWriteReplacesItWhole) {
+    TempFolder folder;
+    const auto path = folder / std::string(kTableSettingsName);
+    EXPECT_EQ(readTableSettings(path), TableSettings{});
+    TableSettings s;
+    s.hidden = {"name"};
+    ASSERT_TRUE(writeTableSettings(path, s));
+    EXPECT_EQ(readTableSettings(path), s);
+}
+
+}  // namespace
+}  // namespace varn::test

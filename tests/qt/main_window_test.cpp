@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, OpensWithItsCaptionAndMenus) {
     const std::pair<const char*, QStringList> subMenus[] = {
         {"F1", {"File1", "N2", "N5", "N6", "Exit1"}},
         {"Edit1", {"Undo1", "Redo1", "Copy1", "N1"}},
-        {"View1", {"Changes1"}},
+        {"View1", {"Changes1", "UnitTable1"}},
         {"E1", {"S1", "N8"}},
         {"Help1", {"N3"}},
         {"NatName", {"N7"}},
@@ -214,6 +214,24 @@ TEST_F(MainWindowTest, TextFromAnInputMethodMarksTheUnit) {
 TEST_F(MainWindowTest, AKeyNoControlTakesStillMarksTheUnit) {
     QTest::keyClick(widget<QCheckBox>("Plane_sap"), Qt::Key_F5);
     EXPECT_EQ(caption(), kBase + " **");
+}
+
+// A command's key is no edit: Ctrl+L (the unit table), the Ctrl before it included, marks
+// nothing and runs its command; the next typed key marks as ever.
+TEST_F(MainWindowTest, ACommandsKeyMarksNothing) {
+    int opened = 0;
+    f.form.menu("UnitTable1").onClick = [&opened] { ++opened; };
+    EXPECT_EQ(widget<QAction>("UnitTable1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+    auto* uhp = widget<QLineEdit>("Uhp");
+    uhp->setFocus();
+    QTest::keyPress(uhp, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(uhp, Qt::Key_L, Qt::ControlModifier);
+    QTest::keyRelease(uhp, Qt::Key_Control);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(caption(), kBase);
+    QTest::keyClick(uhp, Qt::Key_5);
+    EXPECT_EQ(caption(), kBase + " **");
+    f.form.menu("UnitTable1").onClick = nullptr;
 }
 
 // Every key pressed in the window reaches the model once, whichever widget takes it and whatever

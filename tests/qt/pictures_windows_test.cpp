@@ -16,22 +16,10 @@
 #include "qt/program_icon.h"
 #include "qt/unit_view.h"
 #include "support/temp_folder.h"
+#include "while_modal.h"
 
 namespace varn::test {
 namespace {
-
-// Runs check on the modal window once it is open; the window must be closed by check.
-void whileModal(std::function<void(QWidget&)> check) {
-    QTimer::singleShot(0, [check] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        check(*w);
-        if (QApplication::activeModalWidget() == w) {
-            ADD_FAILURE() << "the window stayed open";
-            w->close();
-        }
-    });
-}
 
 // While it lives, every window that is shown is noted and closed at once: a window that must not
 // open fails the test instead of waiting for a click that never comes.
@@ -108,8 +96,7 @@ TEST(UnitView, UndecodableFileOpensNoWindow) {
     writeText(temp / "UNIT001.BMP", "not a picture");
     const QList<QWidget*> before = visibleTopLevels();
     NoWindowOpens guard;
-    showUnitView(nullptr, (temp / "UNIT001.BMP").string(),
-                 QRect(0, 0, 9, 9));
+    showUnitView(nullptr, (temp / "UNIT001.BMP").string(), QRect(0, 0, 9, 9));
     EXPECT_TRUE(guard.opened().isEmpty()) << "opened: " << guard.opened().join(", ").toStdString();
     EXPECT_EQ(visibleTopLevels(), before);
     EXPECT_FALSE(anyTopLevelNamed("Unit_View"));

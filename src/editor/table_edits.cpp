@@ -1,0 +1,256 @@
+#include "editor/table_edits.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "unitfile/cell_text.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/field_cells.h"
+#include "unitfile/field_codec.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn {
+namespace {
+
+using Record = std::vector<std::uint8_t>;
+
+Record copyOf(const UnitDocument& document, int unit) {
+    const auto r = document.record(unit);
+    return Record(r.begin(), r.end());
+}
+
+// A typed cell as the table's cells are written: a text's Shift-JIS bytes escaped; nothing for a
+// text Shift-JIS cannot store.
+std::optional<std::string> cellOfTyped(const FieldDef& def, std::string_view typed) {
+    if (def.encoding != FieldEncoding::Text) return std::string(typed);
+    const auto bytes = encodeSjis(typed);
+    if (!bytes) return std::nullopt;
+    return escapeText(*bytes);
+}
+
+constexpr const char* kNotShiftJis = "Shift-JIS で表せない文字があります";
+
+std::optional<long long> signedNumber(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::string copyCell(std::span<const std::uint8_t> record, int unit, const TableColumn& column) {
+    if (!column.def) return std::to_string(unit + 1);
+    const FieldDef& def = *column.def;
+    const FieldValue v = decodeField(record, def);
+    const bool listed = (def.encoding == FieldEncoding::UnitType && v.item >= 0) ||
+                        (def.encoding == FieldEncoding::RideType && v.item >= 0) ||
+                        (def.encoding == FieldEncoding::WeaponType && v.item != kUnknownWeaponItem);
+    std::string cell = listed ? shownCell(record, unit, column) : formatCell(record, def);
+    // A spreadsheet reads a cell that starts with a quote as quoted.
+    if (!cell.empty() && cell.front() == '"') {
+        std::string quoted = "\"";
+        for (char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        cell = quoted + '"';
+    }
+    return cell;
+}
+
+}  // namespace
+
+TableEdit editCell(const UnitDocument& document, int unit, const FieldDef& def,
+                   std::string_view typed) {
+    TableEdit edit;
+    const auto cell = cellOfTyped(def, typed);
+    if (!cell) {
+        edit.refusal = kNotShiftJis;
+        return edit;
+    }
+    Record r = copyOf(document, unit);
+    edit.refusal = applyCell(r, def, *cell, CellLimit::DigitCap);
+    if (!edit.refusal) edit.records.push_back({unit, std::move(r)});
+    return edit;
+}
+
+TableEdit bulkEdit(const UnitDocument& document, const FieldDef& def, const std::vector<int>& units,
+                   BulkOperation operation, std::string_view operand) {
+    TableEdit edit;
+    const bool number = def.encoding == FieldEncoding::Byte || def.encoding == FieldEncoding::Word;
+    if (operation != BulkOperation::Set && !number) {
+        edit.refusal = "加算と割合は数値の列だけにできます";
+        return edit;
+    }
+    if (operation == BulkOperation::Percent && !operand.empty() && operand.back() == '%')
+        operand.remove_suffix(1);
+    const auto n = number ? signedNumber(operand) : std::nullopt;
+    if (number && !n) {
+        edit.refusal = "整数を入力してください";
+        return edit;
+    }
+    if (operation == BulkOperation::Percent && *n < 0) {
+        edit.refusal = "割合は 0 以上の整数で入力してください";
+        return edit;
+    }
+    const auto typedCell = cellOfTyped(def, operand);
+    if (!typedCell) {
+        edit.refusal = kNotShiftJis;
+        return edit;
+    }
+    const long long max =
+        number ? static_cast<long long>(cellMaximum(def, CellLimit::DigitCap)) : 0;
+    // Far beyond any field, yet far from overflowing: the clamp does the rest.
+    const long long operandValue = n ? std::clamp(*n, -1'000'000'000LL, 1'000'000'000LL) : 0;
+    for (int unit : units) {
+        Record r = copyOf(document, unit);
+        std::string cell = *typedCell;
+        if (number) {
+            const long long old = decodeField(r, def).number;
+            long long value = operandValue;
+            if (operation == BulkOperation::Add) value = old + operandValue;
+            if (operation == BulkOperation::Percent) value = (old * operandValue + 50) / 100;
+            const long long kept = std::clamp(value, 0LL, max);
+            if (kept != value) ++edit.clamped;
+            cell = std::to_string(kept);
+        }
+        if (auto refused = applyCell(r, def, cell, CellLimit::DigitCap)) {
+            edit.refusal = "ユニット " + threeDigitCode(unit + 1) + ": " + *refused;
+            edit.records.clear();
+            return edit;
+        }
+        edit.records.push_back({unit, std::move(r)});
+    }
+    return edit;
+}
+
+std::string copyRange(const UnitDocument& document, const std::vector<int>& units,
+                      const std::vector<int>& columns) {
+    const auto& all = unitTableColumns();
+    std::string out;
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        if (j > 0) out += '\t';
+        out += columnHeading(all[static_cast<std::size_t>(columns[j])]);
+    }
+    out += '\n';
+    for (int unit : units) {
+        const auto r = document.record(unit);
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            if (j > 0) out += '\t';
+            out += copyCell(r, unit, all[static_cast<std::size_t>(columns[j])]);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> parseTabSeparated(std::string_view text) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string cell;
+    bool quoted = false;
+    bool any = false;  // the row holds something, even an empty cell before a tab
+    std::size_t i = 0;
+    auto endCell = [&] {
+        row.push_back(std::move(cell));
+        cell.clear();
+    };
+    while (i < text.size()) {
+        const char c = text[i++];
+        if (quoted) {
+            if (c == '"' && i < text.size() && text[i] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == '"' && cell.empty()) {
+            quoted = any = true;
+        } else if (c == '\t') {
+            endCell();
+            any = true;
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
+            endCell();
+            rows.push_back(std::move(row));
+            row.clear();
+            any = false;
+        } else {
+            cell += c;
+            any = true;
+        }
+    }
+    if (any || !cell.empty()) {
+        endCell();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+namespace {
+
+bool isHeadingRow(const std::vector<std::string>& row, const std::vector<int>& columns) {
+    const auto& all = unitTableColumns();
+    if (row.size() > columns.size()) return false;
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        const TableColumn& c = all[static_cast<std::size_t>(columns[j])];
+        if (row[j] != columnHeading(c) && row[j] != columnKey(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PastePlan planPaste(const UnitDocument& document, const std::vector<int>& units,
+                    const std::vector<int>& columns, std::string_view text) {
+    PastePlan plan;
+    auto grid = parseTabSeparated(text);
+    if (!grid.empty() && isHeadingRow(grid.front(), columns)) grid.erase(grid.begin());
+    std::size_t width = 0;
+    for (const auto& row : grid) width = std::max(width, row.size());
+    if (grid.empty() || width == 0) {
+        plan.problem = "貼り付けるデータがありません";
+    } else if (grid.size() == 1 && width == 1) {
+        // One cell fills every cell it is pasted on.
+        grid.assign(units.size(), std::vector<std::string>(columns.size(), grid[0][0]));
+    } else if (grid.size() > units.size() || width > columns.size()) {
+        plan.problem = std::to_string(grid.size()) + " 行 × " + std::to_string(width) +
+                       " 列は、貼り付け先からはみ出します（" + std::to_string(units.size()) +
+                       " 行 × " + std::to_string(columns.size()) + " 列まで）";
+    }
+    if (plan.problem) {
+        plan.edit.refusal = plan.problem;
+        return plan;
+    }
+
+    const auto& all = unitTableColumns();
+    int refused = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const int unit = units[i];
+        const auto original = document.record(unit);
+        Record r(original.begin(), original.end());
+        for (std::size_t j = 0; j < grid[i].size(); ++j) {
+            const int column = columns[j];
+            const TableColumn& c = all[static_cast<std::size_t>(column)];
+            const std::string& cell = grid[i][j];
+            PastedCell pasted{unit, column, shownCell(r, unit, c), cell, std::nullopt};
+            if (!c.def) {
+                if (cell != std::to_string(unit + 1)) pasted.refusal = "番号は変えられません";
+            } else {
+                pasted.refusal = applyCell(r, *c.def, cell, CellLimit::DigitCap);
+                if (!pasted.refusal) pasted.after = shownCell(r, unit, c);
+            }
+            if (pasted.refusal) ++refused;
+            if (pasted.refusal || pasted.after != pasted.before)
+                plan.cells.push_back(std::move(pasted));
+        }
+        if (!std::equal(r.begin(), r.end(), original.begin()))
+            plan.edit.records.push_back({unit, std::move(r)});
+    }
+    if (refused > 0) {
+        plan.edit.records.clear();
+        plan.edit.refusal = std::to_string(refused) + " 個のセルを受け付けられません";
+    }
+    return plan;
+}
+
+}  // namespace varn

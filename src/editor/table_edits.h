@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/unit_document.h"
+#include "editor/unit_table.h"
+
+namespace varn {
+
+// What the unit table makes of the image: the new records, as one change of the document, or
+// the reason (Japanese) it changes nothing. Cells follow the window's rules (field_cells.h,
+// CellLimit::DigitCap).
+struct TableEdit {
+    std::vector<RecordReplacement> records;
+    std::optional<std::string> refusal;
+    int clamped = 0;  // bulk edits: cells whose result was brought into the field's range
+};
+
+// One cell typed in the table, UTF-8: a text as typed, a number, a list's item text or number, a
+// flag as 0 or 1.
+TableEdit editCell(const UnitDocument& document, int unit, const FieldDef& def,
+                   std::string_view typed);
+
+// A bulk edit of one column over several units: set a value (any column), add n (n may be
+// negative) or multiply by a percentage, rounded half up (number columns). A result outside the
+// field's range (0 … cellMaximum) is clamped and counted.
+enum class BulkOperation { Set, Add, Percent };
+TableEdit bulkEdit(const UnitDocument& document, const FieldDef& def, const std::vector<int>& units,
+                   BulkOperation operation, std::string_view operand);
+
+// Tab-separated text of a range with its headings as the first row, as spreadsheets paste it:
+// texts with backslashes doubled and bytes Shift-JIS cannot show as "\xHH" (cell_text.h), codes
+// as their item text, flags as 0 or 1.
+std::string copyRange(const UnitDocument& document, const std::vector<int>& units,
+                      const std::vector<int>& columns);
+
+// A paste of tab-separated text (a spreadsheet's range, quoted cells included) onto the table:
+// its rows go to units in the order given, its columns to columns in the order given, from the
+// first of each. A block of one cell fills every given cell. A first row that repeats the
+// headings (labels or keys) of the columns it lands on is skipped. Every cell is checked before
+// anything changes; one refusal refuses the whole paste.
+struct PastedCell {
+    int unit = 0;
+    int column = 0;
+    std::string before;  // as the table shows it
+    std::string after;
+    std::optional<std::string> refusal;
+};
+struct PastePlan {
+    std::vector<PastedCell> cells;       // the cells that change, and every refused one
+    std::optional<std::string> problem;  // the block as a whole (empty, too big)
+    TableEdit edit;                      // refused when anything above is
+};
+PastePlan planPaste(const UnitDocument& document, const std::vector<int>& units,
+                    const std::vector<int>& columns, std::string_view text);
+
+// The cells of tab-separated text: rows of cells, without the line break that ends the last row.
+std::vector<std::vector<std::string>> parseTabSeparated(std::string_view text);
+
+}  // namespace varn

@@ -1,0 +1,274 @@
+#include "editor/unit_table.h"
+
+#include <algorithm>
+#include <cassert>
+#include <numeric>
+
+#include "editor/search_text.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/field_codec.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn {
+
+const std::vector<TableColumn>& unitTableColumns() {
+    static const std::vector<TableColumn> columns = [] {
+        std::vector<TableColumn> c{TableColumn{}};
+        for (const FieldDef& def : recordLayout()) c.push_back(TableColumn{&def});
+        // Grouped as the window groups them, each group in the layout's order.
+        std::stable_sort(c.begin() + 1, c.end(), [](const TableColumn& a, const TableColumn& b) {
+            return a.def->group < b.def->group;
+        });
+        return c;
+    }();
+    return columns;
+}
+
+std::string_view columnKey(const TableColumn& column) {
+    return column.def ? column.def->key : kNumberColumnKey;
+}
+
+std::string_view columnHeading(const TableColumn& column) {
+    return column.def ? column.def->label : kNumberColumnLabel;
+}
+
+std::string_view columnGroupHeading(const TableColumn& column) {
+    return fieldGroupLabel(column.def ? column.def->group : FieldGroup::Basic);
+}
+
+std::string_view columnShortHeading(const TableColumn& column) {
+    std::string_view label = columnHeading(column);
+    const std::string_view group = columnGroupHeading(column);
+    if (label.size() > group.size() + 1 && label.substr(0, group.size()) == group &&
+        label[group.size()] == ' ')
+        label.remove_prefix(group.size() + 1);
+    return label;
+}
+
+std::vector<std::string> columnItems(const TableColumn& column) {
+    std::vector<std::string> items;
+    if (!column.def) return items;
+    switch (column.def->encoding) {
+        case FieldEncoding::UnitType:
+            items.assign(kUnitTypeItems.begin(), kUnitTypeItems.end());
+            break;
+        case FieldEncoding::RideType:
+            items.assign(kRideTypeItems.begin(), kRideTypeItems.end());
+            break;
+        case FieldEncoding::WeaponType:
+            items.assign(kWeaponTypeItems.begin(), kWeaponTypeItems.begin() + kUnknownWeaponItem);
+            break;
+        default:
+            break;
+    }
+    return items;
+}
+
+std::string itemCell(const TableColumn& column, int item) {
+    const auto i = static_cast<std::size_t>(item);
+    switch (column.def->encoding) {
+        case FieldEncoding::RideType:
+            return std::to_string(kRideTypeValues[i]);
+        case FieldEncoding::WeaponType:
+            return std::to_string(kWeaponTypeCodes[i]);
+        default:
+            return std::to_string(item);
+    }
+}
+
+int cellItem(std::span<const std::uint8_t> record, const TableColumn& column) {
+    return column.def ? decodeField(record, *column.def).item : -1;
+}
+
+int columnOfKey(std::string_view key) {
+    const auto& columns = unitTableColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columnKey(columns[i]) == key) return static_cast<int>(i);
+    return -1;
+}
+
+bool isFlagColumn(const TableColumn& column) {
+    return column.def && column.def->encoding == FieldEncoding::Bit;
+}
+
+bool isNumberColumn(const TableColumn& column) {
+    return column.def && (column.def->encoding == FieldEncoding::Byte ||
+                          column.def->encoding == FieldEncoding::Word);
+}
+
+bool cellFlag(std::span<const std::uint8_t> record, const TableColumn& column) {
+    return isFlagColumn(column) && decodeField(record, *column.def).flag;
+}
+
+std::string shownCell(std::span<const std::uint8_t> record, int unit, const TableColumn& column) {
+    if (!column.def) return std::to_string(unit + 1);
+    const FieldDef& def = *column.def;
+    const FieldValue v = decodeField(record, def);
+    switch (def.encoding) {
+        case FieldEncoding::Text:
+            return decodeSjis(v.text);
+        case FieldEncoding::Byte:
+        case FieldEncoding::Word:
+            return std::to_string(v.number);
+        case FieldEncoding::StyleCode:
+            return threeDigitCode(static_cast<int>(v.number));
+        case FieldEncoding::UnitType:
+            return v.item >= 0 ? std::string(kUnitTypeItems[static_cast<std::size_t>(v.item)])
+                               : std::to_string(record[def.offset]);
+        case FieldEncoding::RideType:
+            return v.item >= 0 ? std::string(kRideTypeItems[static_cast<std::size_t>(v.item)])
+                               : unknownRideText(v.number);
+        case FieldEncoding::WeaponType:
+            return std::string(kWeaponTypeItems[static_cast<std::size_t>(v.item)]);
+        case FieldEncoding::Bit:
+            return v.flag ? "✓" : "";
+    }
+    return {};
+}
+
+namespace {
+
+struct SortKey {
+    long long number = 0;
+    std::string text;
+};
+
+SortKey sortKey(std::span<const std::uint8_t> record, int unit, const TableColumn& column) {
+    if (!column.def) return {unit, {}};
+    const FieldDef& def = *column.def;
+    const FieldValue v = decodeField(record, def);
+    switch (def.encoding) {
+        case FieldEncoding::Text:
+            return {0, searchForm(decodeSjis(v.text))};
+        case FieldEncoding::Byte:
+        case FieldEncoding::Word:
+        case FieldEncoding::StyleCode:
+            return {v.number, {}};
+        case FieldEncoding::UnitType:
+        case FieldEncoding::RideType:
+            // In the list's order; a byte no item holds after them all, by its value.
+            return {v.item >= 0 ? v.item : 1000 + record[def.offset], {}};
+        case FieldEncoding::WeaponType:
+            return {v.item, {}};
+        case FieldEncoding::Bit:
+            return {v.flag ? 1 : 0, {}};
+    }
+    return {};
+}
+
+const FieldDef& unitTypeField() {
+    static const FieldDef* def = fieldForControl("Utype");
+    return *def;
+}
+
+// The nation fields in order, 1 … 12.
+const std::vector<const FieldDef*>& nationFields() {
+    static const std::vector<const FieldDef*> fields = [] {
+        std::vector<const FieldDef*> f;
+        for (const FieldDef& def : recordLayout())
+            if (def.group == FieldGroup::Nations) f.push_back(&def);
+        return f;
+    }();
+    return fields;
+}
+
+}  // namespace
+
+UnitTableRows::UnitTableRows(const UnitDocument& document)
+    : document_(document), order_(kUnitCount), findKeys_(kUnitCount) {
+    std::iota(order_.begin(), order_.end(), 0);
+    if (document_.loaded())
+        for (int u = 0; u < kUnitCount; ++u) refreshKeys(u);
+    apply();
+}
+
+int UnitTableRows::rowOfUnit(int unit) const {
+    const auto it = std::find(shown_.begin(), shown_.end(), unit);
+    return it == shown_.end() ? -1 : static_cast<int>(it - shown_.begin());
+}
+
+void UnitTableRows::sortBy(int column, bool descending) {
+    sortColumn_ = column;
+    descending_ = descending;
+    std::iota(order_.begin(), order_.end(), 0);
+    if (document_.loaded()) {
+        const TableColumn& c = unitTableColumns()[static_cast<std::size_t>(column)];
+        std::vector<SortKey> keys;
+        keys.reserve(kUnitCount);
+        for (int u = 0; u < kUnitCount; ++u) keys.push_back(sortKey(document_.record(u), u, c));
+        auto less = [&keys](int a, int b) {
+            const SortKey& x = keys[static_cast<std::size_t>(a)];
+            const SortKey& y = keys[static_cast<std::size_t>(b)];
+            return x.number != y.number ? x.number < y.number : x.text < y.text;
+        };
+        if (descending)
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&less](int a, int b) { return less(b, a); });
+        else
+            std::stable_sort(order_.begin(), order_.end(), less);
+    }
+    apply();
+}
+
+void UnitTableRows::setFilter(TableFilter filter) {
+    filter.text = searchForm(filter.text);
+    filter_ = std::move(filter);
+    apply();
+}
+
+void UnitTableRows::documentChanged(const DocumentChange& change) {
+    switch (change.kind) {
+        case DocumentChange::Kind::Record:
+            refreshKeys(change.unit);
+            break;
+        case DocumentChange::Kind::Records:
+            // Only a unit whose name or short name changed needs its find key again.
+            for (std::size_t i = 0; i < change.units.size(); ++i) {
+                const auto at =
+                    change.before.begin() + static_cast<std::ptrdiff_t>(i * kRecordSize);
+                const auto now =
+                    change.after.begin() + static_cast<std::ptrdiff_t>(i * kRecordSize);
+                if (!std::equal(at, at + 2 * kTextFieldSize, now)) refreshKeys(change.units[i]);
+            }
+            break;
+        case DocumentChange::Kind::Image:
+            for (int u = 0; u < kUnitCount; ++u) refreshKeys(u);
+            sortBy(sortColumn_, descending_);
+            break;
+        case DocumentChange::Kind::NationNames:
+            break;
+    }
+}
+
+void UnitTableRows::refreshKeys(int unit) {
+    std::string& key = findKeys_[static_cast<std::size_t>(unit)];
+    key.clear();
+    if (!document_.loaded()) return;
+    const auto r = document_.record(unit);
+    for (const char* control : {"Uname", "Unickname"}) {
+        key += searchForm(decodeSjis(decodeField(r, *fieldForControl(control)).text));
+        key += '\n';
+    }
+}
+
+bool UnitTableRows::passes(int unit) const {
+    const auto r = document_.record(unit);
+    if (filter_.unitType >= 0 && decodeField(r, unitTypeField()).item != filter_.unitType)
+        return false;
+    if (filter_.nation >= 0 &&
+        !decodeField(r, *nationFields()[static_cast<std::size_t>(filter_.nation)]).flag)
+        return false;
+    if (filter_.text.empty()) return true;
+    // Within the name or within the short name, never across the two.
+    const std::string& key = findKeys_[static_cast<std::size_t>(unit)];
+    return key.find(filter_.text) != std::string::npos;
+}
+
+void UnitTableRows::apply() {
+    shown_.clear();
+    if (!document_.loaded()) return;
+    for (int u : order_)
+        if (passes(u)) shown_.push_back(u);
+}
+
+}  // namespace varn

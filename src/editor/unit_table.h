@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/unit_document.h"
+#include "unitfile/record_layout.h"
+
+namespace varn {
+
+// The columns of the unit table: the unit's number, then every field of the layout table, grouped
+// as the window groups them (FieldGroup's order). def is nullptr for the number.
+struct TableColumn {
+    const FieldDef* def = nullptr;
+};
+const std::vector<TableColumn>& unitTableColumns();
+inline constexpr int kFrozenColumns = 2;  // the number and the name stay in view
+
+inline constexpr std::string_view kNumberColumnKey = "unit";
+inline constexpr std::string_view kNumberColumnLabel = "番号";
+
+// The column's stable key (for the table's settings), heading and group heading, UTF-8.
+std::string_view columnKey(const TableColumn& column);
+std::string_view columnHeading(const TableColumn& column);
+std::string_view columnGroupHeading(const TableColumn& column);
+// The heading without its group's name where it starts with it ("武器3 空" → "空").
+std::string_view columnShortHeading(const TableColumn& column);
+// A list column's items (UTF-8) for a cell editor, the cell that chooses one of them, and the
+// item a record's cell shows (-1 for none); no items for other columns.
+std::vector<std::string> columnItems(const TableColumn& column);
+std::string itemCell(const TableColumn& column, int item);
+int cellItem(std::span<const std::uint8_t> record, const TableColumn& column);
+// The column of a key; -1 for none.
+int columnOfKey(std::string_view key);
+
+// What a cell shows, UTF-8: the number in decimal (the unit's number 1 … 400), a text decoded
+// from Shift-JIS, a list's item text (the number where the byte selects no item), a style as its
+// picture code, a flag as a check mark when set (a view may draw its own from cellFlag).
+std::string shownCell(std::span<const std::uint8_t> record, int unit, const TableColumn& column);
+bool isFlagColumn(const TableColumn& column);
+bool cellFlag(std::span<const std::uint8_t> record, const TableColumn& column);
+// Columns of numbers a bulk edit can add to and multiply: bytes and words.
+bool isNumberColumn(const TableColumn& column);
+
+// What the table shows of its rows: a find text (name or short name, compared in searchForm),
+// a unit type (an item of the list, -1 for any) and a nation (0 … 11, -1 for any).
+struct TableFilter {
+    std::string text;  // UTF-8
+    int unitType = -1;
+    int nation = -1;
+};
+
+// The rows of the unit table over a document: its sort order and filter. Rows keep their place
+// when a unit changes, until the next sort or filter; a new image sorts and filters again.
+class UnitTableRows {
+  public:
+    explicit UnitTableRows(const UnitDocument& document);
+
+    int rowCount() const { return static_cast<int>(shown_.size()); }
+    int unitAt(int row) const { return shown_[static_cast<std::size_t>(row)]; }
+    int rowOfUnit(int unit) const;  // -1 while the filter hides it
+    const std::vector<int>& units() const { return shown_; }
+
+    // Stable: equal keys keep the order of the unit numbers, ascending or descending.
+    // Numbers and codes compare as numbers (codes by their place in the list), texts by
+    // searchForm, flags set after clear.
+    void sortBy(int column, bool descending);
+    int sortColumn() const { return sortColumn_; }
+    bool sortDescending() const { return descending_; }
+
+    void setFilter(TableFilter filter);
+    const TableFilter& filter() const { return filter_; }
+
+    // After a change of the document: the find keys of the changed units are made again; a new
+    // image sorts and filters again.
+    void documentChanged(const DocumentChange& change);
+
+  private:
+    void refreshKeys(int unit);
+    void apply();
+    bool passes(int unit) const;
+
+    const UnitDocument& document_;
+    std::vector<int> order_;             // every unit, in sort order
+    std::vector<int> shown_;             // the units the filter lets through, in sort order
+    std::vector<std::string> findKeys_;  // name and short name in searchForm, per unit
+    int sortColumn_ = 0;
+    bool descending_ = false;
+    TableFilter filter_;
+};
+
+}  // namespace varn

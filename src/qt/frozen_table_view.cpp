@@ -1,0 +1,111 @@
+#include "qt/frozen_table_view.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace varn {
+
+FrozenTableView::FrozenTableView(int frozenColumns, QWidget* parent)
+    : QTableView(parent), frozenColumns_(frozenColumns), frozen_(new QTableView(this)) {
+    frozen_->setObjectName(QStringLiteral("FrozenColumns"));
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->verticalHeader()->hide();
+    frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(ScrollPerPixel);
+    frozen_->setFrameStyle(QFrame::NoFrame);
+    frozen_->setStyleSheet(QStringLiteral("QTableView { border-right: 1px solid palette(mid); }"));
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    viewport()->stackUnder(frozen_);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) {
+                if (logical < frozenColumns_) {
+                    frozen_->setColumnWidth(logical, size);
+                    placeFrozen();
+                }
+            });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int logical, int from, int to) { keepFrozenInFront(logical, from, to); });
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    // What the frozen view is asked to do (a click, a double click, editing) is this view's too.
+    connect(frozen_, &QAbstractItemView::activated, this, &QAbstractItemView::activated);
+}
+
+void FrozenTableView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    frozen_->setModel(model);
+    frozen_->setSelectionModel(selectionModel());
+    frozen_->setItemDelegate(itemDelegate());
+    frozen_->setEditTriggers(editTriggers());
+    frozen_->setSelectionBehavior(selectionBehavior());
+    frozen_->setSelectionMode(selectionMode());
+    frozen_->setSortingEnabled(isSortingEnabled());
+    for (int c = frozenColumns_; c < model->columnCount(); ++c) frozen_->setColumnHidden(c, true);
+    for (int c = 0; c < frozenColumns_; ++c) frozen_->setColumnWidth(c, columnWidth(c));
+    connect(model, &QAbstractItemModel::columnsInserted, this, [this] {
+        for (int c = frozenColumns_; c < this->model()->columnCount(); ++c)
+            frozen_->setColumnHidden(c, true);
+    });
+    frozen_->show();
+    placeFrozen();
+}
+
+int FrozenTableView::frozenWidth() const {
+    int width = 0;
+    for (int c = 0; c < frozenColumns_; ++c) width += columnWidth(c);
+    return width;
+}
+
+void FrozenTableView::placeFrozen() {
+    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth(),
+                         viewport()->height() + horizontalHeader()->height());
+}
+
+void FrozenTableView::keepFrozenInFront(int logical, int from, int to) {
+    // The frozen columns stay first: a column moved among them, or one of them moved away, goes
+    // back.
+    if (logical < frozenColumns_ || to < frozenColumns_) {
+        const QSignalBlocker block(horizontalHeader());
+        horizontalHeader()->moveSection(to, from);
+    }
+}
+
+void FrozenTableView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFrozen();
+}
+
+QModelIndex FrozenTableView::moveCursor(CursorAction cursorAction,
+                                        Qt::KeyboardModifiers modifiers) {
+    QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // A cell reached by the keys that lies under the frozen columns is scrolled out from under
+    // them.
+    if (cursorAction == MoveLeft && current.column() >= frozenColumns_ &&
+        visualRect(current).topLeft().x() < frozenWidth()) {
+        const int shift = visualRect(current).topLeft().x() - frozenWidth();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift);
+    }
+    return current;
+}
+
+void FrozenTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // The frozen columns are always in view: scrolling sideways to reach them would only hide
+    // the others.
+    if (index.column() >= frozenColumns_) {
+        QTableView::scrollTo(index, hint);
+    } else {
+        const int x = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(x);
+    }
+}
+
+}  // namespace varn

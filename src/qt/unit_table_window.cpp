@@ -1,0 +1,472 @@
+#include "qt/unit_table_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "editor/commands.h"
+#include "editor/form_arrangement.h"
+#include "qt/frozen_table_view.h"
+#include "qt/table_dialogs.h"
+#include "qt/unit_table_delegate.h"
+#include "qt/unit_table_model.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/nation_names.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn {
+namespace {
+
+constexpr const char* kTitle = "ユニット一覧";
+constexpr const char* kReadOnlyNote = "参照専用のため、一覧からは変更できません。";
+
+QString q(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+const TableColumn& columnAt(int column) {
+    return unitTableColumns()[static_cast<std::size_t>(column)];
+}
+
+// A width that shows the column's heading and its usual values.
+int columnWidthFor(const TableColumn& c, const QFontMetrics& fm) {
+    int content = fm.horizontalAdvance(QStringLiteral("000")) + 12;
+    if (!c.def)
+        content = fm.horizontalAdvance(QStringLiteral("0000")) + 12;
+    else if (c.def->encoding == FieldEncoding::Text)
+        content = fm.horizontalAdvance(QStringLiteral("あ")) * (c.def->control == "Uname" ? 12 : 8);
+    else if (c.def->encoding == FieldEncoding::Word)
+        content = fm.horizontalAdvance(QStringLiteral("00000")) + 12;
+    else if (!columnItems(c).empty())
+        content = fm.horizontalAdvance(QStringLiteral("あ")) * 6;
+    else if (isFlagColumn(c))
+        content = 28;
+    const QString group = q(columnGroupHeading(c));
+    const QString heading = q(columnShortHeading(c));
+    return std::max(
+        {content, fm.horizontalAdvance(group) + 14, fm.horizontalAdvance(heading) + 14});
+}
+
+}  // namespace
+
+UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      form_(form),
+      platform_(platform),
+      model_(new UnitTableModel(form, this)),
+      view_(new FrozenTableView(kFrozenColumns, this)) {
+    setObjectName(QStringLiteral("UnitTable"));
+    setWindowTitle(QString::fromUtf8(kTitle));
+    view_->setObjectName(QStringLiteral("UnitTableView"));
+    view_->setItemDelegate(new UnitTableDelegate(view_));
+    view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setSortingEnabled(true);
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    view_->setWordWrap(false);
+    view_->setModel(model_);
+    view_->sortByColumn(0, Qt::AscendingOrder);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    for (int c = 0; c < model_->columnCount(); ++c)
+        view_->setColumnWidth(c, columnWidthFor(columnAt(c), fontMetrics()));
+    // The sort mark of the frozen columns and of the others is one mark.
+    QHeaderView* frozenHeader = view_->frozenView()->horizontalHeader();
+    frozenHeader->setDefaultAlignment(Qt::AlignCenter);
+    connect(header, &QHeaderView::sortIndicatorChanged, this,
+            [frozenHeader](int s, Qt::SortOrder o) {
+                const QSignalBlocker block(frozenHeader);
+                frozenHeader->setSortIndicator(s, o);
+                frozenHeader->viewport()->update();
+            });
+    connect(frozenHeader, &QHeaderView::sortIndicatorChanged, this,
+            [header](int s, Qt::SortOrder o) {
+                const QSignalBlocker block(header);
+                header->setSortIndicator(s, o);
+                header->viewport()->update();
+            });
+    connect(header, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showColumnMenu(at); });
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showCellMenu(at); });
+    connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (index.isValid()) showUnitFromTable(form_, model_->unitAt(index.row()));
+    });
+    model_->onEdit = [this](int unit, int column, const std::string& cell) {
+        storeCell(unit, column, cell);
+    };
+
+    buildFilters();
+    auto* status = new QLabel(this);
+    status->setObjectName(QStringLiteral("TableStatus"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    auto* bar = new QHBoxLayout;
+    auto* findLabel = new QLabel(QStringLiteral("検索(&F)"), this);
+    findLabel->setBuddy(find_);
+    auto* typeLabel = new QLabel(QStringLiteral("種別(&T)"), this);
+    typeLabel->setBuddy(type_);
+    auto* nationLabel = new QLabel(QStringLiteral("所属国(&N)"), this);
+    nationLabel->setBuddy(nation_);
+    bar->addWidget(findLabel);
+    bar->addWidget(find_, 2);
+    bar->addWidget(count_);
+    bar->addSpacing(12);
+    bar->addWidget(typeLabel);
+    bar->addWidget(type_, 1);
+    bar->addWidget(nationLabel);
+    bar->addWidget(nation_, 1);
+    layout->addLayout(bar);
+    layout->addWidget(view_, 1);
+    layout->addWidget(status);
+
+    auto command = [this](const char* name, const QString& text, const QKeySequence& key,
+                          void (UnitTableWindow::*run)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromUtf8(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    };
+    command("TableCopy", QStringLiteral("コピー(&C)"), QKeySequence::Copy,
+            &UnitTableWindow::copySelection);
+    command("TablePaste", QStringLiteral("貼り付け(&P)…"), QKeySequence::Paste,
+            &UnitTableWindow::pasteClipboard);
+    command("TableBulk", QStringLiteral("一括変更(&B)…"), QKeySequence(QStringLiteral("Ctrl+B")),
+            &UnitTableWindow::bulkEditSelection);
+    command("TableColumn", QStringLiteral("この列を選択(&S)"),
+            QKeySequence(QStringLiteral("Ctrl+Space")), &UnitTableWindow::selectColumn);
+
+    listener_ = form_.document.addListener([this](const DocumentChange& c) {
+        if (c.kind == DocumentChange::Kind::Image || c.kind == DocumentChange::Kind::NationNames)
+            fillNationFilter();
+        showCount();
+    });
+    fillNationFilter();
+    showCount();
+    resize(900, 520);
+}
+
+UnitTableWindow::~UnitTableWindow() {
+    form_.document.removeListener(listener_);
+}
+
+void UnitTableWindow::buildFilters() {
+    find_ = new QLineEdit(this);
+    find_->setObjectName(QStringLiteral("TableFind"));
+    find_->setPlaceholderText(QStringLiteral("名前・略称"));
+    find_->setClearButtonEnabled(true);
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("TableCount"));
+    type_ = new QComboBox(this);
+    type_->setObjectName(QStringLiteral("TableType"));
+    type_->addItem(QStringLiteral("すべて"));
+    for (std::string_view item : kUnitTypeItems) type_->addItem(q(item));
+    type_->setMaxVisibleItems(20);
+    nation_ = new QComboBox(this);
+    nation_->setObjectName(QStringLiteral("TableNation"));
+    connect(find_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(type_, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
+    connect(nation_, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
+}
+
+void UnitTableWindow::fillNationFilter() {
+    const QSignalBlocker block(nation_);
+    const int chosen = nation_->currentIndex();
+    nation_->clear();
+    nation_->addItem(QStringLiteral("すべて"));
+    const NationNames names = form_.document.loaded()
+                                  ? nationNamesFromHeader(form_.document.image().header())
+                                  : NationNames{};
+    for (int n = 0; n < kNationCount; ++n) {
+        const std::string& name = names[static_cast<std::size_t>(n)];
+        nation_->addItem(name.empty() ? QString::number(n + 1)
+                                      : QString::fromStdString(decodeSjis(name)));
+    }
+    nation_->setCurrentIndex(std::max(chosen, 0));
+}
+
+void UnitTableWindow::applyFilter() {
+    TableFilter filter;
+    filter.text = find_->text().toStdString();
+    filter.unitType = type_->currentIndex() - 1;
+    filter.nation = nation_->currentIndex() - 1;
+    model_->setFilter(std::move(filter));
+    showCount();
+}
+
+void UnitTableWindow::showCount() {
+    count_->setText(QStringLiteral("%1 / %2").arg(model_->rowCount()).arg(kUnitCount));
+    setWindowTitle(QString::fromUtf8(kTitle) +
+                   (form_.readOnly() ? QStringLiteral("（参照専用）") : QString()));
+}
+
+void UnitTableWindow::report(const TableEdit& edit) {
+    if (edit.refusal) platform_.error(*edit.refusal);
+}
+
+void UnitTableWindow::storeCell(int unit, int column, const std::string& cell) {
+    const FieldDef* def = columnAt(column).def;
+    if (!def) return;
+    TableEdit edit;
+    const std::string step =
+        "ユニット " + std::to_string(unit + 1) + " の「" + std::string(def->label) + "」の変更";
+    storeTableRecords(form_, {unit}, step, [&]() -> std::optional<std::vector<RecordReplacement>> {
+        edit = editCell(form_.document, unit, *def, cell);
+        if (edit.refusal) return std::nullopt;
+        return edit.records;
+    });
+    report(edit);
+}
+
+std::vector<int> UnitTableWindow::selectedUnits() const {
+    std::set<int> rows;
+    for (const QModelIndex& i : view_->selectionModel()->selectedIndexes()) rows.insert(i.row());
+    std::vector<int> units;
+    for (int row : rows) units.push_back(model_->unitAt(row));
+    return units;
+}
+
+std::vector<int> UnitTableWindow::selectedColumns() const {
+    std::map<int, int> byVisual;
+    QHeaderView* header = view_->horizontalHeader();
+    for (const QModelIndex& i : view_->selectionModel()->selectedIndexes())
+        if (!header->isSectionHidden(i.column()))
+            byVisual[header->visualIndex(i.column())] = i.column();
+    std::vector<int> columns;
+    for (const auto& [visual, logical] : byVisual) columns.push_back(logical);
+    return columns;
+}
+
+std::vector<int> UnitTableWindow::columnsShownFrom(int logical) const {
+    QHeaderView* header = view_->horizontalHeader();
+    std::vector<int> columns;
+    for (int v = header->visualIndex(logical); v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (!header->isSectionHidden(c)) columns.push_back(c);
+    }
+    return columns;
+}
+
+void UnitTableWindow::copySelection() {
+    if (!form_.document.loaded()) return;
+    const auto units = selectedUnits();
+    const auto columns = selectedColumns();
+    if (units.empty() || columns.empty()) return;
+    platform_.setClipboardText(copyRange(form_.document, units, columns));
+    findChild<QLabel*>(QStringLiteral("TableStatus"))
+        ->setText(QStringLiteral("%1 行 × %2 列をコピーしました。")
+                      .arg(units.size())
+                      .arg(columns.size()));
+}
+
+void UnitTableWindow::pasteClipboard() {
+    if (!form_.document.loaded()) return;
+    if (!model_->editable()) {
+        platform_.notice(kReadOnlyNote);
+        return;
+    }
+    const QModelIndex current = view_->currentIndex();
+    const auto text = platform_.clipboardText();
+    if (!current.isValid() || !text) return;
+    // One cell fills the selection; a block goes from the current cell on.
+    const auto grid = parseTabSeparated(*text);
+    std::vector<int> units;
+    std::vector<int> columns;
+    if (grid.size() == 1 && grid[0].size() == 1) {
+        units = selectedUnits();
+        columns = selectedColumns();
+    } else {
+        const auto& all = model_->rows().units();
+        units.assign(all.begin() + current.row(), all.end());
+        columns = columnsShownFrom(current.column());
+    }
+    const PastePlan plan = planPaste(form_.document, units, columns, *text);
+    PastePreviewDialog preview(plan, this);
+    if (preview.exec() != QDialog::Accepted) return;
+    std::vector<int> touched;
+    for (const RecordReplacement& r : plan.edit.records) touched.push_back(r.unit);
+    PastePlan stored;
+    const std::string step = "一覧への張り付け（" + std::to_string(touched.size()) + " 体）";
+    storeTableRecords(form_, touched, step, [&]() -> std::optional<std::vector<RecordReplacement>> {
+        stored = planPaste(form_.document, units, columns, *text);
+        if (stored.edit.refusal) return std::nullopt;
+        return stored.edit.records;
+    });
+    report(stored.edit);
+}
+
+void UnitTableWindow::bulkEditSelection() {
+    if (!form_.document.loaded()) return;
+    if (!model_->editable()) {
+        platform_.notice(kReadOnlyNote);
+        return;
+    }
+    const auto columns = selectedColumns();
+    const auto units = selectedUnits();
+    if (columns.size() != 1 || !columnAt(columns[0]).def) {
+        platform_.notice("一括変更は、番号以外の 1 つの列のセルを選んでから行ってください。");
+        return;
+    }
+    const TableColumn& c = columnAt(columns[0]);
+    BulkEditDialog dialog(q(columnHeading(c)), static_cast<int>(units.size()), isNumberColumn(c),
+                          this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    TableEdit edit;
+    const bool stored = storeTableRecords(
+        form_, units, "「" + std::string(c.def->label) + "」の一括変更",
+        [&]() -> std::optional<std::vector<RecordReplacement>> {
+            edit = bulkEdit(form_.document, *c.def, units, dialog.operation(), dialog.operand());
+            if (edit.refusal) return std::nullopt;
+            return edit.records;
+        });
+    report(edit);
+    if (stored)
+        findChild<QLabel*>(QStringLiteral("TableStatus"))
+            ->setText(QStringLiteral("「%1」の %2 個のセルを変更しました。範囲に収めた値: %3 個。")
+                          .arg(q(columnHeading(c)))
+                          .arg(units.size())
+                          .arg(edit.clamped));
+}
+
+void UnitTableWindow::selectColumn() {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || model_->rowCount() == 0) return;
+    const QItemSelection column(model_->index(0, current.column()),
+                                model_->index(model_->rowCount() - 1, current.column()));
+    view_->selectionModel()->select(column, QItemSelectionModel::ClearAndSelect);
+}
+
+void UnitTableWindow::showCellMenu(const QPoint& at) {
+    QMenu menu(this);
+    for (QAction* a : actions()) menu.addAction(a);
+    menu.exec(view_->viewport()->mapToGlobal(at));
+}
+
+void UnitTableWindow::showColumnMenu(const QPoint& at) {
+    // The columns by group, each with its check mark; the frozen ones always show.
+    QMenu menu(this);
+    QHeaderView* header = view_->horizontalHeader();
+    std::map<int, QMenu*> groups;
+    for (int c = kFrozenColumns; c < model_->columnCount(); ++c) {
+        const TableColumn& column = columnAt(c);
+        const int g = static_cast<int>(column.def->group);
+        if (!groups.count(g)) groups[g] = menu.addMenu(q(columnGroupHeading(column)));
+        QAction* a = groups[g]->addAction(q(columnShortHeading(column)));
+        a->setCheckable(true);
+        a->setChecked(!header->isSectionHidden(c));
+        connect(a, &QAction::toggled, this, [this, c](bool on) { view_->setColumnHidden(c, !on); });
+    }
+    menu.addSeparator();
+    QAction* all = menu.addAction(QStringLiteral("すべての列を表示(&A)"));
+    connect(all, &QAction::triggered, this, [this] {
+        for (int c = 0; c < model_->columnCount(); ++c) view_->setColumnHidden(c, false);
+    });
+    menu.exec(header->mapToGlobal(at));
+}
+
+void UnitTableWindow::markOpen(bool open) {
+    open_ = open;
+    form_.menu("UnitTable1").setChecked(open);
+}
+
+void UnitTableWindow::open() {
+    if (!place_.isValid() && parentWidget()) {
+        const QRect main = parentWidget()->frameGeometry();
+        move(main.topRight() + QPoint(8, 0));
+    }
+    markOpen(true);
+    showCount();
+    show();
+    raise();
+    activateWindow();
+}
+
+void UnitTableWindow::toggle() {
+    if (isVisible())
+        close();
+    else
+        open();
+}
+
+void UnitTableWindow::closeEvent(QCloseEvent* event) {
+    markOpen(false);
+    QWidget::closeEvent(event);
+}
+
+void UnitTableWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible()) place_ = frameGeometry();
+}
+
+void UnitTableWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) place_ = QRect(frameGeometry().topLeft(), size());
+}
+
+TableSettings UnitTableWindow::settings() const {
+    TableSettings s;
+    s.open = open_;
+    if (place_.isValid())
+        s.place = std::array<int, 4>{place_.x(), place_.y(), place_.width(), place_.height()};
+    QHeaderView* header = view_->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        s.order.emplace_back(columnKey(columnAt(c)));
+        if (header->isSectionHidden(c)) s.hidden.emplace_back(columnKey(columnAt(c)));
+    }
+    return s;
+}
+
+void UnitTableWindow::applySettings(const TableSettings& s) {
+    QHeaderView* header = view_->horizontalHeader();
+    int visual = kFrozenColumns;
+    for (const std::string& key : s.order) {
+        const int c = columnOfKey(key);
+        if (c < kFrozenColumns) continue;
+        header->moveSection(header->visualIndex(c), visual++);
+    }
+    for (const std::string& key : s.hidden) {
+        const int c = columnOfKey(key);
+        if (c >= kFrozenColumns) view_->setColumnHidden(c, true);
+    }
+    if (s.place) {
+        const auto& p = *s.place;
+        const QRect frame(p[0], p[1], p[2], p[3]);
+        // A place no screen shows is left to the default, beside the main window.
+        for (const QScreen* screen : QGuiApplication::screens())
+            if (screen->availableGeometry().contains(frame.topLeft())) {
+                place_ = frame;
+                move(frame.topLeft());
+                resize(frame.size());
+                break;
+            }
+    }
+    open_ = s.open;
+}
+
+void UnitTableWindow::saveSettings() const {
+    if (settingsPath.empty()) return;
+    // Like the settings line: written whole or not at all, a failure not reported.
+    (void)writeTableSettings(settingsPath, settings());
+}
+
+}  // namespace varn

@@ -1,0 +1,160 @@
+// The unit table's rows: its columns, the search form of texts, sorting and finding.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/search_text.h"
+#include "editor/unit_table.h"
+#include "support/form_fixture.h"
+#include "support/named_cases.h"
+#include "unitfile/field_codec.h"
+#include "unitfile/sjis_codec.h"
+
+namespace varn::test {
+namespace {
+
+void setText(FormFixture& f, int unit, const char* control, const char* utf8) {
+    FieldValue v;
+    const std::string bytes = *encodeSjis(utf8);
+    v.text = bytes;
+    encodeField(f.record(unit), *fieldForControl(control), v);
+}
+
+void setNumber(FormFixture& f, int unit, const char* control, unsigned n) {
+    FieldValue v;
+    v.number = n;
+    encodeField(f.record(unit), *fieldForControl(control), v);
+}
+
+int columnOf(const char* control) {
+    const auto& columns = unitTableColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].def && columns[i].def->control == control) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(UnitTableColumns, TheNumberAndNameFirstThenEveryFieldOnceByGroup) {
+    const auto& columns = unitTableColumns();
+    ASSERT_EQ(columns.size(), recordLayout().size() + 1);
+    EXPECT_EQ(columns[0].def, nullptr);
+    EXPECT_EQ(columns[1].def->control, "Uname");
+    for (std::size_t i = 2; i < columns.size(); ++i)
+        EXPECT_LE(columns[i - 1].def->group, columns[i].def->group) << columns[i].def->key;
+    for (const FieldDef& def : recordLayout())
+        EXPECT_EQ(std::count_if(columns.begin(), columns.end(),
+                                [&def](const TableColumn& c) { return c.def == &def; }),
+                  1)
+            << def.key;
+    EXPECT_EQ(columnOfKey("price"), columnOf("Uprice"));
+    EXPECT_EQ(columnShortHeading(unitTableColumns()[static_cast<std::size_t>(columnOf("Skym3"))]),
+              "空");
+}
+
+struct FoldCase {
+    const char* name;
+    const char* typed;
+    const char* stored;
+    bool alike;
+    friend void PrintTo(const FoldCase& c, std::ostream* os) { printCaseName(c, os); }
+};
+
+class SearchForm : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(SearchForm, FullAndHalfWidthAndKanaCaseCompareAlike) {
+    const FoldCase& c = GetParam();
+    EXPECT_EQ(searchForm(c.typed) == searchForm(c.stored), c.alike)
+        << searchForm(c.typed) << " / " << searchForm(c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchForm,
+    ::testing::Values(FoldCase{"FullWidthLatinAndDigits", "Ｆ２２", "F22", true},
+                      FoldCase{"LetterCase", "f22", "F22", true},
+                      FoldCase{"HalfWidthVoicedKana", "ｶﾞ", "ガ", true},
+                      FoldCase{"HalfWidthSemiVoicedKana", "ﾊﾟﾝﾂｧｰ", "パンツァー", true},
+                      FoldCase{"HiraganaAsKatakana", "せんしゃ", "センシャ", true},
+                      FoldCase{"CombiningMarkJoined", "カ\u3099", "ガ", true},
+                      FoldCase{"IdeographicSpace", "Ｆ\u3000２", "F 2", true},
+                      FoldCase{"VoicedIsNotPlain", "ガ", "カ", false},
+                      FoldCase{"KanjiStay", "戦車", "戦闘", false}),
+    CaseName());
+
+// Units 0 … 3 named and priced; the rest are blank.
+struct Table {
+    FormFixture f;
+    Table() {
+        const char* names[] = {"戦車Ｍ１", "ガンシップ", "かもめ", "F22"};
+        const unsigned prices[] = {900, 50, 900, 12000};
+        for (int u = 0; u < 4; ++u) {
+            setText(f, u, "Uname", names[u]);
+            setNumber(f, u, "Uprice", prices[u]);
+        }
+        setText(f, 3, "Unickname", "ﾗﾌﾟﾀｰ");
+    }
+};
+
+TEST(UnitTableRows, NumbersSortAsNumbersStablyBothWays) {
+    Table t;
+    UnitTableRows rows(t.f.document);
+    rows.sortBy(columnOf("Uprice"), false);
+    // 396 blank units at 0 first, in unit order; then 50, the two 900s in unit order, 12000.
+    EXPECT_EQ(rows.unitAt(0), 4);
+    EXPECT_EQ(std::vector<int>(rows.units().end() - 4, rows.units().end()),
+              (std::vector<int>{1, 0, 2, 3}));
+    rows.sortBy(columnOf("Uprice"), true);
+    EXPECT_EQ(std::vector<int>(rows.units().begin(), rows.units().begin() + 4),
+              (std::vector<int>{3, 0, 2, 1}));
+    EXPECT_EQ(rows.unitAt(4), 4) << "equal keys keep the unit order when descending too";
+}
+
+TEST(UnitTableRows, NamesSortInKanaOrderLatinFirst) {
+    Table t;
+    UnitTableRows rows(t.f.document);
+    rows.sortBy(1, false);
+    // Blank names first, then F22, かもめ (= カモメ) before ガンシップ, kanji last.
+    EXPECT_EQ(std::vector<int>(rows.units().end() - 4, rows.units().end()),
+              (std::vector<int>{3, 2, 1, 0}));
+}
+
+TEST(UnitTableRows, FindMatchesNameOrShortNameInAnyWidthWithFilters) {
+    Table t;
+    UnitTableRows rows(t.f.document);
+    auto found = [&rows](const char* text, int type = -1, int nation = -1) {
+        rows.setFilter({text, type, nation});
+        return rows.units();
+    };
+    EXPECT_EQ(found("Ｆ２２"), std::vector<int>{3});
+    EXPECT_EQ(found("らぷ"), std::vector<int>{3}) << "the short name, hiragana for katakana";
+    EXPECT_EQ(found("ｶﾞﾝ"), std::vector<int>{1});
+    EXPECT_EQ(found("ｍ１"), std::vector<int>{0});
+    EXPECT_TRUE(found("潜水艦").empty());
+    EXPECT_EQ(found("").size(), 400u);
+
+    t.f.record(2)[82] = 7;      // unit type item 7
+    t.f.record(2)[381] = 0x04;  // nation 3
+    t.f.record(3)[382] = 0x01;  // nation 9
+    rows.documentChanged({DocumentChange::Kind::Image, -1, {}, {}, {}});
+    EXPECT_EQ(found("", 7), std::vector<int>{2});
+    EXPECT_EQ(found("", -1, 2), std::vector<int>{2});
+    EXPECT_EQ(found("", -1, 8), std::vector<int>{3});
+    EXPECT_TRUE(found("F22", -1, 2).empty());
+}
+
+TEST(UnitTableRows, AChangedNameIsFoundAtOnceWithoutMovingRows) {
+    Table t;
+    UnitTableRows rows(t.f.document);
+    t.f.document.addListener([&rows](const DocumentChange& c) { rows.documentChanged(c); });
+    rows.sortBy(columnOf("Uprice"), true);
+    const std::vector<int> before = rows.units();
+    std::vector<std::uint8_t> r(t.f.record(5).begin(), t.f.record(5).end());
+    r[0] = 'Z';
+    std::vector<std::uint8_t> priced(t.f.record(6).begin(), t.f.record(6).end());
+    priced[368] = 7;
+    t.f.document.replaceRecords(std::vector<RecordReplacement>{{5, r}, {6, priced}});
+    EXPECT_EQ(rows.units(), before);
+    rows.setFilter({"z", -1, -1});
+    EXPECT_EQ(rows.units(), std::vector<int>{5});
+}
+
+}  // namespace
+}  // namespace varn::test

@@ -1,0 +1,233 @@
+// The unit table window on the demo units: sorting by a heading, the find box, a cell edit, a
+// bulk +10 %, a paste with its preview, and a row shown in the main window the normal way.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "demo/demo_data.h"
+#include "editor/search_text.h"
+#include "qt/frozen_table_view.h"
+#include "qt/unit_table_model.h"
+#include "qt/unit_table_window.h"
+#include "support/form_fixture.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/field_codec.h"
+#include "unitfile/sjis_codec.h"
+#include "while_modal.h"
+
+namespace varn::test {
+namespace {
+
+const std::string kBase = kAppTitle;
+
+int columnOf(const char* control) {
+    const auto& columns = unitTableColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].def && columns[i].def->control == control) return static_cast<int>(i);
+    return -1;
+}
+
+class UnitTableWindowTest : public ::testing::Test {
+  protected:
+    FormFixture f;
+    std::unique_ptr<UnitTableWindow> table;
+    std::vector<DocumentChange> changes;
+
+    void SetUp() override {
+        f.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
+        f.form.fillUnitList();
+        f.form.list("Uno").setIndex(0);
+        f.form.showUnit(0);
+        f.form.sendEditEvent(EditEvent::Reset);
+        f.document.addListener([this](const DocumentChange& c) { changes.push_back(c); });
+        table = std::make_unique<UnitTableWindow>(f.form, f.platform);
+        table->resize(1000, 600);
+        table->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    }
+
+    UnitTableModel& model() { return *table->model(); }
+    unsigned number(int unit, const char* control) {
+        return decodeField(f.document.record(unit), *fieldForControl(control)).number;
+    }
+    std::vector<unsigned> shownNumbers(const char* control) {
+        std::vector<unsigned> v;
+        for (int row = 0; row < model().rowCount(); ++row)
+            v.push_back(number(model().unitAt(row), control));
+        return v;
+    }
+    void clickHeading(QHeaderView* header, int column) {
+        table->view()->scrollTo(model().index(0, column));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 4, 4));
+    }
+    QModelIndex cell(int unit, const char* control) {
+        return model().index(model().rows().rowOfUnit(unit), columnOf(control));
+    }
+};
+
+TEST_F(UnitTableWindowTest, AHeadingSortsByNumberThenDescendingAndNamesInKanaOrder) {
+    const int price = columnOf("Uprice");
+    clickHeading(table->view()->horizontalHeader(), price);
+    auto prices = shownNumbers("Uprice");
+    EXPECT_TRUE(std::is_sorted(prices.begin(), prices.end()));
+    EXPECT_LT(prices.front(), prices.back());
+    clickHeading(table->view()->horizontalHeader(), price);
+    prices = shownNumbers("Uprice");
+    EXPECT_TRUE(std::is_sorted(prices.rbegin(), prices.rend()));
+
+    // The name heading lies on the frozen columns.
+    clickHeading(table->view()->frozenView()->horizontalHeader(), 1);
+    std::vector<std::string> names;
+    for (int row = 0; row < model().rowCount(); ++row)
+        names.push_back(searchForm(model().index(row, 1).data().toString().toStdString()));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(model().rows().sortColumn(), 1);
+}
+
+TEST_F(UnitTableWindowTest, TheFindBoxMatchesFullAndHalfWidthFormsAsTyped) {
+    auto* find = table->findChild<QLineEdit*>("TableFind");
+    auto* count = table->findChild<QLabel*>("TableCount");
+    EXPECT_EQ(count->text(), "400 / 400");
+    find->setFocus();
+    for (const QString& key : {QStringLiteral("Ｆ"), QStringLiteral("２"), QStringLiteral("２")})
+        QTest::sendKeyEvent(QTest::Click, find, Qt::Key_unknown, key, Qt::NoModifier);
+    const int found = model().rowCount();
+    ASSERT_GT(found, 0);
+    EXPECT_LT(found, 400);
+    EXPECT_EQ(count->text(), QStringLiteral("%1 / 400").arg(found));
+    for (int row = 0; row < found; ++row) {
+        const auto r = f.document.record(model().unitAt(row));
+        const std::string both =
+            decodeSjis(textField(r.first(41))) + "|" + decodeSjis(textField(r.subspan(41, 41)));
+        EXPECT_NE(searchForm(both).find("f22"), std::string::npos) << both;
+    }
+    find->setText(QStringLiteral("f22"));
+    EXPECT_EQ(model().rowCount(), found);
+}
+
+TEST_F(UnitTableWindowTest, ACellEditedInPlaceIsAConfirmedChangeShownInTheWindow) {
+    const QModelIndex price = cell(0, "Uprice");
+    table->view()->setCurrentIndex(price);
+    table->view()->edit(price);
+    auto* editor = table->view()->findChild<QLineEdit*>("CellEdit");
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "61234");
+    EXPECT_EQ(editor->text(), "61234");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits an editor's data from its event loop
+    EXPECT_EQ(number(0, "Uprice"), 61234u);
+    EXPECT_EQ(f.form.edit("Uprice").text(), "61234") << "unit 0 is the shown unit";
+    EXPECT_EQ(f.form.window().caption, kBase + " *");
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(price.data().toString(), "61234");
+}
+
+TEST_F(UnitTableWindowTest, ABulkTenPercentOnEveryTanksPriceClampsAndIsOneChange) {
+    auto* type = table->findChild<QComboBox*>("TableType");
+    type->setCurrentIndex(1 + 0);  // the first unit type, as the type filter lists them
+    const int tanks = model().rowCount();
+    ASSERT_GT(tanks, 1);
+    std::vector<unsigned> before;
+    for (int row = 0; row < tanks; ++row) before.push_back(number(model().unitAt(row), "Uprice"));
+    // One tank so dear that 110 % goes past 65535.
+    {
+        std::vector<std::uint8_t> r(f.document.record(model().unitAt(0)).begin(),
+                                    f.document.record(model().unitAt(0)).end());
+        r[368] = 0x00;
+        r[369] = 0xFF;  // 65280
+        f.document.replaceRecord(model().unitAt(0), r);
+        before[0] = 65280;
+        changes.clear();
+    }
+    table->view()->setCurrentIndex(model().index(0, columnOf("Uprice")));
+    table->selectColumn();
+    whileModal([](QWidget& w) {
+        w.findChild<QComboBox*>("BulkOperation")->setCurrentIndex(2);
+        w.findChild<QLineEdit*>("BulkOperand")->setText("110");
+        w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    table->bulkEditSelection();
+    ASSERT_EQ(changes.size(), 1u);
+    std::vector<int> changed;
+    for (int row = 0; row < tanks; ++row) {
+        const unsigned was = before[static_cast<std::size_t>(row)];
+        const unsigned expected = std::min<unsigned>(65535, (was * 110 + 50) / 100);
+        EXPECT_EQ(number(model().unitAt(row), "Uprice"), expected);
+        if (expected != was) changed.push_back(model().unitAt(row));
+    }
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changes[0].units, changed);
+    EXPECT_GT(changed.size(), 1u);
+    EXPECT_TRUE(table->findChild<QLabel*>("TableStatus")->text().contains("範囲に収めた値: 1 個"));
+    EXPECT_EQ(f.form.window().caption, kBase + " *");
+}
+
+TEST_F(UnitTableWindowTest, APasteIsPreviewedRefusedWholeForOneBadCellAndAppliedOnOk) {
+    const auto before = f.document.image().bytes;
+    // 編成数 and 耐久力 side by side; 500 cannot be a two-digit hit point value.
+    ASSERT_EQ(columnOf("Uhp"), columnOf("Uorgno") + 1);
+    table->view()->setCurrentIndex(cell(2, "Uorgno"));
+    f.platform.clipboard = "9\t5\n8\t500\n";
+    whileModal([](QWidget& w) {
+        EXPECT_FALSE(w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+        EXPECT_TRUE(w.findChild<QLabel*>("PasteSummary")->text().contains("1 個のセル"));
+        w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    table->pasteClipboard();
+    EXPECT_EQ(f.document.image().bytes, before);
+    EXPECT_TRUE(changes.empty());
+
+    f.platform.clipboard = "9\t5\n8\t50\n";
+    whileModal([](QWidget& w) {
+        auto* ok = w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        EXPECT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    table->pasteClipboard();
+    const int next = model().unitAt(model().rows().rowOfUnit(2) + 1);
+    EXPECT_EQ(number(2, "Uorgno"), 9u);
+    EXPECT_EQ(number(2, "Uhp"), 5u);
+    EXPECT_EQ(number(next, "Uorgno"), 8u);
+    EXPECT_EQ(number(next, "Uhp"), 50u);
+    EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(UnitTableWindowTest, AnActivatedRowIsShownAfterQuestionOne) {
+    f.form.FormKeyDown();
+    f.form.edit("Uname").setText("typed");
+    f.platform.answers.push_back(Answer::Yes);
+    table->view()->setFocus();
+    table->view()->setCurrentIndex(cell(5, "Uhp"));
+    QTest::keyClick(table->view(), Qt::Key_Return);
+    EXPECT_EQ(f.platform.questions(),
+              std::vector<std::string>{"データ修正後に確定をしていませんが、確定しますか？"});
+    EXPECT_EQ(f.form.currentUnit, 5);
+    EXPECT_EQ(f.form.list("Uno").index(), 5);
+    EXPECT_EQ(textField(f.document.record(0).first(41)), "typed");
+    EXPECT_EQ(f.form.window().caption, kBase + " *");
+    EXPECT_EQ(model().index(model().rows().rowOfUnit(5), 0).data(Qt::BackgroundRole).isValid(),
+              true)
+        << "the shown unit's row is marked";
+}
+
+TEST_F(UnitTableWindowTest, AReadOnlyEditorsTableEditsNothing) {
+    FormFixture ro(true);
+    ro.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
+    ro.form.fillUnitList();
+    ro.form.showUnit(0);
+    UnitTableWindow t(ro.form, ro.platform);
+    t.show();
+    EXPECT_FALSE(t.model()->flags(t.model()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(t.windowTitle().contains("参照専用"));
+}
+
+}  // namespace
+}  // namespace varn::test
