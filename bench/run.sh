@@ -9,7 +9,7 @@ if [ -x "$build/bench/varn_core_bench" ]; then
     echo "   its flush (2 ms; the flush's share: the append minus the entry written without flush)"
     "$build/bench/varn_core_bench" --benchmark_min_time=0.5
 fi
-for extra in "$here"/run_window.sh "$here"/run_startup.sh "$here"/run_cli.sh; do
+for extra in "$here"/run_window.sh "$here"/run_table.sh "$here"/run_startup.sh "$here"/run_cli.sh; do
     [ -e "$extra" ] && "$extra" "$build"
 done
 exit 0
