@@ -401,14 +401,14 @@ void UnitTableWindow::open() {
 }
 
 void UnitTableWindow::toggle() {
-    if (isVisible())
-        close();
-    else
-        open();
+    if (!isVisible()) return open();
+    markOpen(false);
+    close();
 }
 
 void UnitTableWindow::closeEvent(QCloseEvent* event) {
-    markOpen(false);
+    // Closed by the user; a close that comes with the main window's keeps it open for next time.
+    if (event->spontaneous()) markOpen(false);
     QWidget::closeEvent(event);
 }
 

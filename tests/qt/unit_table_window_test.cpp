@@ -218,6 +218,18 @@ TEST_F(UnitTableWindowTest, AnActivatedRowIsShownAfterQuestionOne) {
         << "the shown unit's row is marked";
 }
 
+TEST_F(UnitTableWindowTest, ItsMenuItemTogglesItAndItsCheckMarkFollows) {
+    EXPECT_TRUE(f.form.menu("UnitTable1").checked());
+    EXPECT_TRUE(table->settings().open);
+    table->toggle();
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_FALSE(table->settings().open);
+    EXPECT_FALSE(f.form.menu("UnitTable1").checked());
+    table->toggle();
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_TRUE(f.form.menu("UnitTable1").checked());
+}
+
 TEST_F(UnitTableWindowTest, AReadOnlyEditorsTableEditsNothing) {
     FormFixture ro(true);
     ro.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
