@@ -2,11 +2,31 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace varn {
+namespace {
+
+// The view of the frozen columns, which edits their cells for the view it lies on.
+class FrozenPart : public QTableView {
+  public:
+    using QTableView::QTableView;
+    bool editCell(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+        return QTableView::edit(index, trigger, event);
+    }
+};
+
+// Paints nothing: the cells it serves lie under the frozen view and are never seen.
+class CoveredCells : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+};
+
+}  // namespace
 
 FrozenTableView::FrozenTableView(int frozenColumns, QWidget* parent)
-    : QTableView(parent), frozenColumns_(frozenColumns), frozen_(new QTableView(this)) {
+    : QTableView(parent), frozenColumns_(frozenColumns), frozen_(new FrozenPart(this)) {
     frozen_->setObjectName(QStringLiteral("FrozenColumns"));
     frozen_->setFocusPolicy(Qt::NoFocus);
     frozen_->verticalHeader()->hide();
@@ -42,6 +62,12 @@ void FrozenTableView::setModel(QAbstractItemModel* model) {
     frozen_->setModel(model);
     frozen_->setSelectionModel(selectionModel());
     frozen_->setItemDelegate(itemDelegate());
+    auto* covered = new CoveredCells(this);
+    for (int c = 0; c < frozenColumns_; ++c) setItemDelegateForColumn(c, covered);
+    // After an edit there, the keys come back to this view.
+    connect(
+        itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { setFocus(); },
+        Qt::QueuedConnection);
     frozen_->setEditTriggers(editTriggers());
     frozen_->setSelectionBehavior(selectionBehavior());
     frozen_->setSelectionMode(selectionMode());
@@ -76,6 +102,12 @@ void FrozenTableView::keepFrozenInFront(int logical, int from, int to) {
         const QSignalBlocker block(horizontalHeader());
         horizontalHeader()->moveSection(to, from);
     }
+}
+
+bool FrozenTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (index.isValid() && index.column() < frozenColumns_)
+        return static_cast<FrozenPart*>(frozen_)->editCell(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
 }
 
 void FrozenTableView::resizeEvent(QResizeEvent* event) {

@@ -15,8 +15,11 @@ class FrozenTableView : public QTableView {
     void setModel(QAbstractItemModel* model) override;
     QTableView* frozenView() const { return frozen_; }
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    using QTableView::edit;
 
   protected:
+    // A cell of the frozen columns is edited in the view that shows it, above this one.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 

@@ -130,6 +130,24 @@ TEST_F(UnitTableWindowTest, ACellEditedInPlaceIsAConfirmedChangeShownInTheWindow
     EXPECT_EQ(price.data().toString(), "61234");
 }
 
+// The name lies on the frozen columns: its editor opens there, in view, and the keys come back.
+TEST_F(UnitTableWindowTest, TheFrozenNameIsEditedWhereItIsShown) {
+    FrozenTableView* view = table->view();
+    view->setFocus();
+    view->setCurrentIndex(model().index(model().rows().rowOfUnit(4), 1));
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* editor = view->frozenView()->findChild<QLineEdit*>("CellEdit");
+    ASSERT_NE(editor, nullptr) << "the editor lies in the frozen view, above the other";
+    EXPECT_TRUE(editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, "NewName");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(textField(f.document.record(4).first(41)), "NewName");
+    EXPECT_EQ(f.form.list("Uno").items()[4], "005 NewName");
+}
+
 TEST_F(UnitTableWindowTest, ABulkTenPercentOnEveryTanksPriceClampsAndIsOneChange) {
     auto* type = table->findChild<QComboBox*>("TableType");
     type->setCurrentIndex(1 + 0);  // the first unit type, as the type filter lists them
