@@ -236,6 +236,7 @@ void UnitTableRows::documentChanged(const DocumentChange& change) {
             sortBy(sortColumn_, descending_);
             break;
         case DocumentChange::Kind::NationNames:
+        case DocumentChange::Kind::PendingNames:
             break;
     }
 }

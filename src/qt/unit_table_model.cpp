@@ -208,6 +208,8 @@ void UnitTableModel::documentChanged(const DocumentChange& change) {
         case DocumentChange::Kind::NationNames:
             emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
             break;
+        case DocumentChange::Kind::PendingNames:  // the image keeps its names until a write
+            break;
     }
 }
 
