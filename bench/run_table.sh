@@ -15,7 +15,7 @@ chmod 700 "$runtime"
 peak() {
     printf 'open=%s\nplace=0,560,1000,400\n' "$1" >"$demo/KWTABLE.DAT"
     (cd "$demo" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" \
-        "$build/src/varn-editor" >/dev/null 2>&1) &
+        exec "$build/src/varn-editor" >/dev/null 2>&1) &
     local pid=$!
     sleep 3
     local kib
