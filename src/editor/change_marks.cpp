@@ -50,6 +50,14 @@ bool TVarn_Main::unitDiffersFromBackup(int unit) const {
     });
 }
 
+std::optional<std::string> TVarn_Main::backupValueIfChanged(int unit, const FieldDef& def) const {
+    if (!backupImage_ || !document.loaded()) return std::nullopt;
+    const auto was =
+        std::span<const std::uint8_t>(*backupImage_).subspan(recordOffset(unit), kRecordSize);
+    if (decodeField(document.record(unit), def) == decodeField(was, def)) return std::nullopt;
+    return shownValueText(was, def);
+}
+
 void TVarn_Main::readBackupForMarks() {
     backupImage_.reset();
     if (!document.loaded()) return;

@@ -1,4 +1,5 @@
 #include "qt/main_window.h"
+#include "qt/change_tint.h"
 #include "qt/fonts.h"
 #include "qt/picture_reader.h"
 
@@ -370,7 +371,7 @@ void MainWindow::commonAspect(const Control& control, QWidget* widget, Aspect as
             const bool changed = !control.original().empty();
             if (changed) {
                 QPalette tinted = widget->palette();
-                const QColor tint(0xFF, 0xE4, 0x9C);
+                const QColor tint = changedTint();
                 for (QPalette::ColorRole role :
                      {QPalette::Base, QPalette::Button, QPalette::Window})
                     tinted.setColor(role, tint);
@@ -550,7 +551,7 @@ void MainWindow::showListMarks(const ComboList& list, QComboBox* combo) {
     // Drawn by the list's own items: bold on a tint, the item texts untouched.
     QFont bold = combo->font();
     bold.setBold(true);
-    const QColor tint(0xFF, 0xE4, 0x9C);
+    const QColor tint = changedTint();
     for (int i = 0; i < combo->count(); ++i) {
         const bool marked = list.marked(i);
         combo->setItemData(i, marked ? QVariant(bold) : QVariant(), Qt::FontRole);

@@ -5,12 +5,18 @@
 #include <QFont>
 #include <algorithm>
 
+#include "qt/change_tint.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn {
 namespace {
+
+// The row of the unit the main window shows.
+QColor shownRowColour() {
+    return QColor(0xD6, 0xE6, 0xFA);
+}
 
 const TableColumn& columnAt(int column) {
     return unitTableColumns()[static_cast<std::size_t>(column)];
@@ -87,7 +93,15 @@ QVariant UnitTableModel::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(Qt::Alignment(
                 (rightAligned(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
         case Qt::BackgroundRole:
-            if (unit == shownUnit_) return QBrush(QColor(255, 236, 170));
+            // A value that differs from the backup is tinted as in the main window; the shown
+            // unit's row is marked in another colour, so both can be told apart.
+            if (c.def && form_.backupValueIfChanged(unit, *c.def)) return QBrush(changedTint());
+            if (unit == shownUnit_) return QBrush(shownRowColour());
+            return {};
+        case Qt::ToolTipRole:
+            if (!c.def) return {};
+            if (const auto was = form_.backupValueIfChanged(unit, *c.def))
+                return QStringLiteral("元の値: ") + q(*was);
             return {};
         case Qt::FontRole:
             if (unit == shownUnit_ && index.column() < kFrozenColumns) {

@@ -12,9 +12,11 @@
 
 #include "demo/demo_data.h"
 #include "editor/search_text.h"
+#include "qt/change_tint.h"
 #include "qt/frozen_table_view.h"
 #include "qt/unit_table_model.h"
 #include "qt/unit_table_window.h"
+#include "support/backed_editor.h"
 #include "support/form_fixture.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
@@ -234,6 +236,33 @@ TEST_F(UnitTableWindowTest, AnActivatedRowIsShownAfterQuestionOne) {
     EXPECT_EQ(model().index(model().rows().rowOfUnit(5), 0).data(Qt::BackgroundRole).isValid(),
               true)
         << "the shown unit's row is marked";
+}
+
+// A cell whose value differs from the backup is tinted as the window's boxes are, with the
+// backup's value in its tooltip; the shown unit's row is marked in a colour of its own.
+TEST(UnitTableChangeMarks, ACellThatDiffersFromTheBackupIsTintedWithTheBackupsValue) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    UnitTableWindow table(e.form(), e.platform());
+    table.open();
+    UnitTableModel& model = *table.model();
+    const auto at = [&](int unit, const char* control) {
+        return model.index(model.rows().rowOfUnit(unit), columnOf(control));
+    };
+    const unsigned hp = decodeField(e.document().record(3), *fieldForControl("Uhp")).number;
+    ASSERT_TRUE(model.setData(at(3, "Uhp"), QString::number((hp + 1) % 100), Qt::EditRole));
+
+    EXPECT_EQ(at(3, "Uhp").data(Qt::BackgroundRole).value<QBrush>().color(), changedTint());
+    EXPECT_EQ(at(3, "Uhp").data(Qt::ToolTipRole).toString(),
+              QStringLiteral("元の値: ") + QString::number(hp));
+    EXPECT_FALSE(at(3, "Uprice").data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(at(3, "Uprice").data(Qt::ToolTipRole).isValid());
+    const QVariant shownRow = at(0, "Uprice").data(Qt::BackgroundRole);
+    ASSERT_TRUE(shownRow.isValid()) << "unit 1 is the shown unit";
+    EXPECT_NE(shownRow.value<QBrush>().color(), changedTint());
+
+    // Taken back, the cell equals the backup again.
+    e.document().undo();
+    EXPECT_FALSE(at(3, "Uhp").data(Qt::BackgroundRole).isValid());
 }
 
 TEST_F(UnitTableWindowTest, ItsMenuItemTogglesItAndItsCheckMarkFollows) {
