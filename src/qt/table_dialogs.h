@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/table_edits.h"
+#include "editor/unit_table.h"
 
 class QComboBox;
 class QLineEdit;
@@ -15,7 +16,7 @@ namespace varn {
 class BulkEditDialog : public QDialog {
     Q_OBJECT
   public:
-    BulkEditDialog(const QString& columnHeading, int cells, bool numbers, QWidget* parent);
+    BulkEditDialog(const TableColumn& column, int cells, QWidget* parent);
     BulkOperation operation() const;
     std::string operand() const;  // UTF-8
 

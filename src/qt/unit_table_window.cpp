@@ -18,6 +18,7 @@
 
 #include "editor/commands.h"
 #include "editor/form_arrangement.h"
+#include "editor/table_actions.h"
 #include "qt/frozen_table_view.h"
 #include "qt/table_dialogs.h"
 #include "qt/unit_table_delegate.h"
@@ -28,9 +29,6 @@
 
 namespace varn {
 namespace {
-
-constexpr const char* kTitle = "ユニット一覧";
-constexpr const char* kReadOnlyNote = "参照専用のため、一覧からは変更できません。";
 
 QString q(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -68,7 +66,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
       model_(new UnitTableModel(form, this)),
       view_(new FrozenTableView(kFrozenColumns, this)) {
     setObjectName(QStringLiteral("UnitTable"));
-    setWindowTitle(QString::fromUtf8(kTitle));
+    setWindowTitle(q(kTableTitle));
     view_->setObjectName(QStringLiteral("UnitTableView"));
     view_->setItemDelegate(new UnitTableDelegate(view_));
     view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -214,9 +212,8 @@ void UnitTableWindow::applyFilter() {
 }
 
 void UnitTableWindow::showCount() {
-    count_->setText(QStringLiteral("%1 / %2").arg(model_->rowCount()).arg(kUnitCount));
-    setWindowTitle(QString::fromUtf8(kTitle) +
-                   (form_.readOnly() ? QStringLiteral("（参照専用）") : QString()));
+    count_->setText(q(tableCount(model_->rowCount())));
+    setWindowTitle(q(tableTitle(form_.readOnly())));
 }
 
 void UnitTableWindow::report(const TableEdit& edit) {
@@ -224,17 +221,7 @@ void UnitTableWindow::report(const TableEdit& edit) {
 }
 
 void UnitTableWindow::storeCell(int unit, int column, const std::string& cell) {
-    const FieldDef* def = columnAt(column).def;
-    if (!def) return;
-    TableEdit edit;
-    const std::string step =
-        "ユニット " + std::to_string(unit + 1) + " の「" + std::string(def->label) + "」の変更";
-    storeTableRecords(form_, {unit}, step, [&]() -> std::optional<std::vector<RecordReplacement>> {
-        edit = editCell(form_.document, unit, *def, cell);
-        if (edit.refusal) return std::nullopt;
-        return edit.records;
-    });
-    report(edit);
+    report(storeTableCell(form_, unit, column, cell));
 }
 
 std::vector<int> UnitTableWindow::selectedUnits() const {
@@ -273,78 +260,49 @@ void UnitTableWindow::copySelection() {
     if (units.empty() || columns.empty()) return;
     platform_.setClipboardText(copyRange(form_.document, units, columns));
     findChild<QLabel*>(QStringLiteral("TableStatus"))
-        ->setText(QStringLiteral("%1 行 × %2 列をコピーしました。")
-                      .arg(units.size())
-                      .arg(columns.size()));
+        ->setText(q(copyStatus(units.size(), columns.size())));
 }
 
 void UnitTableWindow::pasteClipboard() {
     if (!form_.document.loaded()) return;
     if (!model_->editable()) {
-        platform_.notice(kReadOnlyNote);
+        platform_.notice(std::string(kTableReadOnlyNote));
         return;
     }
     const QModelIndex current = view_->currentIndex();
     const auto text = platform_.clipboardText();
     if (!current.isValid() || !text) return;
-    // One cell fills the selection; a block goes from the current cell on.
-    const auto grid = parseTabSeparated(*text);
-    std::vector<int> units;
-    std::vector<int> columns;
-    if (grid.size() == 1 && grid[0].size() == 1) {
-        units = selectedUnits();
-        columns = selectedColumns();
-    } else {
-        const auto& all = model_->rows().units();
-        units.assign(all.begin() + current.row(), all.end());
-        columns = columnsShownFrom(current.column());
-    }
-    const PastePlan plan = planPaste(form_.document, units, columns, *text);
+    const auto& all = model_->rows().units();
+    const PasteTarget target = pasteTarget(*text, selectedUnits(), selectedColumns(),
+                                           std::vector<int>(all.begin() + current.row(), all.end()),
+                                           columnsShownFrom(current.column()));
+    const PastePlan plan = planPaste(form_.document, target.units, target.columns, *text);
     PastePreviewDialog preview(plan, this);
     if (preview.exec() != QDialog::Accepted) return;
-    std::vector<int> touched;
-    for (const RecordReplacement& r : plan.edit.records) touched.push_back(r.unit);
-    PastePlan stored;
-    const std::string step = "一覧への張り付け（" + std::to_string(touched.size()) + " 体）";
-    storeTableRecords(form_, touched, step, [&]() -> std::optional<std::vector<RecordReplacement>> {
-        stored = planPaste(form_.document, units, columns, *text);
-        if (stored.edit.refusal) return std::nullopt;
-        return stored.edit.records;
-    });
-    report(stored.edit);
+    report(storePaste(form_, target, *text, plan));
 }
 
 void UnitTableWindow::bulkEditSelection() {
     if (!form_.document.loaded()) return;
     if (!model_->editable()) {
-        platform_.notice(kReadOnlyNote);
+        platform_.notice(std::string(kTableReadOnlyNote));
         return;
     }
     const auto columns = selectedColumns();
     const auto units = selectedUnits();
     if (columns.size() != 1 || !columnAt(columns[0]).def) {
-        platform_.notice("一括変更は、番号以外の 1 つの列のセルを選んでから行ってください。");
+        platform_.notice(std::string(kBulkSelectionNote));
         return;
     }
     const TableColumn& c = columnAt(columns[0]);
-    BulkEditDialog dialog(q(columnHeading(c)), static_cast<int>(units.size()), isNumberColumn(c),
-                          this);
+    BulkEditDialog dialog(c, static_cast<int>(units.size()), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    TableEdit edit;
-    const bool stored = storeTableRecords(
-        form_, units, "「" + std::string(c.def->label) + "」の一括変更",
-        [&]() -> std::optional<std::vector<RecordReplacement>> {
-            edit = bulkEdit(form_.document, *c.def, units, dialog.operation(), dialog.operand());
-            if (edit.refusal) return std::nullopt;
-            return edit.records;
-        });
-    report(edit);
-    if (stored)
+    const BulkResult bulk =
+        storeBulkEdit(form_, columns, units, dialog.operation(), dialog.operand());
+    report(bulk.edit);
+    if (bulk.stored)
         findChild<QLabel*>(QStringLiteral("TableStatus"))
-            ->setText(QStringLiteral("「%1」の %2 個のセルを変更しました。範囲に収めた値: %3 個。")
-                          .arg(q(columnHeading(c)))
-                          .arg(units.size())
-                          .arg(edit.clamped));
+            ->setText(q(bulkEditStatus(c, units.size(), bulk.edit.clamped)));
 }
 
 void UnitTableWindow::selectColumn() {
