@@ -17,7 +17,8 @@ namespace varn::win32 {
 namespace {
 
 constexpr const char* kUnencodableNote = "Shift-JIS で表せない文字は入力できません。";
-constexpr UINT kActivated = WM_APP + 1;  // the window became active: told to the model after
+constexpr UINT kActivated = WM_APP + 1;    // the window became active: told to the model after
+constexpr UINT kTextCounted = WM_APP + 2;  // what came before it belongs to counted text
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 
@@ -45,6 +46,33 @@ HWND child(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exSt
     return ::CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
                              place.top, place.right - place.left, place.bottom - place.top, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+}
+
+// A tooltip window of the main window, its texts in the window font, long ones wrapped.
+HWND tooltipWindow(HWND owner, HINSTANCE instance, HFONT font) {
+    HWND tip =
+        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr);
+    ::SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 400);
+    ::SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return tip;
+}
+
+// The text as it fits width pixels in the device context's font: whole, or its longest start
+// that fits with an ellipsis after it.
+std::wstring elidedText(HDC dc, const std::wstring& text, int width) {
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (size.cx <= width) return text;
+    std::wstring shown = text;
+    while (!shown.empty()) {
+        shown.pop_back();
+        const std::wstring candidate = shown + L"\u2026";
+        ::GetTextExtentPoint32W(dc, candidate.c_str(), static_cast<int>(candidate.size()), &size);
+        if (size.cx <= width) return candidate;
+    }
+    return L"\u2026";
 }
 
 // A push button that acts on mouse-down acts for every mouse button and has no click.
@@ -99,17 +127,10 @@ MainWindow::MainWindow(TVarn_Main& form, HINSTANCE instance) : form_(form), inst
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
 
-    tooltip_ =
-        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
-    ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
-    ::SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
+    tooltip_ = tooltipWindow(hwnd_, instance, font(12));
+    note_ = tooltipWindow(hwnd_, instance, font(12));
+    menuTip_ = tooltipWindow(hwnd_, instance, font(12));
     tint_ = ::CreateSolidBrush(kTint);
-    note_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
-    ::SendMessageW(note_, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
 
     buildWidgets();
 
@@ -265,6 +286,8 @@ void MainWindow::buildWidgets() {
         if (item.kind == LayoutKind::Control || item.kind == LayoutKind::Tabs)
             w.control = form_.find(item.name);
         ::SendMessageW(w.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
+        if (w.control)
+            ::SetWindowSubclass(w.hwnd, watchTextInput, 2, reinterpret_cast<DWORD_PTR>(this));
         if (!item.hint.empty() || w.control) {
             addTip(w.hwnd);
             w.hasTip = true;
@@ -336,7 +359,7 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
                     ::SendMessageW(check, BM_SETCHECK, box.checked() ? BST_CHECKED : BST_UNCHECKED,
                                    0);
                 else if (a == Aspect::Caption)
-                    ::SetWindowTextW(check, withoutMnemonics(wideFromSjis(box.caption())).c_str());
+                    showCheckCaption(box, check);
                 else
                     commonAspect(box, check, a);
             });
@@ -420,6 +443,24 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
             break;
     }
     return nullptr;
+}
+
+void MainWindow::showCheckCaption(const CheckBox& box, HWND check) {
+    // A name longer than the box is shortened on screen only, ending in an ellipsis; the model
+    // keeps it whole. The text stands right of the box's mark and a gap of half a digit.
+    const std::wstring caption = wideFromSjis(box.caption());
+    RECT r;
+    ::GetClientRect(check, &r);
+    HDC dc = ::GetDC(check);
+    HGDIOBJ before =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(check, WM_GETFONT, 0, 0)));
+    SIZE digit{};
+    ::GetTextExtentPoint32W(dc, L"0", 1, &digit);
+    const int room = r.right - r.left - ::GetSystemMetrics(SM_CXMENUCHECK) - digit.cx / 2 - 1;
+    const std::wstring shown = elidedText(dc, caption, room);
+    ::SelectObject(dc, before);
+    ::ReleaseDC(check, dc);
+    ::SetWindowTextW(check, withoutMnemonics(shown).c_str());
 }
 
 void MainWindow::commonAspect(const Control& control, HWND hwnd, Aspect aspect) {
@@ -592,21 +633,51 @@ void MainWindow::userEdited(EditBox& box, HWND edit) {
     typingIn_ = outer;
 }
 
-void MainWindow::showNote(HWND below, const std::wstring& note) {
+void MainWindow::showTrackingTip(HWND tip, const std::wstring& text, POINT at) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
     tool.hwnd = hwnd_;
     tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
-    std::wstring copy = note;
+    std::wstring copy = text;
     tool.lpszText = copy.data();
-    ::SendMessageW(note_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(note_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+    ::SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void MainWindow::hideTrackingTip(HWND tip) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ::SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void MainWindow::showNote(HWND below, const std::wstring& note) {
     RECT r;
     ::GetWindowRect(below, &r);
-    ::SendMessageW(note_, TTM_TRACKPOSITION, 0, MAKELPARAM(r.left, r.bottom));
-    ::SendMessageW(note_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    showTrackingTip(note_, note, POINT{r.left, r.bottom});
     ::SetTimer(hwnd_, 1, 3000, nullptr);
+}
+
+void MainWindow::showMenuHint(UINT item, UINT flags, HMENU menu) {
+    // While hints are shown, the hint of the command under the pointer or the keys stands beside
+    // it, as the controls' hints do; a command without one shows nothing.
+    hideTrackingTip(menuTip_);
+    if (!hintsShown_ || !menu || flags == 0xFFFF || (flags & (MF_POPUP | MF_SEPARATOR))) return;
+    const auto it = menuItems_.find(static_cast<int>(item));
+    if (it == menuItems_.end() || it->second->hint().empty()) return;
+    POINT at;
+    ::GetCursorPos(&at);
+    for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
+        RECT r;
+        if (::GetMenuItemID(menu, i) == item &&
+            ::GetMenuItemRect(menu == menuBar_ ? hwnd_ : nullptr, menu, static_cast<UINT>(i), &r))
+            at = POINT{r.right + 2, r.top};
+    }
+    showTrackingTip(menuTip_, wideFromUtf8(it->second->hint()), at);
 }
 
 void MainWindow::showListItems(const ComboList& list, HWND combo) {
@@ -712,7 +783,10 @@ void MainWindow::countHeldModifier() {
 bool MainWindow::previewKey(MSG& msg) {
     const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
-    if (up && isModifierKey(msg.wParam)) countHeldModifier();
+    if (up) {
+        keyOwnsText_ = false;  // the characters of the key have come by now
+        if (isModifierKey(msg.wParam)) countHeldModifier();
+    }
     if (!down) return false;
     // The keys of a menu command are no edit, except undo's and redo's in a text box, which
     // keeps them (its Ctrl+Z undoes its typing): the key then reaches the box and counts.
@@ -728,8 +802,41 @@ bool MainWindow::previewKey(MSG& msg) {
     } else {
         countHeldModifier();
         form_.FormKeyDown();
+        keyOwnsText_ = true;
     }
     return false;
+}
+
+void MainWindow::beforeTextMessage(UINT message, LPARAM lParam) {
+    // Text typed through an input method, or characters that no key brought (an input method
+    // writing its result as characters, a handwriting pad), count as a key pressed: once for
+    // each input, nothing for the characters of a key already counted (while it is down, the
+    // keys an input method takes included) and nothing for what the handling of a composition
+    // sends on.
+    const bool text = (message == WM_IME_COMPOSITION && (lParam & (GCS_RESULTSTR | GCS_COMPSTR))) ||
+                      message == WM_IME_CHAR || message == WM_CHAR;
+    if (!text || composing_ > 0 || keyOwnsText_ || textCounted_) return;
+    countHeldModifier();
+    form_.FormKeyDown();
+    // The rest of this input (the other characters of one result) is already queued before it.
+    textCounted_ = true;
+    ::PostMessageW(hwnd_, kTextCounted, 0, 0);
+}
+
+LRESULT MainWindow::textMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                bool subclassed) {
+    beforeTextMessage(message, lParam);
+    const bool composition = message == WM_IME_COMPOSITION;
+    if (composition) ++composing_;
+    const LRESULT result = subclassed ? ::DefSubclassProc(hwnd, message, wParam, lParam)
+                                      : ::DefWindowProcW(hwnd, message, wParam, lParam);
+    if (composition) --composing_;
+    return result;
+}
+
+LRESULT CALLBACK MainWindow::watchTextInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR self) {
+    return reinterpret_cast<MainWindow*>(self)->textMessage(hwnd, message, wParam, lParam, true);
 }
 
 void MainWindow::command(int id, int code, HWND from) {
@@ -832,11 +939,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == 1) {
                 ::KillTimer(hwnd_, 1);
-                TTTOOLINFOW tool{};
-                tool.cbSize = sizeof tool;
-                tool.hwnd = hwnd_;
-                tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
-                ::SendMessageW(note_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+                hideTrackingTip(note_);
             }
             return 0;
         case WM_ACTIVATE:
@@ -845,6 +948,19 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kActivated:
             form_.FormActivate();
             return 0;
+        case kTextCounted:
+            textCounted_ = false;
+            return 0;
+        case WM_IME_COMPOSITION:
+        case WM_IME_CHAR:
+        case WM_CHAR:
+            return textMessage(hwnd_, message, wParam, lParam, false);
+        case WM_MENUSELECT:
+            showMenuHint(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+            break;
+        case WM_EXITMENULOOP:
+            hideTrackingTip(menuTip_);
+            break;
         case WM_MOVE:
             if (::IsWindowVisible(hwnd_)) reportGeometry();
             break;

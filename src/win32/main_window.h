@@ -54,6 +54,11 @@ class MainWindow {
     void command(int id, int code, HWND from);
     bool previewKey(MSG& msg);
     void countHeldModifier();
+    void beforeTextMessage(UINT message, LPARAM lParam);
+    LRESULT textMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool subclassed);
+    static LRESULT CALLBACK watchTextInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR self);
+    void showMenuHint(UINT item, UINT flags, HMENU menu);
     void contextMenu(HWND from, LPARAM at);
 
     void buildMenus();
@@ -70,9 +75,12 @@ class MainWindow {
     void measureItem(MEASUREITEMSTRUCT& measure);
     void drawItem(const DRAWITEMSTRUCT& draw);
 
+    void showCheckCaption(const CheckBox& box, HWND check);
     void showEditText(const EditBox& box, HWND edit);
     void userEdited(EditBox& box, HWND edit);
     void showNote(HWND below, const std::wstring& note);
+    void showTrackingTip(HWND tip, const std::wstring& text, POINT at);
+    void hideTrackingTip(HWND tip);
     void showListItems(const ComboList& list, HWND combo);
     void showPage(int page);
 
@@ -85,12 +93,16 @@ class MainWindow {
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
     HWND note_ = nullptr;
+    HWND menuTip_ = nullptr;  // the hint of the menu item under the pointer or the keys
     HWND tabs_ = nullptr;
     HMENU menuBar_ = nullptr;
     HMENU nationPopup_ = nullptr;
     HACCEL accelerators_ = nullptr;     // the menu items' own keys
     HACCEL boxAccelerators_ = nullptr;  // those a text box leaves to the menu
     bool heldModifier_ = false;         // a modifier key pressed alone, not counted yet
+    bool keyOwnsText_ = false;  // a key counted and still down: its characters are no new input
+    bool textCounted_ = false;  // text that came without a key counted, the rest of it queued
+    int composing_ = 0;         // inside the handling of an input method's composition
     std::map<int, HFONT> fonts_;
     std::map<int, HFONT> boldFonts_;
     HBRUSH tint_ = nullptr;        // behind what differs from the backup

@@ -6,12 +6,15 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <memory>
 
 #include "demo/demo_data.h"
+#include "editor/form_arrangement.h"
 #include "support/backed_editor.h"
 #include "support/form_fixture.h"
 #include "unitfile/sjis_codec.h"
@@ -63,6 +66,22 @@ class Win32ViewTest : public ::testing::Test {
         ::DispatchMessageW(&msg);
     }
     std::string caption() const { return f.form.window().caption; }
+    HWND control(const char* name) const {
+        return ::GetDlgItem(window->handle(), win32::controlId(name));
+    }
+    // Everything posted to this thread handled, as the message loop would.
+    void pump() {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (window->preview(msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    void resetMarks() {
+        pump();
+        f.form.sendEditEvent(EditEvent::Reset);
+    }
 };
 
 TEST_F(Win32ViewTest, TheEditMenuNamesTheStepToUndoWithItsKeys) {
@@ -146,6 +165,278 @@ std::string tipText(HWND main, const char* control) {
     tool.lpszText = text;
     ::SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
     return win32::utf8FromWide(text);
+}
+
+std::string sj(const char* utf8) {
+    return *encodeSjis(utf8);
+}
+
+std::wstring windowText(HWND hwnd) {
+    wchar_t text[512];
+    const int n = ::GetWindowTextW(hwnd, text, 512);
+    return std::wstring(text, static_cast<std::size_t>(n));
+}
+
+// The width of a text in a control's font.
+int textWidth(HWND control, const std::wstring& text) {
+    HDC dc = ::GetDC(control);
+    HGDIOBJ before =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, before);
+    ::ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// Text typed through an input method counts as a key: a composition's result or string, and
+// characters that came with no key pressed. Each case starts with the marks set back.
+TEST_F(Win32ViewTest, TextFromAnInputMethodMarksTheUnitOnce) {
+    const std::string base = kAppTitle;
+    struct Input {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Input inputs[] = {{"composition result", WM_IME_COMPOSITION, 0, GCS_RESULTSTR},
+                            {"composition string", WM_IME_COMPOSITION, 0, GCS_COMPSTR},
+                            {"input method character", WM_IME_CHAR, L'戦', 1},
+                            {"character without a key", WM_CHAR, L'車', 1}};
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.what);
+        resetMarks();
+        ::SendMessageW(control("Uname"), input.message, input.wParam, input.lParam);
+        EXPECT_EQ(caption(), base + " **");
+    }
+    // A composition that brings no text is no input.
+    resetMarks();
+    ::SendMessageW(control("Uname"), WM_IME_COMPOSITION, 0, 0);
+    EXPECT_EQ(caption(), base);
+
+    // The characters of one result are one input: counted once, until the window has handled
+    // what was queued with them.
+    resetMarks();
+    ::SendMessageW(control("Uname"), WM_IME_CHAR, L'戦', 1);
+    ASSERT_EQ(caption(), base + " **");
+    f.form.sendEditEvent(EditEvent::Reset);
+    ::SendMessageW(control("Uname"), WM_IME_CHAR, L'車', 1);
+    EXPECT_EQ(caption(), base) << "the second character of the same result counted again";
+
+    // A key the input method takes is counted when it is pressed; the text it brings while it
+    // is down is not counted again. After it is let go, text that comes alone counts.
+    resetMarks();
+    key("Uname", WM_KEYDOWN, VK_PROCESSKEY);
+    ASSERT_EQ(caption(), base + " **");
+    f.form.sendEditEvent(EditEvent::Reset);
+    ::SendMessageW(control("Uname"), WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+    ::SendMessageW(control("Uname"), WM_IME_CHAR, L'戦', 1);
+    pump();
+    EXPECT_EQ(caption(), base) << "the key's own text counted twice";
+    key("Uname", WM_KEYUP, VK_PROCESSKEY);
+    resetMarks();
+    ::SendMessageW(control("Uname"), WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+    EXPECT_EQ(caption(), base + " **");
+
+    // A typed character: its key counts, its character message does not count again.
+    resetMarks();
+    key("Uname", WM_KEYDOWN, 'A');
+    f.form.sendEditEvent(EditEvent::Reset);
+    pump();  // the character the key gave
+    EXPECT_EQ(caption(), base);
+    key("Uname", WM_KEYUP, 'A');
+}
+
+// A caption wider than its check box is shortened with an ellipsis on screen, its start kept;
+// one that fits is shown whole, "&" as itself. The model keeps the name whole.
+TEST_F(Win32ViewTest, ACaptionWiderThanItsBoxEndsInAnEllipsis) {
+    struct Case {
+        const char* name;
+        bool whole;
+    };
+    const Case cases[] = {{"神聖帝国連邦国A", true},  // 15 bytes, the most a file holds
+                          {"神聖帝国連邦国家連合", false},
+                          {"A&B", true},
+                          {"", true}};
+    HWND box = control("Unat_3");
+    RECT r;
+    ::GetClientRect(box, &r);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.form.check("Unat_3").setCaption(sj(c.name));
+        const std::wstring name = win32::wideFromUtf8(c.name);
+        const std::wstring shown = windowText(box);
+        if (c.whole) {
+            EXPECT_EQ(shown, win32::withoutMnemonics(name));
+        } else {
+            ASSERT_GT(shown.size(), 1u);
+            EXPECT_EQ(shown.back(), L'\u2026');
+            EXPECT_EQ(name.rfind(shown.substr(0, shown.size() - 1), 0), 0u);
+            EXPECT_GT(textWidth(box, shown + L"x"), textWidth(box, shown));
+        }
+        EXPECT_LE(textWidth(box, shown) + ::GetSystemMetrics(SM_CXMENUCHECK), r.right)
+            << "the text runs past the box";
+        EXPECT_EQ(f.form.check("Unat_3").caption(), sj(c.name));
+    }
+    // Every caption of the window fits whole, the longest names a file holds included.
+    for (int k = 1; k <= 12; ++k)
+        f.form.check("Unat_" + std::to_string(k)).setCaption(sj("神聖帝国連邦国A"));
+    for (const CheckBox& check : f.form.checks())
+        EXPECT_EQ(windowText(control(check.name().c_str())),
+                  win32::withoutMnemonics(win32::wideFromSjis(check.caption())))
+            << check.name();
+}
+
+// The text of the tooltip shown beside a menu command, empty while none is shown.
+std::string shownMenuHint(HWND main) {
+    for (HWND tip : threadWindows(TOOLTIPS_CLASSW)) {
+        if (::GetWindow(tip, GW_OWNER) != main || !::IsWindowVisible(tip)) continue;
+        wchar_t text[1024] = L"";
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = main;
+        tool.uId = reinterpret_cast<UINT_PTR>(main);
+        tool.lpszText = text;
+        ::SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        if (text[0]) return win32::utf8FromWide(text);
+    }
+    return {};
+}
+
+// The sub-menu of the menu bar that holds a command.
+HMENU menuHolding(HWND main, const char* command) {
+    HMENU bar = ::GetMenu(main);
+    for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
+        if (HMENU sub = ::GetSubMenu(bar, i);
+            sub && ::GetMenuState(sub, static_cast<UINT>(win32::menuCommandId(command)),
+                                  MF_BYCOMMAND) != static_cast<UINT>(-1))
+            return sub;
+    return nullptr;
+}
+
+TEST_F(Win32ViewTest, AMenuCommandsHintShowsBesideItWhileHintsAreShown) {
+    HWND main = window->handle();
+    HMENU options = menuHolding(main, "S1");
+    ASSERT_NE(options, nullptr);
+    auto select = [&](const char* command) {
+        ::SendMessageW(main, WM_MENUSELECT,
+                       MAKEWPARAM(static_cast<UINT>(win32::menuCommandId(command)), MF_STRING),
+                       reinterpret_cast<LPARAM>(options));
+    };
+    const std::string hint = f.form.menu("S1").hint();
+    ASSERT_FALSE(hint.empty());
+    select("S1");
+    EXPECT_EQ(shownMenuHint(main), "") << "hints are off";
+    f.form.S1Click();
+    ASSERT_TRUE(f.form.window().showHints);
+    select("S1");
+    EXPECT_EQ(shownMenuHint(main), hint);
+    ASSERT_TRUE(f.form.menu("N8").hint().empty());
+    select("N8");
+    EXPECT_EQ(shownMenuHint(main), "") << "a command without a hint";
+    select("S1");
+    ::SendMessageW(main, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);  // the menu closed
+    EXPECT_EQ(shownMenuHint(main), "");
+    select("S1");
+    ::SendMessageW(main, WM_EXITMENULOOP, FALSE, 0);
+    EXPECT_EQ(shownMenuHint(main), "");
+    f.form.S1Click();
+}
+
+TEST_F(Win32ViewTest, HintsShowOnlyWhileS1IsChecked) {
+    HWND main = window->handle();
+    EXPECT_EQ(tipText(main, "Uname"), "");
+    EXPECT_EQ(tipText(main, "Umove_grp"), "");
+    ::SendMessageW(main, WM_COMMAND, static_cast<WPARAM>(win32::menuCommandId("S1")), 0);
+    ASSERT_TRUE(f.form.menu("S1").checked());
+    EXPECT_EQ(::GetMenuState(::GetMenu(main), static_cast<UINT>(win32::menuCommandId("S1")),
+                             MF_BYCOMMAND) &
+                  MF_CHECKED,
+              static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(tipText(main, "Uname"), "ユニットの名称を入力します。");
+    EXPECT_EQ(tipText(main, "Umove_grp"), "移動する際に消費する移動力を入力します。");
+    // A hint that changes while hints are shown is shown at once.
+    f.form.edit("Uorgno").setText("10");
+    f.form.edit("Uprice").setText("1500");
+    EXPECT_EQ(tipText(main, "Uprice"), "値段は合計15000です。");
+    ::SendMessageW(main, WM_COMMAND, static_cast<WPARAM>(win32::menuCommandId("S1")), 0);
+    EXPECT_FALSE(f.form.menu("S1").checked());
+    EXPECT_EQ(tipText(main, "Uname"), "");
+    EXPECT_EQ(tipText(main, "Umove_grp"), "");
+}
+
+TEST_F(Win32ViewTest, StepButtonsActOnMouseDownOfAnyButton) {
+    int downs = 0;
+    int clicks = 0;
+    f.form.button("GrpUp").onMouseDown = [&] { ++downs; };
+    f.form.button("GrpUp").onClick = [&] { ++clicks; };
+    HWND up = control("GrpUp");
+    ::SendMessageW(up, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(downs, 1);
+    ::SendMessageW(up, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    ::SendMessageW(up, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(up, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    pump();
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(clicks, 0);
+}
+
+// Tab goes through the window's boxes, lists and check boxes in the arrangement's order, the
+// order the Linux view's widgets are made in, and round to the first again; no push button and
+// no list that is no tab stop takes the focus.
+TEST_F(Win32ViewTest, TabGoesThroughTheControlsInTheirOrderWithoutThePushButtons) {
+    window->show();
+    const int page = f.form.page("Unation_grp").activePage();
+    std::vector<std::string> expected;
+    std::vector<std::string> pages;
+    for (const LayoutItem& item : mainFormLayout()) {
+        if (item.kind == LayoutKind::Page) pages.push_back(item.name);
+        if (item.kind != LayoutKind::Control && item.kind != LayoutKind::Tabs) continue;
+        const Control* c = f.form.find(item.name);
+        const auto on = std::find(pages.begin(), pages.end(), item.parent);
+        const bool onPage = on == pages.end() || on - pages.begin() == page;
+        if (c->kind() == ControlKind::Button || c->kind() == ControlKind::Image) continue;
+        if (c->kind() == ControlKind::List && !static_cast<const ComboList*>(c)->tabStop) continue;
+        if (c->visible() && onPage) expected.push_back(item.name);
+    }
+    ASSERT_GT(expected.size(), 150u);
+    // The order the dialog keys follow: the tab stops among the window's children, first to
+    // last, that are shown and enabled.
+    std::map<HWND, std::string> names;
+    for (const LayoutItem& item : mainFormLayout())
+        names[::GetDlgItem(window->handle(), win32::controlId(item.name))] = item.name;
+    std::vector<std::string> stops;
+    for (HWND c = ::GetWindow(window->handle(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        const LONG style = ::GetWindowLongW(c, GWL_STYLE);
+        if ((style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE))
+            stops.push_back(names.count(c) ? names[c] : "(not a control)");
+    }
+    EXPECT_EQ(stops, expected);
+
+    // The keys themselves: past the picture's step buttons, and round from the last to the first
+    // and back.
+    auto tab = [&](const std::string& from, bool back) {
+        ::SetFocus(control(from.c_str()));
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_SHIFT] = back ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        MSG msg{::GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        if (!window->preview(msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        keys[VK_SHIFT] = 0;
+        ::SetKeyboardState(keys);
+        return names.count(::GetFocus()) ? names[::GetFocus()] : "(not a control)";
+    };
+    const auto after = [&](const char* name) {
+        return *(std::find(expected.begin(), expected.end(), name) + 1);
+    };
+    EXPECT_EQ(tab("Ustyle", false), after("Ustyle"));
+    EXPECT_EQ(tab(expected.back(), false), expected.front());
+    EXPECT_EQ(tab(expected.front(), true), expected.back());
+    EXPECT_EQ(tab(after("Ustyle"), true), "Ustyle");
 }
 
 // A writer over a file with its backup: what differs from the backup is tinted, its tooltip holds
