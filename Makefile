@@ -64,10 +64,12 @@ run: build
 	@[ -f $(BUILD)/demo/KWCFG.DAT ] || $(BUILD)/tools/varn-demo $(BUILD)/demo
 	cd $(BUILD)/demo && ../src/varn-editor
 
-# The Windows tree's varn-unit under Wine against the Linux one as well.
+# The Windows tree's varn-unit under Wine against the Linux one as well, and the Windows editor
+# under Wine (start-up and step) beside a bare Win32 window.
 bench: build windows
 	./bench/run.sh $(BUILD)
 	./bench/run_windows.sh $(BUILD) $(WIN_BUILD)
+	./bench/run_windows_editor.sh $(BUILD) $(WIN_BUILD)
 
 # The Debian package of what `cmake --install` puts under /usr, left in $(BUILD) (packaging/).
 package: build

@@ -67,7 +67,7 @@ void tell(const std::string& text, UINT icon) {
 
 }  // namespace
 
-int runEditor() {
+int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
     const std::vector<std::string> args = arguments();
     std::vector<const char*> pointers;
     for (const std::string& a : args) pointers.push_back(a.c_str());
@@ -100,6 +100,7 @@ int runEditor() {
         form.FormCreate({start.target, installedSettings(), userSettingsFolder()});
         if (form.quitAtStart || !::IsWindow(window.handle())) return 0;
         window.show();
+        if (whenShown) whenShown(window.handle(), form);
         // Read-only for a reason other than another editor: said once, in the window.
         if (!lock.problem().empty()) platform.notice(lock.problem() + "\n参照専用で起動しました。");
         MSG msg;
