@@ -84,14 +84,19 @@ TableEdit storeTableCell(TVarn_Main& form, int unit, int column, std::string_vie
     return edit;
 }
 
+std::optional<std::string> bulkEditRefusal(const TVarn_Main& form,
+                                           const std::vector<int>& columns) {
+    if (form.readOnly() || !form.document.loaded()) return std::string(kTableReadOnlyNote);
+    if (columns.size() != 1 || !columnAt(columns[0]).def) return std::string(kBulkSelectionNote);
+    return std::nullopt;
+}
+
 BulkResult storeBulkEdit(TVarn_Main& form, const std::vector<int>& columns,
                          const std::vector<int>& units, BulkOperation operation,
                          std::string_view operand) {
     BulkResult result;
-    if (columns.size() != 1 || !columnAt(columns[0]).def) {
-        result.edit.refusal = std::string(kBulkSelectionNote);
-        return result;
-    }
+    result.edit.refusal = bulkEditRefusal(form, columns);
+    if (result.edit.refusal) return result;
     const TableColumn& c = columnAt(columns[0]);
     result.stored = storeTableRecords(
         form, units, "「" + std::string(c.def->label) + "」の一括変更",

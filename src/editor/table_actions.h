@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,11 @@ bool pasteAcceptable(const PastePlan& plan);
 // why it was refused, if it was. The number column is no edit.
 TableEdit storeTableCell(TVarn_Main& form, int unit, int column, std::string_view cell);
 
-// A bulk edit of the chosen cells: one column other than the number, else kBulkSelectionNote
-// is the refusal. stored is false when nothing was stored.
+// Why a bulk edit of the chosen columns cannot start: kTableReadOnlyNote in a read-only editor,
+// kBulkSelectionNote unless one column other than the number is chosen; nothing when it can.
+std::optional<std::string> bulkEditRefusal(const TVarn_Main& form, const std::vector<int>& columns);
+// A bulk edit of the chosen cells, refused as above or by the cells' rules. stored is false when
+// nothing was stored.
 struct BulkResult {
     TableEdit edit;
     bool stored = false;

@@ -284,14 +284,10 @@ void UnitTableWindow::pasteClipboard() {
 
 void UnitTableWindow::bulkEditSelection() {
     if (!form_.document.loaded()) return;
-    if (!model_->editable()) {
-        platform_.notice(std::string(kTableReadOnlyNote));
-        return;
-    }
     const auto columns = selectedColumns();
     const auto units = selectedUnits();
-    if (columns.size() != 1 || !columnAt(columns[0]).def) {
-        platform_.notice(std::string(kBulkSelectionNote));
+    if (const auto refusal = bulkEditRefusal(form_, columns)) {
+        platform_.notice(*refusal);
         return;
     }
     const TableColumn& c = columnAt(columns[0]);

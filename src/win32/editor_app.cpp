@@ -13,12 +13,14 @@
 #include "app/instance_lock.h"
 #include "app/settings_location.h"
 #include "app/start_arguments.h"
+#include "app/table_settings.h"
 #include "document/unit_document.h"
 #include "editor/main_form.h"
 #include "install_layout.h"
 #include "unitfile/path_text.h"
 #include "varn_version.h"
 #include "win32/main_window.h"
+#include "win32/unit_table_window.h"
 #include "win32/wide_text.h"
 #include "win32/win32_platform.h"
 
@@ -87,8 +89,9 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
     }
     // The lock is taken first and kept until the very end, whatever the window does.
     InstanceLock lock = InstanceLock::acquire();
-    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                        ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
+    const INITCOMMONCONTROLSEX controls{
+        sizeof(INITCOMMONCONTROLSEX),
+        ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     try {
@@ -99,16 +102,25 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
         platform.setOwner(window.handle());
         form.FormCreate({start.target, installedSettings(), userSettingsFolder()});
         if (form.quitAtStart || !::IsWindow(window.handle())) return 0;
+        // The unit table beside the window, as the user left it; its settings are written when
+        // the editor ends, by an editor that writes its settings.
+        UnitTableWindow table(form, platform, instance, window.handle());
+        const auto tableSettingsPath = form.settingsPath.parent_path() / kTableSettingsName;
+        const TableSettings tableSettings = readTableSettings(tableSettingsPath);
+        table.applySettings(tableSettings);
+        if (!form.readOnlyInstance) table.settingsPath = tableSettingsPath;
         window.show();
         if (whenShown) whenShown(window.handle(), form);
+        if (tableSettings.open) table.open();
         // Read-only for a reason other than another editor: said once, in the window.
         if (!lock.problem().empty()) platform.notice(lock.problem() + "\n参照専用で起動しました。");
         MSG msg;
         while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            if (window.preview(msg)) continue;
+            if (window.preview(msg) || table.preview(msg)) continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
+        table.saveSettings();
         return 0;
     } catch (const std::exception& e) {
         ::MessageBoxW(nullptr, wideFromUtf8(e.what()).c_str(), wideFromUtf8(kAppTitle).c_str(),

@@ -38,7 +38,7 @@ TEST(TableActions, OneCellFillsTheChosenCellsAndABlockGoesFromTheCurrentCellOn) 
 
 struct DemoEditor {
     FormFixture f;
-    DemoEditor() {
+    explicit DemoEditor(bool readOnly = false) : f(readOnly) {
         f.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
         f.form.fillUnitList();
         f.form.list("Uno").setIndex(0);
@@ -60,6 +60,9 @@ TEST(TableActions, ABulkEditTakesOneColumnOtherThanTheNumber) {
     EXPECT_EQ(e.f.document.image().bytes, before);
     const BulkResult r = storeBulkEdit(e.f.form, {price}, {1, 2}, BulkOperation::Add, "1");
     EXPECT_TRUE(r.stored);
+    EXPECT_FALSE(bulkEditRefusal(e.f.form, {price}));
+    DemoEditor readOnly(true);
+    EXPECT_EQ(bulkEditRefusal(readOnly.f.form, {price}), std::string(kTableReadOnlyNote));
     EXPECT_EQ(e.f.document.undoName(), "「値段」の一括変更");
 }
 

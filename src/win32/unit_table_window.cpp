@@ -1,0 +1,1086 @@
+#include "win32/unit_table_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/commands.h"
+#include "editor/form_arrangement.h"
+#include "editor/main_form.h"
+#include "editor/table_actions.h"
+#include "platform/platform.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/field_codec.h"
+#include "unitfile/nation_names.h"
+#include "unitfile/sjis_codec.h"
+#include "win32/control_ids.h"
+#include "win32/fonts.h"
+#include "win32/menu_keys.h"
+#include "win32/picture_view.h"
+#include "win32/table_dialogs.h"
+#include "win32/wide_text.h"
+
+namespace varn::win32 {
+namespace {
+
+constexpr wchar_t kTableClass[] = L"VarnUnitTable";
+constexpr wchar_t kFrameClass[] = L"VarnUnitTableFrame";
+constexpr COLORREF kTint = RGB(0xFF, 0xE4, 0x9C);      // a value that differs from the backup
+constexpr COLORREF kShownRow = RGB(0xD6, 0xE6, 0xFA);  // the unit the main window shows
+constexpr COLORREF kChosen = RGB(0xCC, 0xE0, 0xF4);    // the chosen block of cells
+constexpr int kBarHeight = 24;
+
+const TableColumn& columnAt(int column) {
+    return unitTableColumns()[static_cast<std::size_t>(column)];
+}
+int columnCount() {
+    return static_cast<int>(unitTableColumns().size());
+}
+
+bool rightAligned(const TableColumn& c) {
+    return !c.def || isNumberColumn(c) || c.def->encoding == FieldEncoding::StyleCode;
+}
+
+std::wstring windowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+int textWidth(HDC dc, std::wstring_view text) {
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// A width that shows the column's heading and its usual values.
+int columnWidthFor(const TableColumn& c, HDC dc) {
+    const int kana = textWidth(dc, L"あ");
+    int content = textWidth(dc, L"000") + 14;
+    if (!c.def)
+        content = textWidth(dc, L"0000") + 14;
+    else if (c.def->encoding == FieldEncoding::Text)
+        content = kana * (c.def->control == "Uname" ? 12 : 8);
+    else if (c.def->encoding == FieldEncoding::Word)
+        content = textWidth(dc, L"00000") + 14;
+    else if (!columnItems(c).empty())
+        content = kana * 6;
+    else if (isFlagColumn(c))
+        content = 28;
+    // The heading, with room for the sort mark beside the number's and the name's.
+    const int room = c.def && c.def->control != "Uname" ? 16 : 36;
+    return std::max(content, textWidth(dc, wideFromUtf8(columnHeading(c))) + room);
+}
+
+bool isEditBox(HWND hwnd) {
+    wchar_t cls[16];
+    return ::GetClassNameW(hwnd, cls, 16) && ::_wcsicmp(cls, L"Edit") == 0;
+}
+
+// The frame of the frozen list passes what its list tells it on to the table window.
+LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY || message == WM_COMMAND)
+        return ::SendMessageW(::GetParent(hwnd), message, wParam, lParam);
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE instance,
+                                 HWND owner)
+    : form_(form), platform_(platform), instance_(instance), owner_(owner), rows_(form.document) {
+    registerWindowClass(instance, kTableClass, windowProc);
+    registerWindowClass(instance, kFrameClass, frameProc);
+    hwnd_ =
+        ::CreateWindowExW(WS_EX_CONTROLPARENT, kTableClass,
+                          wideFromUtf8(tableTitle(form_.readOnly())).c_str(), WS_OVERLAPPEDWINDOW,
+                          CW_USEDEFAULT, CW_USEDEFAULT, 900, 520, owner, nullptr, instance, this);
+    font_ = createWindowFont(12);
+    bold_ = createWindowFont(12, true);
+    tint_ = ::CreateSolidBrush(kTint);
+    auto make = [&](HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, DWORD ex,
+                    int id) {
+        HWND w =
+            ::CreateWindowExW(ex, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        return w;
+    };
+    labels_.push_back(make(hwnd_, L"STATIC", L"検索(&F)", SS_CENTERIMAGE, 0, 0));
+    find_ = make(hwnd_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kFindId);
+    ::SendMessageW(find_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"名前・略称"));
+    count_ = make(hwnd_, L"STATIC", L"", SS_CENTERIMAGE | SS_NOPREFIX, 0, kCountId);
+    labels_.push_back(make(hwnd_, L"STATIC", L"種別(&T)", SS_CENTERIMAGE, 0, 0));
+    type_ = make(hwnd_, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, kTypeId);
+    ::SendMessageW(type_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"すべて"));
+    for (std::string_view item : kUnitTypeItems)
+        ::SendMessageW(type_, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(wideFromUtf8(item).c_str()));
+    ::SendMessageW(type_, CB_SETCURSEL, 0, 0);
+    labels_.push_back(make(hwnd_, L"STATIC", L"所属国(&N)", SS_CENTERIMAGE, 0, 0));
+    nation_ =
+        make(hwnd_, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, kNationId);
+    frozenFrame_ = make(hwnd_, kFrameClass, L"", WS_CLIPCHILDREN, 0, 0);
+    const DWORD listStyle = LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    frozen_ = make(frozenFrame_, WC_LISTVIEWW, L"", listStyle, WS_EX_CLIENTEDGE, kFrozenId);
+    table_ = make(hwnd_, WC_LISTVIEWW, L"", WS_TABSTOP | listStyle, WS_EX_CLIENTEDGE, kTableId);
+    ::SendMessageW(table_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                   LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP);
+    ::SendMessageW(frozen_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES);
+    status_ =
+        make(hwnd_, L"STATIC", L"", SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0, kStatusId);
+    for (HWND list : {frozen_, table_})
+        ::SetWindowSubclass(list, listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    buildColumns();
+
+    // The main menu's keys work here too, for the main window (undo, the lists); a text box
+    // keeps its own undo, as in the main window.
+    std::vector<ACCEL> keys;
+    std::vector<ACCEL> boxKeys;
+    for (const MenuPlace& place : mainMenuTree()) {
+        const std::vector<ACCEL> own = menuAccelerators(place.keys, menuCommandId(place.name));
+        keys.insert(keys.end(), own.begin(), own.end());
+        const std::string_view name = place.name;
+        if (name != "Undo1" && name != "Redo1")
+            boxKeys.insert(boxKeys.end(), own.begin(), own.end());
+    }
+    if (!keys.empty())
+        menuKeys_ = ::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    if (!boxKeys.empty())
+        boxMenuKeys_ = ::CreateAcceleratorTableW(boxKeys.data(), static_cast<int>(boxKeys.size()));
+
+    listener_ = form_.document.addListener([this](const DocumentChange& c) { documentChanged(c); });
+    unoObserver_ = form_.list("Uno").observe([this](Aspect a, int) {
+        if (a == Aspect::Index || a == Aspect::Items) followShownUnit();
+    });
+    shownUnit_ = form_.list("Uno").index();
+    form_.menu("UnitTable1").onClick = [this] { toggle(); };
+    refreshOrder();
+    fillNationFilter();
+    setHeadings();
+    rowsChanged();
+    layOut();
+}
+
+UnitTableWindow::~UnitTableWindow() {
+    form_.document.removeListener(listener_);
+    form_.list("Uno").unobserve(unoObserver_);
+    form_.menu("UnitTable1").onClick = nullptr;
+    if (::IsWindow(hwnd_)) {
+        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        for (HWND list : {frozen_, table_}) ::RemoveWindowSubclass(list, listProc, 1);
+        ::DestroyWindow(hwnd_);
+    }
+    if (menuKeys_) ::DestroyAcceleratorTable(menuKeys_);
+    if (boxMenuKeys_) ::DestroyAcceleratorTable(boxMenuKeys_);
+    for (HGDIOBJ o :
+         {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(bold_), static_cast<HGDIOBJ>(tint_)})
+        ::DeleteObject(o);
+}
+
+// ---- columns, headings, rows ----
+
+void UnitTableWindow::buildColumns() {
+    HDC dc = ::GetDC(hwnd_);
+    HGDIOBJ was = ::SelectObject(dc, font_);
+    for (int c = 0; c < columnCount(); ++c) widths_.push_back(columnWidthFor(columnAt(c), dc));
+    ::SelectObject(dc, was);
+    ::ReleaseDC(hwnd_, dc);
+    for (int c = 0; c < columnCount(); ++c) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH | LVCF_FMT | LVCF_TEXT;
+        column.fmt = rightAligned(columnAt(c)) && subItemOf(c) > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        column.cx = widths_[static_cast<std::size_t>(c)];
+        column.pszText = const_cast<wchar_t*>(L"");
+        ::SendMessageW(listOf(c), LVM_INSERTCOLUMNW, static_cast<WPARAM>(subItemOf(c)),
+                       reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void UnitTableWindow::setHeadings() {
+    const NationNames names = form_.document.loaded()
+                                  ? nationNamesFromHeader(form_.document.image().header())
+                                  : NationNames{};
+    for (int c = 0; c < columnCount(); ++c) {
+        const TableColumn& column = columnAt(c);
+        std::string heading(columnHeading(column));
+        // A nation's column is headed by the nation's name from the header, when it has one.
+        if (column.def && column.def->group == FieldGroup::Nations) {
+            const int n = std::atoi(std::string(columnShortHeading(column)).c_str()) - 1;
+            if (n >= 0 && n < kNationCount && !names[static_cast<std::size_t>(n)].empty())
+                heading = decodeSjis(names[static_cast<std::size_t>(n)]);
+        }
+        std::wstring text = wideFromUtf8(heading);
+        HWND header = ListView_GetHeader(listOf(c));
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_FORMAT;
+        ::SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(subItemOf(c)),
+                       reinterpret_cast<LPARAM>(&item));
+        item.mask = HDI_TEXT | HDI_FORMAT;
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (rows_.sortColumn() == c) item.fmt |= rows_.sortDescending() ? HDF_SORTDOWN : HDF_SORTUP;
+        item.pszText = text.data();
+        ::SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(subItemOf(c)),
+                       reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void UnitTableWindow::fillNationFilter() {
+    const int chosen = static_cast<int>(::SendMessageW(nation_, CB_GETCURSEL, 0, 0));
+    ::SendMessageW(nation_, CB_RESETCONTENT, 0, 0);
+    ::SendMessageW(nation_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"すべて"));
+    const NationNames names = form_.document.loaded()
+                                  ? nationNamesFromHeader(form_.document.image().header())
+                                  : NationNames{};
+    for (int n = 0; n < kNationCount; ++n) {
+        const std::string& name = names[static_cast<std::size_t>(n)];
+        const std::wstring text = name.empty() ? std::to_wstring(n + 1) : wideFromSjis(name);
+        ::SendMessageW(nation_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    ::SendMessageW(nation_, CB_SETCURSEL, static_cast<WPARAM>(std::max(chosen, 0)), 0);
+}
+
+void UnitTableWindow::applyFilter() {
+    TableFilter filter;
+    filter.text = utf8FromWide(windowText(find_));
+    filter.unitType = static_cast<int>(::SendMessageW(type_, CB_GETCURSEL, 0, 0)) - 1;
+    filter.nation = static_cast<int>(::SendMessageW(nation_, CB_GETCURSEL, 0, 0)) - 1;
+    const int unit = rows_.rowCount() > 0 ? rows_.unitAt(current_.row) : -1;
+    rows_.setFilter(std::move(filter));
+    const int row = unit >= 0 ? rows_.rowOfUnit(unit) : -1;
+    current_.row = anchor_.row = std::max(row, 0);
+    rowsChanged();
+}
+
+// After the rows changed their number or order: the lists' counts, the count text, a repaint.
+void UnitTableWindow::rowsChanged() {
+    finishEdit(false);
+    const int count = rows_.rowCount();
+    current_.row = std::clamp(current_.row, 0, std::max(count - 1, 0));
+    anchor_.row = std::clamp(anchor_.row, 0, std::max(count - 1, 0));
+    for (HWND list : {frozen_, table_}) {
+        ::SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
+        ::InvalidateRect(list, nullptr, FALSE);
+    }
+    ::SetWindowTextW(count_, wideFromUtf8(tableCount(count)).c_str());
+    syncFrozen();
+}
+
+void UnitTableWindow::redrawRows(int first, int last) {
+    if (first > last || first < 0) return;
+    for (HWND list : {frozen_, table_})
+        ::SendMessageW(list, LVM_REDRAWITEMS, static_cast<WPARAM>(first),
+                       static_cast<LPARAM>(last));
+}
+
+void UnitTableWindow::documentChanged(const DocumentChange& change) {
+    switch (change.kind) {
+        case DocumentChange::Kind::Record:
+        case DocumentChange::Kind::Records: {
+            // The rows keep their place; those of the changed units are drawn again.
+            rows_.documentChanged(change);
+            const std::vector<int> units = change.kind == DocumentChange::Kind::Record
+                                               ? std::vector<int>{change.unit}
+                                               : change.units;
+            for (int unit : units) {
+                const int row = rows_.rowOfUnit(unit);
+                redrawRows(row, row);
+            }
+            break;
+        }
+        case DocumentChange::Kind::Image:
+            rows_.documentChanged(change);
+            fillNationFilter();
+            setHeadings();
+            rowsChanged();
+            break;
+        case DocumentChange::Kind::NationNames:
+            fillNationFilter();
+            setHeadings();
+            break;
+        case DocumentChange::Kind::PendingNames:  // the image keeps its names until a write
+            break;
+    }
+    ::SetWindowTextW(hwnd_, wideFromUtf8(tableTitle(form_.readOnly())).c_str());
+}
+
+void UnitTableWindow::followShownUnit() {
+    const int now = form_.list("Uno").index();
+    if (now == shownUnit_) return;
+    const int was = shownUnit_;
+    shownUnit_ = now;
+    for (int unit : {was, now}) {
+        const int row = unit >= 0 ? rows_.rowOfUnit(unit) : -1;
+        redrawRows(row, row);
+    }
+}
+
+void UnitTableWindow::clickHeading(int column) {
+    if (column < 0 || column >= columnCount()) return;
+    const bool descending = rows_.sortColumn() == column && !rows_.sortDescending();
+    const int unit = rows_.rowCount() > 0 ? rows_.unitAt(current_.row) : -1;
+    const int anchorUnit = rows_.rowCount() > 0 ? rows_.unitAt(anchor_.row) : -1;
+    rows_.sortBy(column, descending);
+    if (unit >= 0) current_.row = std::max(rows_.rowOfUnit(unit), 0);
+    if (anchorUnit >= 0) anchor_.row = std::max(rows_.rowOfUnit(anchorUnit), 0);
+    setHeadings();
+    rowsChanged();
+}
+
+// ---- the columns as shown, cells ----
+
+HWND UnitTableWindow::listOf(int column) const {
+    return column < kFrozenColumns ? frozen_ : table_;
+}
+
+int UnitTableWindow::subItemOf(int column) const {
+    return column < kFrozenColumns ? column : column - kFrozenColumns;
+}
+
+void UnitTableWindow::refreshOrder() {
+    shown_.clear();
+    for (int c = 0; c < kFrozenColumns; ++c) shown_.push_back(c);
+    std::vector<int> order(static_cast<std::size_t>(columnCount() - kFrozenColumns));
+    ::SendMessageW(table_, LVM_GETCOLUMNORDERARRAY, order.size(),
+                   reinterpret_cast<LPARAM>(order.data()));
+    for (int sub : order) shown_.push_back(sub + kFrozenColumns);
+    placeOf_.assign(shown_.size(), 0);
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        placeOf_[static_cast<std::size_t>(shown_[i])] = static_cast<int>(i);
+}
+
+std::vector<int> UnitTableWindow::shownColumns() const {
+    return shown_;
+}
+
+int UnitTableWindow::shownPlace(int column) const {
+    return placeOf_[static_cast<std::size_t>(column)];
+}
+
+bool UnitTableWindow::cellRect(int row, int column, RECT& rect) const {
+    HWND list = listOf(column);
+    const int sub = subItemOf(column);
+    rect = RECT{};
+    rect.top = sub;
+    // The first column's bounds are the whole row's; its label is the cell.
+    rect.left = sub == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+    return ::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&rect)) != 0;
+}
+
+bool UnitTableWindow::inSelection(int row, int column) const {
+    const int place = shownPlace(column);
+    const int a = shownPlace(anchor_.column);
+    const int b = shownPlace(current_.column);
+    if (place < std::min(a, b) || place > std::max(a, b)) return false;
+    if (wholeColumn_) return true;
+    return row >= std::min(anchor_.row, current_.row) && row <= std::max(anchor_.row, current_.row);
+}
+
+std::vector<int> UnitTableWindow::selectedUnits() const {
+    std::vector<int> units;
+    if (rows_.rowCount() == 0) return units;
+    const int first = wholeColumn_ ? 0 : std::min(anchor_.row, current_.row);
+    const int last = wholeColumn_ ? rows_.rowCount() - 1 : std::max(anchor_.row, current_.row);
+    for (int row = first; row <= last; ++row) units.push_back(rows_.unitAt(row));
+    return units;
+}
+
+std::vector<int> UnitTableWindow::selectedColumns() const {
+    const auto columns = shownColumns();
+    const int a = shownPlace(anchor_.column);
+    const int b = shownPlace(current_.column);
+    return std::vector<int>(columns.begin() + std::min(a, b), columns.begin() + std::max(a, b) + 1);
+}
+
+bool UnitTableWindow::editable() const {
+    return !form_.readOnly() && form_.document.loaded();
+}
+
+void UnitTableWindow::setCurrentCell(int row, int column, bool extend) {
+    if (rows_.rowCount() == 0) return;
+    finishEdit(true);
+    const Cell was = current_;
+    const bool block =
+        wholeColumn_ || extend || anchor_.row != was.row || anchor_.column != was.column;
+    current_ =
+        Cell{std::clamp(row, 0, rows_.rowCount() - 1), std::clamp(column, 0, columnCount() - 1)};
+    if (!extend) {
+        anchor_ = current_;
+        wholeColumn_ = false;
+    }
+    // A single cell moving draws its two rows again; a block, everything shown.
+    if (block) {
+        for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
+    } else {
+        redrawRows(was.row, was.row);
+        redrawRows(current_.row, current_.row);
+    }
+    ensureVisible(current_);
+}
+
+void UnitTableWindow::selectColumn() {
+    if (rows_.rowCount() == 0) return;
+    anchor_.column = current_.column;
+    wholeColumn_ = true;
+    for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
+}
+
+void UnitTableWindow::ensureVisible(const Cell& cell) {
+    ::SendMessageW(table_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(cell.row), FALSE);
+    syncFrozen();
+    if (cell.column < kFrozenColumns) return;
+    RECT r;
+    RECT client;
+    if (!cellRect(cell.row, cell.column, r)) return;
+    ::GetClientRect(table_, &client);
+    int dx = 0;
+    if (r.left < 0)
+        dx = r.left;
+    else if (r.right > client.right)
+        dx = std::min(r.right - client.right, r.left);
+    if (dx) {
+        ::SendMessageW(table_, LVM_SCROLL, static_cast<WPARAM>(dx), 0);
+        ::InvalidateRect(table_, nullptr, FALSE);
+    }
+}
+
+// The frozen list shows the rows the other list shows.
+void UnitTableWindow::syncFrozen() {
+    if (syncing_) return;
+    syncing_ = true;
+    const int top = static_cast<int>(::SendMessageW(table_, LVM_GETTOPINDEX, 0, 0));
+    const int frozenTop = static_cast<int>(::SendMessageW(frozen_, LVM_GETTOPINDEX, 0, 0));
+    if (top != frozenTop && rows_.rowCount() > 0) {
+        RECT item{};
+        item.left = LVIR_BOUNDS;
+        ::SendMessageW(frozen_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+        const int height = item.bottom - item.top;
+        if (height > 0)
+            ::SendMessageW(frozen_, LVM_SCROLL, 0, static_cast<LPARAM>((top - frozenTop) * height));
+    }
+    syncing_ = false;
+}
+
+// ---- activation, editing ----
+
+void UnitTableWindow::activate() {
+    if (rows_.rowCount() == 0) return;
+    finishEdit(true);
+    showUnitFromTable(form_, rows_.unitAt(current_.row));
+}
+
+void UnitTableWindow::beginEdit(wchar_t typed) {
+    if (rows_.rowCount() == 0 || editor_) return;
+    const TableColumn& c = columnAt(current_.column);
+    if (!c.def) return;
+    if (!editable()) {
+        showStatus(std::string(kTableReadOnlyNote));
+        return;
+    }
+    const int unit = rows_.unitAt(current_.row);
+    const auto record = form_.document.record(unit);
+    if (isFlagColumn(c)) {
+        if (typed && typed != L' ') return;
+        const TableEdit edit =
+            storeTableCell(form_, unit, current_.column, cellFlag(record, c) ? "0" : "1");
+        if (edit.refusal) platform_.error(*edit.refusal);
+        return;
+    }
+    ensureVisible(current_);
+    RECT r;
+    if (!cellRect(current_.row, current_.column, r)) return;
+    HWND list = listOf(current_.column);
+    const auto items = columnItems(c);
+    if (!items.empty()) {
+        editor_ = ::CreateWindowExW(
+            0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, r.left,
+            r.top - 2, std::max<int>(r.right - r.left, 120), 320, list,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), instance_, nullptr);
+        for (const std::string& item : items)
+            ::SendMessageW(editor_, CB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(wideFromUtf8(item).c_str()));
+        ::SendMessageW(editor_, CB_SETCURSEL, static_cast<WPARAM>(cellItem(record, c)), 0);
+        ::SendMessageW(editor_, CB_SETMINVISIBLE, 20, 0);
+    } else {
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
+        if (c.def->encoding != FieldEncoding::Text) style |= ES_NUMBER | ES_RIGHT;
+        editor_ = ::CreateWindowExW(0, L"EDIT", wideFromUtf8(shownCell(record, unit, c)).c_str(),
+                                    style, r.left, r.top, r.right - r.left, r.bottom - r.top, list,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)),
+                                    instance_, nullptr);
+        if (c.def->encoding != FieldEncoding::Text)
+            ::SendMessageW(editor_, EM_LIMITTEXT,
+                           static_cast<WPARAM>(c.def->cap > 0 ? c.def->cap : 3), 0);
+    }
+    ::SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    editing_ = unit;
+    editColumn_ = current_.column;
+    ::SetFocus(editor_);
+    if (items.empty()) {
+        if (typed) {
+            const wchar_t text[2] = {typed, 0};
+            ::SetWindowTextW(editor_, text);
+            ::SendMessageW(editor_, EM_SETSEL, 1, 1);
+        } else {
+            ::SendMessageW(editor_, EM_SETSEL, 0, -1);
+        }
+    } else {
+        ::SendMessageW(editor_, CB_SHOWDROPDOWN, TRUE, 0);
+    }
+}
+
+void UnitTableWindow::finishEdit(bool keep) {
+    if (!editor_) return;
+    HWND editor = editor_;
+    editor_ = nullptr;  // the focus leaving it below ends nothing more
+    const int unit = editing_;
+    const int column = editColumn_;
+    const TableColumn& c = columnAt(column);
+    std::optional<std::string> cell;
+    if (keep && unit >= 0 && editable()) {
+        const auto record = form_.document.record(unit);
+        if (!columnItems(c).empty()) {
+            const int item = static_cast<int>(::SendMessageW(editor, CB_GETCURSEL, 0, 0));
+            if (item >= 0 && item != cellItem(record, c)) cell = itemCell(c, item);
+        } else {
+            const std::string typed = utf8FromWide(windowText(editor));
+            if (typed != shownCell(record, unit, c)) cell = typed;
+        }
+    }
+    const bool hadFocus = ::GetFocus() == editor;
+    ::DestroyWindow(editor);
+    if (hadFocus) ::SetFocus(table_);
+    if (!cell) return;
+    const TableEdit edit = storeTableCell(form_, unit, column, *cell);
+    if (edit.refusal) platform_.error(*edit.refusal);
+}
+
+// ---- bulk edits, copy and paste ----
+
+void UnitTableWindow::showStatus(const std::string& text) {
+    ::SetWindowTextW(status_, wideFromUtf8(text).c_str());
+}
+
+void UnitTableWindow::copySelection() {
+    if (!form_.document.loaded() || rows_.rowCount() == 0) return;
+    const auto units = selectedUnits();
+    const auto columns = selectedColumns();
+    platform_.setClipboardText(copyRange(form_.document, units, columns));
+    showStatus(copyStatus(units.size(), columns.size()));
+}
+
+void UnitTableWindow::pasteClipboard() {
+    if (!form_.document.loaded() || rows_.rowCount() == 0) return;
+    if (!editable()) {
+        platform_.notice(std::string(kTableReadOnlyNote));
+        return;
+    }
+    const auto text = platform_.clipboardText();
+    if (!text) return;
+    const auto& all = rows_.units();
+    const auto columns = shownColumns();
+    const PasteTarget target =
+        pasteTarget(*text, selectedUnits(), selectedColumns(),
+                    std::vector<int>(all.begin() + current_.row, all.end()),
+                    std::vector<int>(columns.begin() + shownPlace(current_.column), columns.end()));
+    const PastePlan plan = planPaste(form_.document, target.units, target.columns, *text);
+    if (!runPastePreview(instance_, hwnd_, plan)) return;
+    const TableEdit stored = storePaste(form_, target, *text, plan);
+    if (stored.refusal) platform_.error(*stored.refusal);
+}
+
+void UnitTableWindow::bulkEditSelection() {
+    if (!form_.document.loaded() || rows_.rowCount() == 0) return;
+    const auto columns = selectedColumns();
+    const auto units = selectedUnits();
+    if (const auto refusal = bulkEditRefusal(form_, columns)) {
+        platform_.notice(*refusal);
+        return;
+    }
+    const TableColumn& c = columnAt(columns[0]);
+    const auto choice = runBulkEditDialog(instance_, hwnd_, c, units.size());
+    if (!choice) return;
+    const BulkResult bulk =
+        storeBulkEdit(form_, columns, units, choice->operation, choice->operand);
+    if (bulk.edit.refusal) platform_.error(*bulk.edit.refusal);
+    if (bulk.stored) showStatus(bulkEditStatus(c, units.size(), bulk.edit.clamped));
+}
+
+// ---- showing, place, settings ----
+
+void UnitTableWindow::markOpen(bool open) {
+    open_ = open;
+    form_.menu("UnitTable1").setChecked(open);
+}
+
+void UnitTableWindow::open() {
+    if (!placed_ && owner_) {
+        // Beside the main window, on the monitor it stands on.
+        RECT main;
+        RECT frame;
+        ::GetWindowRect(owner_, &main);
+        ::GetWindowRect(hwnd_, &frame);
+        MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+        ::GetMonitorInfoW(::MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& work = monitor.rcWork;
+        const int w = std::min<int>(frame.right - frame.left, work.right - work.left);
+        const int h = std::min<int>(frame.bottom - frame.top, work.bottom - work.top);
+        const int x = std::clamp<int>(main.right + 8, work.left, work.right - w);
+        const int y = std::clamp<int>(main.top, work.top, work.bottom - h);
+        ::SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    markOpen(true);
+    ::SetWindowTextW(hwnd_, wideFromUtf8(tableTitle(form_.readOnly())).c_str());
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::SetForegroundWindow(hwnd_);
+    ::SetFocus(table_);
+    placed_ = true;
+    keepPlace();
+}
+
+void UnitTableWindow::toggle() {
+    if (!::IsWindowVisible(hwnd_)) return open();
+    finishEdit(true);
+    markOpen(false);
+    ::ShowWindow(hwnd_, SW_HIDE);
+    if (owner_) ::SetForegroundWindow(owner_);
+}
+
+void UnitTableWindow::keepPlace() {
+    if (!::IsWindowVisible(hwnd_) || ::IsIconic(hwnd_) || ::IsZoomed(hwnd_)) return;
+    ::GetWindowRect(hwnd_, &place_);
+}
+
+TableSettings UnitTableWindow::settings() const {
+    TableSettings s;
+    s.open = open_;
+    if (placed_)
+        s.place = std::array<int, 4>{place_.left, place_.top, place_.right - place_.left,
+                                     place_.bottom - place_.top};
+    for (int c : shownColumns()) s.order.emplace_back(columnKey(columnAt(c)));
+    s.hidden = hiddenKeys_;
+    return s;
+}
+
+void UnitTableWindow::applySettings(const TableSettings& s) {
+    std::vector<int> order;
+    for (const std::string& key : s.order) {
+        const int c = columnOfKey(key);
+        if (c >= kFrozenColumns &&
+            std::find(order.begin(), order.end(), c - kFrozenColumns) == order.end())
+            order.push_back(c - kFrozenColumns);
+    }
+    for (int sub = 0; sub < columnCount() - kFrozenColumns; ++sub)
+        if (std::find(order.begin(), order.end(), sub) == order.end()) order.push_back(sub);
+    ::SendMessageW(table_, LVM_SETCOLUMNORDERARRAY, order.size(),
+                   reinterpret_cast<LPARAM>(order.data()));
+    refreshOrder();
+    hiddenKeys_ = s.hidden;
+    if (s.place) {
+        const auto& p = *s.place;
+        const RECT frame{p[0], p[1], p[0] + p[2], p[1] + p[3]};
+        // A place no monitor shows is left to the default, beside the main window.
+        if (p[2] > 0 && p[3] > 0 && ::MonitorFromRect(&frame, MONITOR_DEFAULTTONULL)) {
+            ::SetWindowPos(hwnd_, nullptr, frame.left, frame.top, p[2], p[3],
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+            place_ = frame;
+            placed_ = true;
+        }
+    }
+    open_ = s.open;
+}
+
+void UnitTableWindow::saveSettings() const {
+    if (settingsPath.empty()) return;
+    // Like the settings line: written whole or not at all, a failure not reported.
+    (void)writeTableSettings(settingsPath, settings());
+}
+
+void UnitTableWindow::layOut() {
+    RECT r;
+    ::GetClientRect(hwnd_, &r);
+    const int w = r.right;
+    const int h = r.bottom;
+    const int y = 6;
+    int x = 6;
+    auto place = [&](HWND hwnd, int width, int height = kBarHeight) {
+        ::MoveWindow(hwnd, x, y, width, height, TRUE);
+        x += width + 4;
+    };
+    place(labels_[0], 56);
+    place(find_, 220);
+    place(count_, 90);
+    x += 12;
+    place(labels_[1], 56);
+    place(type_, 150, 300);
+    place(labels_[2], 70);
+    place(nation_, 150, 300);
+
+    const int top = y + kBarHeight + 6;
+    const int bottom = h - 22 - 4;
+    int frozenWidth = 4;
+    for (int c = 0; c < kFrozenColumns; ++c) frozenWidth += widths_[static_cast<std::size_t>(c)];
+    const int tableLeft = 6 + frozenWidth;
+    ::MoveWindow(table_, tableLeft, top, std::max(w - tableLeft - 6, 40), bottom - top, TRUE);
+    // The frozen list ends where the other's rows end, above its sideways scroll bar; its own
+    // scroll bar lies outside its frame.
+    RECT client;
+    ::GetClientRect(table_, &client);
+    RECT outer;
+    ::GetWindowRect(table_, &outer);
+    const int below = (outer.bottom - outer.top) - client.bottom - 4;
+    const int frozenHeight = bottom - top - std::max(below, 0);
+    ::MoveWindow(frozenFrame_, 6, top, frozenWidth, frozenHeight, TRUE);
+    ::MoveWindow(frozen_, 0, 0, frozenWidth + ::GetSystemMetrics(SM_CXVSCROLL) + 4, frozenHeight,
+                 TRUE);
+    ::MoveWindow(status_, 6, h - 22, w - 12, 20, TRUE);
+    syncFrozen();
+}
+
+// ---- messages ----
+
+bool UnitTableWindow::tableKey(WPARAM key) {
+    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+    if (ctrl && !shift) {
+        switch (key) {
+            case 'C':
+                copySelection();
+                return true;
+            case 'V':
+                pasteClipboard();
+                return true;
+            case 'B':
+                bulkEditSelection();
+                return true;
+            case VK_SPACE:
+                selectColumn();
+                return true;
+            default:
+                break;
+        }
+    }
+    const auto columns = shownColumns();
+    const int place = shownPlace(current_.column);
+    const int page =
+        std::max(1, static_cast<int>(::SendMessageW(table_, LVM_GETCOUNTPERPAGE, 0, 0)) - 1);
+    auto moveTo = [&](int row, int shownAt) {
+        shownAt = std::clamp(shownAt, 0, static_cast<int>(columns.size()) - 1);
+        setCurrentCell(row, columns[static_cast<std::size_t>(shownAt)], shift);
+        return true;
+    };
+    switch (key) {
+        case VK_UP:
+            return moveTo(current_.row - 1, place);
+        case VK_DOWN:
+            return moveTo(current_.row + 1, place);
+        case VK_LEFT:
+            return moveTo(current_.row, place - 1);
+        case VK_RIGHT:
+            return moveTo(current_.row, place + 1);
+        case VK_PRIOR:
+            return moveTo(current_.row - page, place);
+        case VK_NEXT:
+            return moveTo(current_.row + page, place);
+        case VK_HOME:
+            return ctrl ? moveTo(0, place) : moveTo(current_.row, 0);
+        case VK_END:
+            return ctrl ? moveTo(rows_.rowCount() - 1, place)
+                        : moveTo(current_.row, static_cast<int>(columns.size()) - 1);
+        case VK_RETURN:
+            activate();
+            return true;
+        case VK_F2:
+            beginEdit();
+            return true;
+        case VK_SPACE:
+            if (!isFlagColumn(columnAt(current_.column))) return false;
+            beginEdit(L' ');
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool UnitTableWindow::preview(MSG& msg) {
+    if (!::IsWindow(hwnd_) || (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd))) return false;
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    if (down && editor_ && (msg.hwnd == editor_ || ::IsChild(editor_, msg.hwnd))) {
+        if (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE) {
+            finishEdit(msg.wParam == VK_RETURN);
+            return true;
+        }
+        if (msg.wParam == VK_TAB) {  // stored, and on to the next cell
+            finishEdit(true);
+            return tableKey(VK_RIGHT);
+        }
+    } else if (down && msg.message == WM_KEYDOWN && (msg.hwnd == table_ || msg.hwnd == frozen_)) {
+        if (tableKey(msg.wParam)) return true;
+    }
+    if (down) {
+        HACCEL keys = isEditBox(msg.hwnd) ? boxMenuKeys_ : menuKeys_;
+        if (owner_ && keys && ::TranslateAcceleratorW(owner_, keys, &msg)) return true;
+    }
+    if (editor_ && (msg.hwnd == editor_ || ::IsChild(editor_, msg.hwnd))) return false;
+    return ::IsDialogMessageW(hwnd_, &msg);
+}
+
+LRESULT CALLBACK UnitTableWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<UnitTableWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<UnitTableWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->handle(message, wParam, lParam);
+}
+
+LRESULT UnitTableWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            if (table_) layOut();
+            keepPlace();
+            return 0;
+        case WM_MOVE:
+            keepPlace();
+            return 0;
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            const int code = HIWORD(wParam);
+            if (id == kFindId && code == EN_CHANGE) applyFilter();
+            if ((id == kTypeId || id == kNationId) && code == CBN_SELCHANGE) applyFilter();
+            return 0;
+        }
+        case WM_NOTIFY:
+            return notify(*reinterpret_cast<NMHDR*>(lParam));
+        case WM_APP:  // the headings' order after a drag
+            refreshOrder();
+            ::InvalidateRect(table_, nullptr, FALSE);
+            return 0;
+        case WM_ACTIVATE:
+            // The keys go back where they were when the window was left.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                lastFocus_ = ::GetFocus();
+            } else if (table_) {
+                ::SetFocus(lastFocus_ && ::IsWindow(lastFocus_) && ::IsChild(hwnd_, lastFocus_)
+                               ? lastFocus_
+                               : table_);
+            }
+            return 0;
+        case WM_CLOSE:  // closed by the user: hidden, and closed for the next start
+            toggle();
+            return 0;
+        default:
+            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+LRESULT UnitTableWindow::notify(NMHDR& header) {
+    if (header.hwndFrom != table_ && header.hwndFrom != frozen_) return 0;
+    const int offset = header.hwndFrom == frozen_ ? 0 : kFrozenColumns;
+    switch (header.code) {
+        case LVN_GETDISPINFOW: {
+            auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
+            if (!(info.item.mask & LVIF_TEXT) || info.item.iItem < 0 ||
+                info.item.iItem >= rows_.rowCount() || info.item.cchTextMax <= 0)
+                return 0;
+            const int column = info.item.iSubItem + offset;
+            const int unit = rows_.unitAt(info.item.iItem);
+            const TableColumn& c = columnAt(column);
+            dispText_ = isFlagColumn(c)
+                            ? std::wstring()
+                            : wideFromUtf8(shownCell(form_.document.record(unit), unit, c));
+            const std::size_t n =
+                std::min(dispText_.size(), static_cast<std::size_t>(info.item.cchTextMax - 1));
+            std::copy_n(dispText_.begin(), n, info.item.pszText);
+            info.item.pszText[n] = L'\0';
+            return 0;
+        }
+        case LVN_COLUMNCLICK:
+            clickHeading(reinterpret_cast<NMLISTVIEW&>(header).iSubItem + offset);
+            return 0;
+        case NM_CUSTOMDRAW:
+            return customDraw(header.hwndFrom, reinterpret_cast<NMLVCUSTOMDRAW&>(header));
+        default:
+            return 0;
+    }
+}
+
+void UnitTableWindow::cellColours(int row, int column, COLORREF& back, COLORREF& text) const {
+    const int unit = rows_.unitAt(row);
+    const TableColumn& c = columnAt(column);
+    back = ::GetSysColor(COLOR_WINDOW);
+    text = ::GetSysColor(COLOR_WINDOWTEXT);
+    if (c.def && form_.backupValueIfChanged(unit, *c.def))
+        back = kTint;
+    else if (unit == shownUnit_)
+        back = kShownRow;
+    if (inSelection(row, column)) back = kChosen;
+    if (row == current_.row && column == current_.column) {
+        if (::GetFocus() == table_) {
+            back = ::GetSysColor(COLOR_HIGHLIGHT);
+            text = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+        } else {
+            back = kChosen;
+        }
+    }
+}
+
+// A flag is a check box of the table's own drawing, over its cell.
+void UnitTableWindow::drawFlag(HDC dc, const RECT& shown, int row, int column) const {
+    RECT cell;
+    if (!cellRect(row, column, cell) || cell.right <= shown.left || cell.left >= shown.right)
+        return;
+    COLORREF back;
+    COLORREF text;
+    cellColours(row, column, back, text);
+    HBRUSH brush = ::CreateSolidBrush(back);
+    RECT inner{cell.left + 1, cell.top, cell.right - 1, cell.bottom - 1};
+    ::FillRect(dc, &inner, brush);
+    ::DeleteObject(brush);
+    const int side = std::min<int>(13, cell.bottom - cell.top - 2);
+    const int x = (cell.left + cell.right - side) / 2;
+    const int y = (cell.top + cell.bottom - side) / 2;
+    RECT box{x, y, x + side, y + side};
+    ::FrameRect(dc, &box, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+    const int unit = rows_.unitAt(row);
+    if (!form_.document.loaded() || !cellFlag(form_.document.record(unit), columnAt(column)))
+        return;
+    HPEN pen = ::CreatePen(PS_SOLID, 2, text);
+    HGDIOBJ was = ::SelectObject(dc, pen);
+    const POINT mark[] = {
+        {x + 3, y + side / 2}, {x + side / 2 - 1, y + side - 4}, {x + side - 3, y + 3}};
+    ::Polyline(dc, mark, 3);
+    ::SelectObject(dc, was);
+    ::DeleteObject(pen);
+}
+
+LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
+    const int offset = list == frozen_ ? 0 : kFrozenColumns;
+    const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT:
+            draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+            return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            if (row < 0 || row >= rows_.rowCount()) return CDRF_DODEFAULT;
+            const int column = draw.iSubItem + offset;
+            cellColours(row, column, draw.clrTextBk, draw.clrText);
+            const bool bold = rows_.unitAt(row) == shownUnit_ && list == frozen_;
+            ::SelectObject(draw.nmcd.hdc, bold ? bold_ : font_);
+            return CDRF_NEWFONT;
+        }
+        case CDDS_ITEMPOSTPAINT: {
+            if (row < 0 || row >= rows_.rowCount()) return CDRF_DODEFAULT;
+            RECT client;
+            ::GetClientRect(list, &client);
+            for (int column = offset; column < columnCount(); ++column) {
+                if (list == frozen_ && column >= kFrozenColumns) break;
+                if (isFlagColumn(columnAt(column))) drawFlag(draw.nmcd.hdc, client, row, column);
+            }
+            return CDRF_DODEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
+LRESULT CALLBACK UnitTableWindow::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR self) {
+    return reinterpret_cast<UnitTableWindow*>(self)->listMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN: {
+            // The window keeps the current cell and the chosen block itself.
+            LVHITTESTINFO hit{};
+            hit.pt = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ::SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            ::SetFocus(table_);
+            if (hit.iItem < 0 || hit.iSubItem < 0) return 0;
+            const int column = hit.iSubItem + (list == frozen_ ? 0 : kFrozenColumns);
+            const bool extend = message == WM_LBUTTONDOWN && (wParam & MK_SHIFT);
+            if (message == WM_LBUTTONDBLCLK) {
+                setCurrentCell(hit.iItem, column);
+                activate();
+            } else if (!(message == WM_RBUTTONDOWN && inSelection(hit.iItem, column))) {
+                setCurrentCell(hit.iItem, column, extend);
+            }
+            return 0;
+        }
+        case WM_SETFOCUS:
+            if (list == frozen_) {
+                ::SetFocus(table_);
+                return 0;
+            }
+            ::InvalidateRect(frozen_, nullptr, FALSE);
+            ::InvalidateRect(table_, nullptr, FALSE);
+            break;
+        case WM_KILLFOCUS:
+            if (list == table_) {
+                ::InvalidateRect(frozen_, nullptr, FALSE);
+                ::InvalidateRect(table_, nullptr, FALSE);
+            }
+            break;
+        case WM_MOUSEWHEEL:
+            if (list == frozen_) return ::SendMessageW(table_, message, wParam, lParam);
+            break;
+        case WM_CHAR:
+            // Typing opens the cell's editor with what was typed.
+            if (list == table_ && wParam >= 0x20 && wParam != 0x7F &&
+                !(::GetKeyState(VK_CONTROL) < 0)) {
+                if (wParam != L' ') beginEdit(static_cast<wchar_t>(wParam));
+                return 0;
+            }
+            break;
+        case WM_COMMAND:
+            // The cell editor loses the keys: what it holds is stored.
+            if (LOWORD(wParam) == kEditorId &&
+                (HIWORD(wParam) == EN_KILLFOCUS || HIWORD(wParam) == CBN_KILLFOCUS) &&
+                reinterpret_cast<HWND>(lParam) == editor_)
+                finishEdit(true);
+            return 0;
+        case WM_NOTIFY:
+            // A heading dragged to another place: the order is read once the list has it.
+            if (reinterpret_cast<NMHDR*>(lParam)->code == HDN_ENDDRAG)
+                ::PostMessageW(hwnd_, WM_APP, 0, 0);
+            break;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            finishEdit(true);
+            break;
+        default:
+            break;
+    }
+    const LRESULT result = ::DefSubclassProc(list, message, wParam, lParam);
+    // What may have scrolled the list scrolls the frozen one to the same rows.
+    if (list == table_) switch (message) {
+            case WM_VSCROLL:
+            case WM_MOUSEWHEEL:
+            case WM_KEYDOWN:
+            case WM_SIZE:
+            case LVM_ENSUREVISIBLE:
+            case LVM_SCROLL:
+            case LVM_SETITEMCOUNT:
+                syncFrozen();
+                break;
+            default:
+                break;
+        }
+    return result;
+}
+
+}  // namespace varn::win32

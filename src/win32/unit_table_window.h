@@ -1,0 +1,161 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/table_settings.h"
+#include "editor/unit_table.h"
+
+namespace varn {
+class TVarn_Main;
+class Platform;
+}  // namespace varn
+
+namespace varn::win32 {
+
+// "ユニット一覧" in Win32: every unit in a virtual report list beside the main window, on the same
+// image. The number and the name stand in a list of their own on the left, kept in step
+// vertically with the list of the other columns, so that they stay in view while the others
+// scroll sideways. Sort by a heading, find by name, filter by type and nation, edit a cell in
+// place, bulk edits of one column, copy and a previewed paste; every edit is stored the window's
+// way (table_actions.h). The current cell and the chosen block of cells are the window's own,
+// drawn over the lists. The window model and the platform must outlive it.
+class UnitTableWindow {
+  public:
+    UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE instance, HWND owner);
+    ~UnitTableWindow();
+    UnitTableWindow(const UnitTableWindow&) = delete;
+    UnitTableWindow& operator=(const UnitTableWindow&) = delete;
+
+    HWND handle() const { return hwnd_; }
+    // Shown or closed by the menu item "ユニット一覧(&L)", whose check mark follows.
+    void toggle();
+    void open();
+    bool isOpen() const { return open_; }
+
+    // The place and whether the user left it open, and the columns' order; written at the end
+    // by an editor that writes its settings (settingsPath not empty).
+    TableSettings settings() const;
+    void applySettings(const TableSettings& settings);
+    std::filesystem::path settingsPath;
+    void saveSettings() const;
+
+    // The table's keys, Tab and the menu's keys, for the message loop: true when handled.
+    bool preview(MSG& msg);
+
+    // What the user does, for the keys and the tests. Rows and columns as shown; a column is an
+    // index of unitTableColumns().
+    const UnitTableRows& rows() const { return rows_; }
+    void clickHeading(int column);
+    void setCurrentCell(int row, int column, bool extend = false);
+    int currentRow() const { return current_.row; }
+    int currentColumn() const { return current_.column; }
+    void selectColumn();  // every shown cell of the current column
+    void activate();      // the current row's unit shown in the main window
+    void beginEdit(wchar_t typed = 0);
+    void finishEdit(bool keep);
+    HWND cellEditor() const { return editor_; }
+    void copySelection();
+    void pasteClipboard();
+    void bulkEditSelection();
+
+    // The control ids of its children, for a test driver.
+    static constexpr int kFindId = 10;
+    static constexpr int kCountId = 11;
+    static constexpr int kTypeId = 12;
+    static constexpr int kNationId = 13;
+    static constexpr int kFrozenId = 14;
+    static constexpr int kTableId = 15;
+    static constexpr int kStatusId = 16;
+    static constexpr int kEditorId = 17;
+
+  private:
+    struct Cell {
+        int row = 0;
+        int column = 0;
+    };
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT listMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT notify(NMHDR& header);
+    LRESULT customDraw(HWND list, NMLVCUSTOMDRAW& draw);
+    void cellColours(int row, int column, COLORREF& back, COLORREF& text) const;
+    void drawFlag(HDC dc, const RECT& shown, int row, int column) const;
+    bool tableKey(WPARAM key);
+
+    void buildColumns();
+    void layOut();
+    void fillNationFilter();
+    void setHeadings();
+    void applyFilter();
+    void documentChanged(const DocumentChange& change);
+    void refreshOrder();
+    void followShownUnit();
+    void rowsChanged();
+    void redrawRows(int first, int last);
+    void syncFrozen();
+    void ensureVisible(const Cell& cell);
+    void showStatus(const std::string& text);
+    void markOpen(bool open);
+    void keepPlace();
+
+    // The columns in the order shown: the frozen ones, then the other list's order.
+    std::vector<int> shownColumns() const;
+    int shownPlace(int column) const;
+    HWND listOf(int column) const;
+    int subItemOf(int column) const;
+    bool cellRect(int row, int column, RECT& rect) const;
+    bool inSelection(int row, int column) const;
+    std::vector<int> selectedUnits() const;
+    std::vector<int> selectedColumns() const;
+    bool editable() const;
+
+    TVarn_Main& form_;
+    Platform& platform_;
+    HINSTANCE instance_;
+    HWND owner_;
+    HWND hwnd_ = nullptr;
+    HWND find_ = nullptr;
+    HWND count_ = nullptr;
+    HWND type_ = nullptr;
+    HWND nation_ = nullptr;
+    HWND frozenFrame_ = nullptr;  // clips the frozen list's own scroll bar
+    HWND frozen_ = nullptr;
+    HWND table_ = nullptr;
+    HWND status_ = nullptr;
+    HWND editor_ = nullptr;
+    HWND lastFocus_ = nullptr;
+    HACCEL menuKeys_ = nullptr;  // the main menu's keys, for the main window
+    HACCEL boxMenuKeys_ = nullptr;
+    HFONT font_ = nullptr;
+    HFONT bold_ = nullptr;
+    HBRUSH tint_ = nullptr;
+    std::vector<HWND> labels_;
+    std::vector<int> widths_;   // per column
+    std::vector<int> shown_;    // the columns in the order shown
+    std::vector<int> placeOf_;  // a column's place in shown_
+    bool syncing_ = false;
+    UnitTableRows rows_;
+    Cell current_;
+    Cell anchor_;
+    bool wholeColumn_ = false;
+    int editing_ = -1;  // the unit of the open cell editor
+    int editColumn_ = -1;
+    int shownUnit_ = -1;
+    int listener_ = -1;
+    int unoObserver_ = -1;
+    bool open_ = false;
+    RECT place_{};
+    bool placed_ = false;
+    std::vector<std::string> hiddenKeys_;  // kept as read: this view hides no column
+    std::wstring dispText_;
+};
+
+}  // namespace varn::win32

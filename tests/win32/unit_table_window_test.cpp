@@ -1,0 +1,497 @@
+// The Win32 unit table in this process over the demo units: opened by its menu item, sorted by a
+// heading, the find box, a cell edited in place, a bulk +10 % and a previewed paste, each leaving
+// the bytes the window's own way would.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/demo_data.h"
+#include "editor/search_text.h"
+#include "editor/table_actions.h"
+#include "support/form_fixture.h"
+#include "unitfile/code_tables.h"
+#include "unitfile/field_codec.h"
+#include "unitfile/sjis_codec.h"
+#include "win32/control_ids.h"
+#include "win32/main_window.h"
+#include "win32/table_dialogs.h"
+#include "win32/unit_table_window.h"
+#include "win32/wide_text.h"
+
+namespace varn::test {
+namespace {
+
+using win32::UnitTableWindow;
+
+const std::string kBase = kAppTitle;
+
+int columnOf(const char* control) {
+    const auto& columns = unitTableColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].def && columns[i].def->control == control) return static_cast<int>(i);
+    return -1;
+}
+
+// An editor over the demo units, unit 1 shown, nothing marked.
+struct DemoEditor {
+    FormFixture f;
+    explicit DemoEditor(bool readOnly = false) : f(readOnly) {
+        f.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
+        f.form.fillUnitList();
+        f.form.list("Uno").setIndex(0);
+        f.form.showUnit(0);
+        f.form.sendEditEvent(EditEvent::Reset);
+    }
+    const std::vector<std::uint8_t>& bytes() const { return f.document.image().bytes; }
+    unsigned number(int unit, const char* control) {
+        return decodeField(f.document.record(unit), *fieldForControl(control)).number;
+    }
+    // Through the window: show the unit, set the controls, confirm.
+    void confirmInWindow(int unit, const std::function<void(TVarn_Main&)>& set) {
+        f.form.list("Uno").setIndex(unit);
+        f.form.UnoChange();
+        f.form.FormKeyDown();
+        set(f.form);
+        f.form.N4Click();
+    }
+};
+
+// Whatever the modal dialog of this thread titled title holds, answered by answer from inside
+// its own message loop.
+std::function<void(HWND)> modalAnswer;
+const wchar_t* modalTitle = nullptr;
+void whileModal(const wchar_t* title, std::function<void(HWND)> answer) {
+    modalTitle = title;
+    modalAnswer = std::move(answer);
+    ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND found = nullptr;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM out) -> BOOL {
+                wchar_t text[64] = L"";
+                ::GetWindowTextW(hwnd, text, 64);
+                if (::IsWindowVisible(hwnd) && std::wstring(text) == modalTitle) {
+                    *reinterpret_cast<HWND*>(out) = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (!found || !modalAnswer) return;
+        ::KillTimer(nullptr, id);
+        auto answer = std::move(modalAnswer);
+        modalAnswer = nullptr;
+        answer(found);
+    });
+}
+
+class Win32UnitTableTest : public ::testing::Test {
+  public:  // for the cases' steps
+    DemoEditor e;
+    std::unique_ptr<win32::MainWindow> window;
+    std::unique_ptr<UnitTableWindow> table;
+    std::vector<DocumentChange> changes;
+
+    void SetUp() override {
+        window = std::make_unique<win32::MainWindow>(e.f.form, ::GetModuleHandleW(nullptr));
+        table = std::make_unique<UnitTableWindow>(e.f.form, e.f.platform,
+                                                  ::GetModuleHandleW(nullptr), window->handle());
+        e.f.document.addListener([this](const DocumentChange& c) { changes.push_back(c); });
+        table->open();
+    }
+    void TearDown() override { setKeys(false, false); }
+
+    TVarn_Main& form() { return e.f.form; }
+    HWND child(int id) const {
+        struct Search {
+            int id;
+            HWND found;
+        } s{id, nullptr};
+        ::EnumChildWindows(
+            table->handle(),
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto& s = *reinterpret_cast<Search*>(data);
+                if (::GetDlgCtrlID(hwnd) != s.id) return TRUE;
+                s.found = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&s));
+        return s.found;
+    }
+    std::string text(int id) const {
+        wchar_t t[256] = L"";
+        ::GetWindowTextW(child(id), t, 256);
+        return win32::utf8FromWide(t);
+    }
+    // A column's cell as its list shows it.
+    std::string cell(int row, int column) const {
+        HWND list =
+            child(column < kFrozenColumns ? UnitTableWindow::kFrozenId : UnitTableWindow::kTableId);
+        wchar_t t[256] = L"";
+        LVITEMW item{};
+        item.iSubItem = column < kFrozenColumns ? column : column - kFrozenColumns;
+        item.pszText = t;
+        item.cchTextMax = 256;
+        ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                       reinterpret_cast<LPARAM>(&item));
+        return win32::utf8FromWide(t);
+    }
+    std::string heading(int column) const {
+        HWND list =
+            child(column < kFrozenColumns ? UnitTableWindow::kFrozenId : UnitTableWindow::kTableId);
+        wchar_t t[256] = L"";
+        HDITEMW item{};
+        item.mask = HDI_TEXT;
+        item.pszText = t;
+        item.cchTextMax = 256;
+        ::SendMessageW(
+            ListView_GetHeader(list), HDM_GETITEMW,
+            static_cast<WPARAM>(column < kFrozenColumns ? column : column - kFrozenColumns),
+            reinterpret_cast<LPARAM>(&item));
+        return win32::utf8FromWide(t);
+    }
+    // A click on a heading, through the header control as the mouse gives it.
+    void clickHeading(int column) {
+        table->setCurrentCell(0, column);
+        HWND list =
+            child(column < kFrozenColumns ? UnitTableWindow::kFrozenId : UnitTableWindow::kTableId);
+        HWND header = ListView_GetHeader(list);
+        RECT r{};
+        ::SendMessageW(
+            header, HDM_GETITEMRECT,
+            static_cast<WPARAM>(column < kFrozenColumns ? column : column - kFrozenColumns),
+            reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(header, WM_LBUTTONUP, 0, at);
+    }
+    static void setKeys(bool control, bool shift) {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+    }
+    // A key for a window of the table, through the message loop's way.
+    void key(HWND to, WPARAM vk) {
+        MSG msg{to, WM_KEYDOWN, vk, 1, 0, {}};
+        if (window->preview(msg) || table->preview(msg)) return;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    void tableKey(WPARAM vk) { key(child(UnitTableWindow::kTableId), vk); }
+    void type(HWND to, const std::wstring& typed) {
+        for (wchar_t c : typed) ::SendMessageW(to, WM_CHAR, c, 1);
+    }
+    unsigned shownNumber(int row, const char* control) {
+        return e.number(table->rows().unitAt(row), control);
+    }
+};
+
+TEST_F(Win32UnitTableTest, ItsMenuItemOpensAndClosesItWithTheCheckMark) {
+    HWND main = window->handle();
+    const UINT id = static_cast<UINT>(win32::menuCommandId("UnitTable1"));
+    auto checked = [&] {
+        return (::GetMenuState(::GetMenu(main), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_TRUE(::IsWindowVisible(table->handle()));
+    EXPECT_TRUE(checked());
+    ::SendMessageW(main, WM_COMMAND, id, 0);
+    EXPECT_FALSE(::IsWindowVisible(table->handle()));
+    EXPECT_FALSE(checked());
+    EXPECT_FALSE(table->settings().open);
+    ::SendMessageW(main, WM_COMMAND, id, 0);
+    EXPECT_TRUE(::IsWindowVisible(table->handle()));
+    EXPECT_TRUE(checked());
+    // Ctrl+L from the table itself is the menu's key: it closes it.
+    setKeys(true, false);
+    tableKey('L');
+    setKeys(false, false);
+    EXPECT_FALSE(::IsWindowVisible(table->handle()));
+    EXPECT_EQ(form().window().caption, kBase) << "the menu's keys mark nothing";
+
+    // Headed by the labels, the rows as the Qt table shows them.
+    wchar_t title[64];
+    ::GetWindowTextW(table->handle(), title, 64);
+    EXPECT_EQ(win32::utf8FromWide(title), "ユニット一覧");
+    EXPECT_EQ(text(UnitTableWindow::kCountId), "400 / 400");
+    EXPECT_EQ(heading(0), "番号");
+    for (const char* control : {"Uname", "Uprice", "Utype", "Plane_sap"})
+        EXPECT_EQ(heading(columnOf(control)), fieldForControl(control)->label) << control;
+    const auto record = e.f.document.record(6);
+    for (int column : {0, columnOf("Uname"), columnOf("Uprice"), columnOf("Utype")})
+        EXPECT_EQ(cell(6, column), shownCell(record, 6, unitTableColumns()[column]));
+    EXPECT_EQ(cell(6, 0), "7");
+}
+
+TEST_F(Win32UnitTableTest, AHeadingSortsByNumberThenDescendingAndNamesInKanaOrder) {
+    const int price = columnOf("Uprice");
+    clickHeading(price);
+    std::vector<int> shown;
+    for (int row = 0; row < table->rows().rowCount(); ++row)
+        shown.push_back(std::stoi(cell(row, price)));
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_LT(shown.front(), shown.back());
+    clickHeading(price);
+    std::vector<unsigned> prices;
+    for (int row = 0; row < table->rows().rowCount(); ++row)
+        prices.push_back(shownNumber(row, "Uprice"));
+    EXPECT_TRUE(std::is_sorted(prices.rbegin(), prices.rend()));
+    // Stable: equal prices keep the units' order, descending too.
+    for (int row = 1; row < table->rows().rowCount(); ++row) {
+        if (prices[row] == prices[row - 1]) {
+            EXPECT_LT(table->rows().unitAt(row - 1), table->rows().unitAt(row));
+        }
+    }
+
+    // The name's heading lies on the frozen list.
+    clickHeading(1);
+    EXPECT_EQ(table->rows().sortColumn(), 1);
+    EXPECT_FALSE(table->rows().sortDescending());
+    std::vector<std::string> names;
+    for (int row = 0; row < table->rows().rowCount(); ++row)
+        names.push_back(searchForm(cell(row, 1)));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+TEST_F(Win32UnitTableTest, TheFindBoxMatchesFullWidthFormsAsTypedAndTheTypeFilterNarrows) {
+    HWND find = child(UnitTableWindow::kFindId);
+    type(find, L"Ｆ２２");
+    const int found = table->rows().rowCount();
+    ASSERT_GT(found, 0);
+    EXPECT_LT(found, 400);
+    EXPECT_EQ(text(UnitTableWindow::kCountId), std::to_string(found) + " / 400");
+    for (int row = 0; row < found; ++row) {
+        const auto r = e.f.document.record(table->rows().unitAt(row));
+        const std::string both =
+            decodeSjis(textField(r.first(41))) + "|" + decodeSjis(textField(r.subspan(41, 41)));
+        EXPECT_NE(searchForm(both).find("f22"), std::string::npos) << both;
+    }
+    ::SetWindowTextW(find, L"f22");
+    EXPECT_EQ(table->rows().rowCount(), found);
+    ::SetWindowTextW(find, L"");
+    EXPECT_EQ(table->rows().rowCount(), 400);
+
+    HWND typeFilter = child(UnitTableWindow::kTypeId);
+    ::SendMessageW(typeFilter, CB_SETCURSEL, 1 + 5, 0);
+    ::SendMessageW(table->handle(), WM_COMMAND, MAKEWPARAM(UnitTableWindow::kTypeId, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(typeFilter));
+    ASSERT_GT(table->rows().rowCount(), 0);
+    EXPECT_LT(table->rows().rowCount(), 400);
+    for (int row = 0; row < table->rows().rowCount(); ++row)
+        EXPECT_EQ(cell(row, columnOf("Utype")), kUnitTypeItems[5]);
+}
+
+// Each cell typed, chosen or toggled in the table leaves the bytes a confirm of the same value
+// in the window leaves, as one confirmed change.
+TEST_F(Win32UnitTableTest, ACellEditedInPlaceLeavesTheBytesOfTheWindowsConfirm) {
+    DemoEditor inWindow;
+    const struct {
+        int unit;
+        const char* control;
+        std::function<void(Win32UnitTableTest&)> edit;
+        std::function<void(TVarn_Main&)> confirm;
+    } cases[] = {
+        {3, "Uprice",
+         [](Win32UnitTableTest& t) {
+             t.tableKey(VK_F2);
+             ASSERT_NE(t.table->cellEditor(), nullptr);
+             ::SetWindowTextW(t.table->cellEditor(), L"");
+             t.type(t.table->cellEditor(), L"6000");
+             t.key(t.table->cellEditor(), VK_RETURN);
+         },
+         [](TVarn_Main& w) { w.edit("Uprice").setText("6000"); }},
+        // Typing starts the edit of the name, in the frozen list.
+        {4, "Uname",
+         [](Win32UnitTableTest& t) {
+             ::SendMessageW(t.child(UnitTableWindow::kTableId), WM_CHAR, L'新', 1);
+             ASSERT_NE(t.table->cellEditor(), nullptr);
+             EXPECT_EQ(::GetParent(t.table->cellEditor()), t.child(UnitTableWindow::kFrozenId));
+             t.type(t.table->cellEditor(), L"しい名前");
+             t.key(t.table->cellEditor(), VK_RETURN);
+         },
+         [](TVarn_Main& w) { w.edit("Uname").setText(*encodeSjis("新しい名前")); }},
+        {5, "Utype",
+         [](Win32UnitTableTest& t) {
+             t.tableKey(VK_F2);
+             ASSERT_NE(t.table->cellEditor(), nullptr);
+             ::SendMessageW(t.table->cellEditor(), CB_SETCURSEL, 5, 0);
+             t.key(t.table->cellEditor(), VK_RETURN);
+         },
+         [](TVarn_Main& w) { w.list("Utype").setIndex(5); }},
+        {7, "Plane_sap", [](Win32UnitTableTest& t) { t.tableKey(VK_SPACE); },
+         [](TVarn_Main& w) { w.check("Plane_sap").setChecked(!w.check("Plane_sap").checked()); }},
+    };
+    for (const auto& c : cases) {
+        changes.clear();
+        table->setCurrentCell(table->rows().rowOfUnit(c.unit), columnOf(c.control));
+        c.edit(*this);
+        EXPECT_EQ(table->cellEditor(), nullptr) << c.control;
+        inWindow.confirmInWindow(c.unit, c.confirm);
+        EXPECT_EQ(e.bytes(), inWindow.bytes()) << c.control;
+        EXPECT_EQ(changes.size(), 1u) << c.control;
+    }
+    EXPECT_EQ(form().window().caption, kBase + " *");
+    EXPECT_EQ(cell(table->rows().rowOfUnit(3), columnOf("Uprice")), "6000");
+
+    // A value the window's box cannot hold is refused with the reason, and changes nothing.
+    const auto before = e.bytes();
+    table->setCurrentCell(table->rows().rowOfUnit(2), columnOf("Uhp"));
+    tableKey(VK_F2);
+    ::SetWindowTextW(table->cellEditor(), L"100");
+    key(table->cellEditor(), VK_RETURN);
+    EXPECT_EQ(e.bytes(), before);
+    ASSERT_FALSE(e.f.platform.shown.empty());
+    EXPECT_EQ(e.f.platform.shown.back().text, "範囲外です（0～99）");
+}
+
+TEST_F(Win32UnitTableTest, ABulkTenPercentOnEveryTanksPriceClampsAndIsOneChange) {
+    HWND typeFilter = child(UnitTableWindow::kTypeId);
+    ::SendMessageW(typeFilter, CB_SETCURSEL, 1 + 0, 0);
+    ::SendMessageW(table->handle(), WM_COMMAND, MAKEWPARAM(UnitTableWindow::kTypeId, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(typeFilter));
+    const int tanks = table->rows().rowCount();
+    ASSERT_GT(tanks, 1);
+    // One tank so dear that 110 % goes past 65535.
+    std::vector<std::uint8_t> dear(e.f.document.record(table->rows().unitAt(0)).begin(),
+                                   e.f.document.record(table->rows().unitAt(0)).end());
+    dear[368] = 0x00;
+    dear[369] = 0xFF;  // 65280
+    e.f.document.replaceRecord(table->rows().unitAt(0), dear);
+    std::vector<unsigned> before;
+    for (int row = 0; row < tanks; ++row) before.push_back(shownNumber(row, "Uprice"));
+    changes.clear();
+
+    table->setCurrentCell(0, columnOf("Uprice"));
+    setKeys(true, false);
+    tableKey(VK_SPACE);  // the column's shown cells
+    whileModal(win32::kBulkEditTitle, [](HWND dialog) {
+        ::SendDlgItemMessageW(dialog, win32::kBulkOperationId, CB_SETCURSEL, 2, 0);
+        ::SetDlgItemTextW(dialog, win32::kBulkOperandId, L"110");
+        ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    tableKey('B');
+    setKeys(false, false);
+    ASSERT_EQ(changes.size(), 1u);
+    std::vector<int> changed;
+    for (int row = 0; row < tanks; ++row) {
+        const unsigned was = before[static_cast<std::size_t>(row)];
+        const unsigned expected = std::min<unsigned>(65535, (was * 110 + 50) / 100);
+        EXPECT_EQ(shownNumber(row, "Uprice"), expected);
+        if (expected != was) changed.push_back(table->rows().unitAt(row));
+    }
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changes[0].units, changed);
+    EXPECT_EQ(text(UnitTableWindow::kStatusId),
+              bulkEditStatus(unitTableColumns()[columnOf("Uprice")], tanks, 1));
+    EXPECT_EQ(form().window().caption, kBase + " *");
+}
+
+TEST_F(Win32UnitTableTest, APasteIsPreviewedRefusedWholeForOneBadCellAndAppliedOnOk) {
+    const auto before = e.bytes();
+    // 編成数 and 耐久力 side by side; 500 cannot be a two-digit hit point value.
+    ASSERT_EQ(columnOf("Uhp"), columnOf("Uorgno") + 1);
+    table->setCurrentCell(table->rows().rowOfUnit(2), columnOf("Uorgno"));
+    e.f.platform.clipboard = "9\t5\n8\t500\n";
+    bool okEnabled = true;
+    std::string summary;
+    whileModal(win32::kPastePreviewTitle, [&](HWND dialog) {
+        okEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK));
+        wchar_t t[256] = L"";
+        ::GetDlgItemTextW(dialog, win32::kPasteSummaryId, t, 256);
+        summary = win32::utf8FromWide(t);
+        ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // refused: OK does nothing
+        ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    setKeys(true, false);
+    tableKey('V');
+    EXPECT_FALSE(okEnabled);
+    EXPECT_NE(summary.find("何も変更しません"), std::string::npos) << summary;
+    EXPECT_EQ(e.bytes(), before);
+    EXPECT_TRUE(changes.empty());
+
+    e.f.platform.clipboard = "9\t5\n8\t50\n";
+    int rows = 0;
+    whileModal(win32::kPastePreviewTitle, [&](HWND dialog) {
+        okEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK));
+        rows = static_cast<int>(
+            ::SendDlgItemMessageW(dialog, win32::kPasteCellsId, LVM_GETITEMCOUNT, 0, 0));
+        ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    tableKey('V');
+    setKeys(false, false);
+    EXPECT_TRUE(okEnabled);
+    EXPECT_GT(rows, 0);
+    const int next = table->rows().unitAt(table->rows().rowOfUnit(2) + 1);
+    EXPECT_EQ(e.number(2, "Uorgno"), 9u);
+    EXPECT_EQ(e.number(2, "Uhp"), 5u);
+    EXPECT_EQ(e.number(next, "Uorgno"), 8u);
+    EXPECT_EQ(e.number(next, "Uhp"), 50u);
+    EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(Win32UnitTableTest, AnActivatedRowIsShownAfterQuestionOne) {
+    form().FormKeyDown();
+    form().edit("Uname").setText("typed");
+    e.f.platform.answers.push_back(Answer::Yes);
+    table->setCurrentCell(table->rows().rowOfUnit(5), columnOf("Uhp"));
+    tableKey(VK_RETURN);
+    EXPECT_EQ(e.f.platform.questions(),
+              std::vector<std::string>{"データ修正後に確定をしていませんが、確定しますか？"});
+    EXPECT_EQ(form().currentUnit, 5);
+    EXPECT_EQ(form().list("Uno").index(), 5);
+    EXPECT_EQ(textField(e.f.document.record(0).first(41)), "typed");
+    EXPECT_EQ(form().window().caption, kBase + " *");
+}
+
+TEST(Win32UnitTableReadOnly, ARreadOnlyEditorsTableEditsNothing) {
+    DemoEditor ro(true);
+    UnitTableWindow table(ro.f.form, ro.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    table.open();
+    wchar_t title[64];
+    ::GetWindowTextW(table.handle(), title, 64);
+    EXPECT_EQ(win32::utf8FromWide(title), "ユニット一覧（参照専用）");
+    table.setCurrentCell(0, columnOf("Uprice"));
+    table.beginEdit();
+    EXPECT_EQ(table.cellEditor(), nullptr);
+    ro.f.platform.clipboard = "1";
+    table.pasteClipboard();
+    EXPECT_EQ(ro.f.platform.texts(ScriptedPlatform::Shown::Notice),
+              std::vector<std::string>{std::string(kTableReadOnlyNote)});
+}
+
+// The place and the columns' order come back from the settings; a place no monitor shows is
+// left for the default one.
+TEST(Win32UnitTableSettings, ThePlaceAndTheOrderComeBackAndAPlaceOffEveryScreenDoesNot) {
+    DemoEditor e;
+    UnitTableWindow table(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    TableSettings s;
+    s.open = true;
+    s.place = std::array<int, 4>{40, 50, 700, 400};
+    s.order = {"unit", "name", "price", "hp"};
+    s.hidden = {"hp"};
+    table.applySettings(s);
+    const TableSettings back = table.settings();
+    EXPECT_TRUE(back.open);
+    EXPECT_EQ(back.place, s.place);
+    ASSERT_GE(back.order.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(back.order.begin(), back.order.begin() + 4), s.order);
+    EXPECT_EQ(back.order.size(), unitTableColumns().size());
+    EXPECT_EQ(back.hidden, s.hidden) << "kept as read";
+
+    s.place = std::array<int, 4>{-30000, -30000, 700, 400};
+    UnitTableWindow other(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    other.applySettings(s);
+    EXPECT_FALSE(other.settings().place);
+}
+
+}  // namespace
+}  // namespace varn::test
