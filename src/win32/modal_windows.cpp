@@ -1,9 +1,12 @@
 #include "win32/modal_windows.h"
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "pictures/picture_geometry.h"
 #include "varn_version.h"
 #include "win32/fonts.h"
 #include "win32/picture_view.h"
@@ -20,6 +23,7 @@ struct Modal {
     HWND hwnd = nullptr;
     bool done = false;
     HBRUSH background = nullptr;
+    std::map<HWND, COLORREF> textColours;  // statics whose text is not in the system's colour
     std::function<void(int id, int code, HWND from)> onCommand;
     std::vector<HFONT> fonts;
     HFONT font(HFONT f) {
@@ -48,6 +52,13 @@ LRESULT CALLBACK modalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             case WM_CLOSE:
                 modal->done = true;
                 return 0;
+            case WM_CTLCOLORSTATIC: {
+                const auto colour = modal->textColours.find(reinterpret_cast<HWND>(lParam));
+                if (colour == modal->textColours.end()) break;
+                const LRESULT brush = ::DefWindowProcW(hwnd, message, wParam, lParam);
+                ::SetTextColor(reinterpret_cast<HDC>(wParam), colour->second);
+                return brush;
+            }
             case WM_ERASEBKGND:
                 if (modal->background) {
                     RECT r;
@@ -64,11 +75,11 @@ LRESULT CALLBACK modalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 HWND makeModal(Modal& modal, HINSTANCE instance, HWND owner, const std::wstring& title, DWORD style,
-               const RECT& frame) {
+               const RECT& frame, DWORD exStyle = 0) {
     registerWindowClass(instance, kModalClass, modalProc);
     modal.hwnd =
-        ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kModalClass, title.c_str(),
-                          style, frame.left, frame.top, frame.right - frame.left,
+        ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | exStyle, kModalClass,
+                          title.c_str(), style, frame.left, frame.top, frame.right - frame.left,
                           frame.bottom - frame.top, owner, nullptr, instance, &modal);
     return modal.hwnd;
 }
@@ -190,34 +201,77 @@ void runEnlargedPicture(HINSTANCE instance, HWND owner, const std::string& path,
     runLoop(modal, owner, modal.hwnd);
 }
 
+namespace {
+
+SIZE textSize(HFONT font, const std::wstring& text) {
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return size;
+}
+
+// A line of text at its place, as large as the text in its font.
+HWND label(Modal& modal, const std::wstring& text, int left, int top, HFONT font) {
+    const SIZE size = textSize(font, text);
+    return add(modal, L"STATIC", text, SS_NOPREFIX, -1,
+               RECT{left, top, left + size.cx, top + size.cy}, font);
+}
+
+// A line in the substitute fonts may run wider than the window at the size it is given; the
+// font steps down until every line fits in the room, so that none is cut off.
+HFONT fittingFont(Modal& modal, FontFace face, int pixels,
+                  std::initializer_list<std::wstring> lines, int room) {
+    HFONT font = createFont(face, pixels);
+    auto fits = [&] {
+        for (const std::wstring& line : lines)
+            if (textSize(font, line).cx > room) return false;
+        return true;
+    };
+    while (pixels > 12 && !fits()) {
+        ::DeleteObject(font);
+        font = createFont(face, --pixels);
+    }
+    return modal.font(font);
+}
+
+}  // namespace
+
 void runAboutWindow(HINSTANCE instance, HWND owner, const Point& topLeft) {
+    // A tool window with a client area of the window's fixed size.
     constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    constexpr int kWidth = 297;
-    constexpr int kHeight = 257;
-    RECT frame{0, 0, kWidth, kHeight};
-    ::AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_DLGMODALFRAME);
+    constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+    RECT frame{0, 0, kAboutWidth, kAboutHeight};
+    ::AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_DLGMODALFRAME | kExStyle);
     ::OffsetRect(&frame, topLeft.x - frame.left, topLeft.y - frame.top);
     Modal modal;
     makeModal(modal, instance, owner, L"リアルタイムヴェルダリスユニットエディターについて", kStyle,
-              frame);
-    HFONT gothic = modal.font(createWindowFont(13));
-    HFONT big = modal.font(createWindowFont(20));
-    HFONT caution = modal.font(createWindowFont(16));
-    HWND icon = add(modal, L"STATIC", L"", SS_ICON, -1, RECT{16, 24, 49, 57}, gothic);
+              frame, kExStyle);
+    HWND icon =
+        add(modal, L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, -1, RECT{16, 24, 49, 57}, nullptr);
     ::SendMessageW(icon, STM_SETICON,
-                   reinterpret_cast<WPARAM>(::LoadIconW(instance, MAKEINTRESOURCEW(1))), 0);
-    add(modal, L"STATIC", L"リアルタイム版ヴェルダリス", SS_NOPREFIX, -1, RECT{64, 16, 290, 40},
-        big);
-    add(modal, L"STATIC", L"ユニットエディター", SS_NOPREFIX, -1, RECT{88, 40, 290, 64}, big);
-    add(modal, L"STATIC", wideFromUtf8(std::string("Version ") + kVersion), SS_NOPREFIX, -1,
-        RECT{88, 72, 290, 96}, big);
-    add(modal, L"STATIC", L"※注意", SS_NOPREFIX, -1, RECT{16, 144, 200, 164}, caution);
-    add(modal, L"STATIC", L"くれぐれも、このプログラムで改造した", SS_NOPREFIX, -1,
-        RECT{24, 168, 290, 184}, gothic);
-    add(modal, L"STATIC", L"データで、ネット対戦なんかしないでね。", SS_NOPREFIX, -1,
-        RECT{24, 184, 290, 200}, gothic);
+                   reinterpret_cast<WPARAM>(
+                       ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, LR_SHARED)),
+                   0);
+    constexpr int kMargin = 8;  // kept free at the window's right edge
+    const std::wstring title = L"リアルタイム版ヴェルダリス";
+    label(modal, title, 64, 16,
+          fittingFont(modal, FontFace::Mincho, 21, {title}, kAboutWidth - 64 - kMargin));
+    HFONT mincho = modal.font(createFont(FontFace::Mincho, 21));
+    label(modal, L"ユニットエディター", 88, 40, mincho);
+    label(modal, wideFromUtf8(std::string("Version ") + kVersion), 88, 72, mincho);
+    HWND caution = label(modal, L"※注意", 16, 144, modal.font(createFont(FontFace::PGothic, 16)));
+    modal.textColours[caution] = RGB(255, 0, 0);
+    const std::wstring caution1 = L"くれぐれも、このプログラムで改造した";
+    const std::wstring caution2 = L"データで、ネット対戦なんかしないでね。";
+    HFONT gothic =
+        fittingFont(modal, FontFace::Gothic, 13, {caution1, caution2}, kAboutWidth - 24 - kMargin);
+    label(modal, caution1, 24, 168, gothic);
+    label(modal, caution2, 24, 184, gothic);
     HWND ok = add(modal, L"BUTTON", L"ＯＫ", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
-                  RECT{104, 216, 193, 241}, gothic);
+                  RECT{104, 216, 193, 241}, modal.font(createWindowFont(12)));
     modal.onCommand = [&modal](int id, int, HWND) {
         if (id == IDOK || id == IDCANCEL) modal.done = true;
     };

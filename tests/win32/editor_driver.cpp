@@ -70,18 +70,18 @@ bool waitFor(F done, std::chrono::milliseconds patience = kPatience) {
     return true;
 }
 
-// The program beside this test program's build tree: the build names it from its drive's root.
-std::filesystem::path editorProgram() {
+}  // namespace
+
+// The build names the program from its drive's root.
+std::filesystem::path editorProgramPath() {
     wchar_t self[MAX_PATH];
     const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
     return (std::filesystem::path(std::wstring(self, n)).root_name() / VARN_EDITOR_PATH)
         .make_preferred();
 }
 
-}  // namespace
-
 Win32Editor::Win32Editor(const std::filesystem::path& folder) {
-    std::wstring line = L"\"" + editorProgram().wstring() + L"\"";
+    std::wstring line = L"\"" + editorProgramPath().wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,

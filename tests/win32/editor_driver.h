@@ -9,6 +9,9 @@
 
 namespace varn::test {
 
+// varn-editor.exe of the build tree beside this test program.
+std::filesystem::path editorProgramPath();
+
 // One varn-editor.exe process, started in a folder and driven through Win32 messages as a
 // person's clicks and keys would reach it: controls found by the names the window model gives
 // them, texts set and read, menu commands and buttons pressed, message boxes read and answered.

@@ -1,0 +1,243 @@
+// The About window in this process: its place and size, where each line stands and that it is
+// not cut off, the faces of its fonts and the red caution line; and the program's icon as the
+// program file holds it, which the windows and Explorer show.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor_driver.h"
+#include "pictures/picture_geometry.h"
+#include "varn_version.h"
+#include "win32/fonts.h"
+#include "win32/modal_windows.h"
+#include "win32/wide_text.h"
+
+namespace varn::test {
+namespace {
+
+const wchar_t kAboutTitle[] = L"リアルタイムヴェルダリスユニットエディターについて";
+
+std::function<void(HWND)> lookAtAbout;
+int ticks = 0;
+
+HWND aboutWindow() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM found) -> BOOL {
+            wchar_t title[128] = L"";
+            ::GetWindowTextW(hwnd, title, 128);
+            if (std::wstring(title) != kAboutTitle || !::IsWindowVisible(hwnd)) return TRUE;
+            *reinterpret_cast<HWND*>(found) = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Runs the About window and, once it is shown, calls look with it, then presses its ＯＫ.
+void withAboutWindow(const std::function<void(HWND)>& look) {
+    lookAtAbout = look;
+    ticks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND about = aboutWindow();
+        if (!about && ++ticks < 250) return;
+        ::KillTimer(nullptr, id);
+        if (!about) {
+            ADD_FAILURE() << "the About window did not show";
+            return;
+        }
+        lookAtAbout(about);
+        ::SendMessageW(::GetDlgItem(about, IDOK), BM_CLICK, 0, 0);
+    });
+    ASSERT_NE(timer, 0u);
+    win32::runAboutWindow(::GetModuleHandleW(nullptr), nullptr, Point{100, 80});
+    ::KillTimer(nullptr, timer);
+    lookAtAbout = nullptr;
+}
+
+HWND childWithText(HWND parent, const std::wstring& text) {
+    struct Search {
+        const std::wstring* text;
+        HWND found;
+    } search{&text, nullptr};
+    ::EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t got[128] = L"";
+            ::GetWindowTextW(hwnd, got, 128);
+            if (*s->text != got) return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// What the system drew a control's text in: the face GDI really chose and the widths of two
+// letters that differ only in a proportional face.
+struct DrawnFont {
+    std::wstring face;
+    int narrow = 0;
+    int wide = 0;
+};
+
+DrawnFont drawnFont(HWND control) {
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    DrawnFont drawn;
+    wchar_t face[LF_FACESIZE] = L"";
+    ::GetTextFaceW(dc, LF_FACESIZE, face);
+    drawn.face = face;
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, L"i", 1, &size);
+    drawn.narrow = size.cx;
+    ::GetTextExtentPoint32W(dc, L"W", 1, &size);
+    drawn.wide = size.cx;
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return drawn;
+}
+
+bool isMincho(const std::wstring& face) {
+    return face.find(L"明朝") != std::wstring::npos || face.find(L"Mincho") != std::wstring::npos;
+}
+
+COLORREF textColour(HWND window, HWND control) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    ::SetTextColor(dc, RGB(1, 2, 3));
+    ::SendMessageW(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                   reinterpret_cast<LPARAM>(control));
+    const COLORREF colour = ::GetTextColor(dc);
+    ::DeleteDC(dc);
+    return colour;
+}
+
+struct Line {
+    std::wstring text;
+    POINT at;
+    enum Face { Mincho, PGothic, Gothic } face;
+};
+
+TEST(Win32AboutWindow, EveryLineStandsWhollyAtItsPlaceInItsFace) {
+    const std::vector<Line> lines = {
+        {L"リアルタイム版ヴェルダリス", {64, 16}, Line::Mincho},
+        {L"ユニットエディター", {88, 40}, Line::Mincho},
+        {win32::wideFromUtf8(std::string("Version ") + kVersion), {88, 72}, Line::Mincho},
+        {L"※注意", {16, 144}, Line::PGothic},
+        {L"くれぐれも、このプログラムで改造した", {24, 168}, Line::Gothic},
+        {L"データで、ネット対戦なんかしないでね。", {24, 184}, Line::Gothic},
+    };
+    bool looked = false;
+    withAboutWindow([&](HWND about) {
+        looked = true;
+        RECT client;
+        ::GetClientRect(about, &client);
+        EXPECT_EQ(client.right, kAboutWidth);
+        EXPECT_EQ(client.bottom, kAboutHeight);
+        RECT frame;
+        ::GetWindowRect(about, &frame);
+        EXPECT_EQ(frame.left, 100);
+        EXPECT_EQ(frame.top, 80);
+        EXPECT_TRUE(::GetWindowLongPtrW(about, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        for (const Line& line : lines) {
+            SCOPED_TRACE(win32::utf8FromWide(line.text));
+            HWND control = childWithText(about, line.text);
+            ASSERT_TRUE(control);
+            RECT r;
+            ::GetWindowRect(control, &r);
+            ::MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_EQ(r.left, line.at.x);
+            EXPECT_EQ(r.top, line.at.y);
+            EXPECT_LE(r.right, kAboutWidth);
+            // As wide and high as its text: nothing cut off.
+            HDC dc = ::GetDC(control);
+            HGDIOBJ old = ::SelectObject(
+                dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            ::GetTextExtentPoint32W(dc, line.text.c_str(), static_cast<int>(line.text.size()),
+                                    &text);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(control, dc);
+            EXPECT_GE(r.right - r.left, text.cx);
+            EXPECT_GE(r.bottom - r.top, text.cy);
+            const DrawnFont drawn = drawnFont(control);
+            switch (line.face) {
+                case Line::Mincho:
+                    EXPECT_TRUE(isMincho(drawn.face)) << win32::utf8FromWide(drawn.face);
+                    break;
+                case Line::PGothic:
+                    EXPECT_FALSE(isMincho(drawn.face)) << win32::utf8FromWide(drawn.face);
+                    EXPECT_LT(drawn.narrow, drawn.wide) << "a proportional face";
+                    break;
+                case Line::Gothic:
+                    EXPECT_FALSE(isMincho(drawn.face)) << win32::utf8FromWide(drawn.face);
+                    EXPECT_EQ(drawn.narrow, drawn.wide) << "a fixed-pitch face";
+                    break;
+            }
+        }
+        // The caution line alone is red.
+        EXPECT_EQ(textColour(about, childWithText(about, L"※注意")), RGB(255, 0, 0));
+        EXPECT_NE(textColour(about, childWithText(about, lines[4].text)), RGB(255, 0, 0));
+        EXPECT_NE(textColour(about, childWithText(about, lines[0].text)), RGB(255, 0, 0));
+    });
+    EXPECT_TRUE(looked);
+}
+
+// The icon as the program file holds it (what Explorer shows and the windows load): at each size
+// the drawing's teal band at the top, its green tile and its yellow "V".
+TEST(Win32ProgramIcon, TheProgramFileHoldsTheDrawnIconAtEachSize) {
+    HMODULE program = ::LoadLibraryExW(editorProgramPath().c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(program);
+    for (int size : {16, 32, 48, 256}) {
+        SCOPED_TRACE(size);
+        auto* icon = static_cast<HICON>(
+            ::LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+        ASSERT_TRUE(icon);
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, size);
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        BITMAPINFO bmi{};
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP canvas = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(dc, canvas);
+        RECT all{0, 0, size, size};
+        HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+        ::FillRect(dc, &all, magenta);
+        ::DeleteObject(magenta);
+        ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        // A point of the 32-pixel grid, in this size's pixels.
+        auto at = [&](int x, int y) { return ::GetPixel(dc, x * size / 32, y * size / 32); };
+        auto similar = [](COLORREF got, COLORREF want) {
+            return std::abs(GetRValue(got) - GetRValue(want)) <= 8 &&
+                   std::abs(GetGValue(got) - GetGValue(want)) <= 8 &&
+                   std::abs(GetBValue(got) - GetBValue(want)) <= 8;
+        };
+        EXPECT_TRUE(similar(at(16, 0), RGB(0, 128, 128))) << std::hex << at(16, 0);
+        EXPECT_TRUE(similar(at(0, 10), RGB(0, 96, 64))) << std::hex << at(0, 10);
+        EXPECT_TRUE(similar(at(16, 18), RGB(255, 255, 0))) << std::hex << at(16, 18);
+        ::SelectObject(dc, old);
+        ::DeleteObject(canvas);
+        ::DeleteDC(dc);
+        ::DestroyIcon(icon);
+    }
+    ::FreeLibrary(program);
+}
+
+}  // namespace
+}  // namespace varn::test
