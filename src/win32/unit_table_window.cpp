@@ -185,7 +185,10 @@ UnitTableWindow::~UnitTableWindow() {
 void UnitTableWindow::buildColumns() {
     HDC dc = ::GetDC(hwnd_);
     HGDIOBJ was = ::SelectObject(dc, font_);
-    for (int c = 0; c < columnCount(); ++c) widths_.push_back(columnWidthFor(columnAt(c), dc));
+    for (int c = 0; c < columnCount(); ++c) {
+        widths_.push_back(columnWidthFor(columnAt(c), dc));
+        sortedWidths_.push_back(textWidth(dc, wideFromUtf8(columnHeading(columnAt(c)))) + 36);
+    }
     ::SelectObject(dc, was);
     ::ReleaseDC(hwnd_, dc);
     for (int c = 0; c < columnCount(); ++c) {
@@ -323,6 +326,12 @@ void UnitTableWindow::clickHeading(int column) {
     const int unit = rows_.rowCount() > 0 ? rows_.unitAt(current_.row) : -1;
     const int anchorUnit = rows_.rowCount() > 0 ? rows_.unitAt(anchor_.row) : -1;
     rows_.sortBy(column, descending);
+    // The sorted heading shows its label beside the sort mark.
+    HWND list = listOf(column);
+    const auto sub = static_cast<WPARAM>(subItemOf(column));
+    const int need = sortedWidths_[static_cast<std::size_t>(column)];
+    if (column >= kFrozenColumns && ::SendMessageW(list, LVM_GETCOLUMNWIDTH, sub, 0) < need)
+        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, sub, need);
     if (unit >= 0) current_.row = std::max(rows_.rowOfUnit(unit), 0);
     if (anchorUnit >= 0) anchor_.row = std::max(rows_.rowOfUnit(anchorUnit), 0);
     setHeadings();

@@ -138,9 +138,10 @@ class UnitTableWindow {
     HFONT bold_ = nullptr;
     HBRUSH tint_ = nullptr;
     std::vector<HWND> labels_;
-    std::vector<int> widths_;   // per column
-    std::vector<int> shown_;    // the columns in the order shown
-    std::vector<int> placeOf_;  // a column's place in shown_
+    std::vector<int> widths_;        // per column
+    std::vector<int> sortedWidths_;  // the heading with the sort mark beside it
+    std::vector<int> shown_;         // the columns in the order shown
+    std::vector<int> placeOf_;       // a column's place in shown_
     bool syncing_ = false;
     UnitTableRows rows_;
     Cell current_;

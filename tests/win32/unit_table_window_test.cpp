@@ -96,15 +96,18 @@ void whileModal(const wchar_t* title, std::function<void(HWND)> answer) {
 class Win32UnitTableTest : public ::testing::Test {
   public:  // for the cases' steps
     DemoEditor e;
-    std::unique_ptr<win32::MainWindow> window;
+    std::unique_ptr<win32::MainWindow> window;  // made by the tests of the menu alone
     std::unique_ptr<UnitTableWindow> table;
     std::vector<DocumentChange> changes;
 
     void SetUp() override {
-        window = std::make_unique<win32::MainWindow>(e.f.form, ::GetModuleHandleW(nullptr));
-        table = std::make_unique<UnitTableWindow>(e.f.form, e.f.platform,
-                                                  ::GetModuleHandleW(nullptr), window->handle());
+        open(nullptr);
         e.f.document.addListener([this](const DocumentChange& c) { changes.push_back(c); });
+    }
+    void open(HWND owner) {
+        table.reset();  // the table it replaces lets go of the menu item first
+        table = std::make_unique<UnitTableWindow>(e.f.form, e.f.platform,
+                                                  ::GetModuleHandleW(nullptr), owner);
         table->open();
     }
     void TearDown() override { setKeys(false, false); }
@@ -183,7 +186,7 @@ class Win32UnitTableTest : public ::testing::Test {
     // A key for a window of the table, through the message loop's way.
     void key(HWND to, WPARAM vk) {
         MSG msg{to, WM_KEYDOWN, vk, 1, 0, {}};
-        if (window->preview(msg) || table->preview(msg)) return;
+        if ((window && window->preview(msg)) || table->preview(msg)) return;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
@@ -197,7 +200,9 @@ class Win32UnitTableTest : public ::testing::Test {
 };
 
 TEST_F(Win32UnitTableTest, ItsMenuItemOpensAndClosesItWithTheCheckMark) {
+    window = std::make_unique<win32::MainWindow>(form(), ::GetModuleHandleW(nullptr));
     HWND main = window->handle();
+    open(main);
     const UINT id = static_cast<UINT>(win32::menuCommandId("UnitTable1"));
     auto checked = [&] {
         return (::GetMenuState(::GetMenu(main), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
