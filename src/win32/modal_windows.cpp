@@ -185,7 +185,10 @@ void runEnlargedPicture(HINSTANCE instance, HWND owner, const std::string& path,
     const RECT frame{geometry.left, geometry.top, geometry.left + geometry.width,
                      geometry.top + geometry.height};
     makeModal(modal, instance, owner, L"拡大表示", WS_POPUP, frame);
+    // No frame of any kind: the window is the teal margin and the picture.
     ::SetWindowLongPtrW(modal.hwnd, GWL_EXSTYLE, WS_EX_CONTROLPARENT);
+    ::SetWindowPos(modal.hwnd, nullptr, frame.left, frame.top, geometry.width, geometry.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     modal.background = ::CreateSolidBrush(RGB(0, 128, 128));
     PictureView image(modal.hwnd, RECT{3, 3, 3, 3}, 1, instance);
     // The file may have changed since its header was checked: one that no longer reads shows

@@ -236,6 +236,55 @@ bool Win32Editor::waitForNoMessageBox() {
     return gone;
 }
 
+void Win32Editor::rightClick(std::string_view name) {
+    HWND target = control(name);
+    RECT r;
+    ::GetClientRect(target, &r);
+    const LPARAM centre = MAKELPARAM(r.right / 2, r.bottom / 2);
+    ::PostMessageW(target, WM_RBUTTONDOWN, MK_RBUTTON, centre);
+    ::PostMessageW(target, WM_RBUTTONUP, 0, centre);
+}
+
+void Win32Editor::click(HWND window, POINT at) {
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+HWND Win32Editor::waitForWindow(const wchar_t* cls) {
+    HWND found = nullptr;
+    waitFor([&] {
+        const auto shown = windowsOf(process_.dwProcessId, cls);
+        found = shown.empty() ? nullptr : shown.front();
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool Win32Editor::waitForNoWindow(const wchar_t* cls) {
+    const bool gone = waitFor([&] { return windowsOf(process_.dwProcessId, cls).empty(); });
+    if (gone) settle();
+    return gone;
+}
+
+void Win32Editor::chooseMenuItem(HWND menu, int index) {
+    for (int i = 0; i <= index; ++i) ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
+    ::PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
+}
+
+std::string Win32Editor::windowTitle(HWND window) {
+    return utf8FromWide(windowText(window));
+}
+
+std::string Win32Editor::editText(HWND window) {
+    return utf8FromWide(windowText(::FindWindowExW(window, nullptr, L"Edit", nullptr)));
+}
+
+void Win32Editor::answerInput(HWND box, std::string_view utf8) {
+    ::SendMessageW(::FindWindowExW(box, nullptr, L"Edit", nullptr), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(wideFromUtf8(utf8).c_str()));
+    ::PostMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+}
+
 int Win32Editor::close() {
     ::PostMessageW(main_, WM_CLOSE, 0, 0);
     if (::WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0) return -1;

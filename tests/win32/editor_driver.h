@@ -54,6 +54,21 @@ class Win32Editor {
     // Waits until the editor shows nothing but its main window.
     bool waitForNoMessageBox();
 
+    // Posted, as the mouse gives them: a click of the right button on a control (which opens its
+    // pop-up menu), a click of the left one at a point of a window.
+    void rightClick(std::string_view control);
+    static void click(HWND window, POINT at);
+    // A shown window of this editor of a class ("#32768" a pop-up menu, "VarnModal" the program's
+    // own modal windows), or nullptr after waiting; and waiting until none is shown.
+    HWND waitForWindow(const wchar_t* cls);
+    bool waitForNoWindow(const wchar_t* cls);
+    // The item at index of an open pop-up menu, chosen with the keys.
+    static void chooseMenuItem(HWND menu, int index);
+    // The text of a window or of its first edit box, and ＯＫ pressed after a text typed into it.
+    static std::string windowTitle(HWND window);
+    static std::string editText(HWND window);
+    static void answerInput(HWND box, std::string_view utf8);
+
     // Asks the window to close and waits for the process to end; its exit code, or -1.
     int close();
 

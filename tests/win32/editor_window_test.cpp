@@ -6,7 +6,10 @@
 #include <array>
 #include <cstring>
 
+#include "app/settings_file.h"
 #include "demo/demo_data.h"
+#include "pictures/bmp_header.h"
+#include "pictures/picture_geometry.h"
 #include "support/form_fixture.h"
 #include "support/temp_folder.h"
 #include "support/typing_cases.h"
@@ -23,6 +26,18 @@ namespace {
 
 std::string sj(const char* utf8) {
     return *encodeSjis(utf8);
+}
+
+constexpr char kWriteQuestion[] = "ユニットデータを、ディスクに書きこみますか？";
+
+// The write command with its question answered はい: the question it asked ("" for none).
+std::string writeAnsweringYes(Win32Editor& editor) {
+    editor.menu("N2");
+    HWND question = editor.waitForMessageBox();
+    if (!question) return {};
+    std::string text = Win32Editor::messageText(question);
+    Win32Editor::answer(question, IDYES);
+    return editor.waitForNoMessageBox() ? text : "(still asking)";
 }
 
 // The demo folder and the window model over its data file, showing the first unit as the
@@ -90,12 +105,7 @@ TEST_F(Win32EditorTest, AKeyMarksTheUnitAndConfirmAndWriteStoreTheTypedName) {
     EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
     EXPECT_EQ(readBytes(unitFile), before) << "a confirm writes nothing";
 
-    editor.menu("N2");
-    HWND question = editor.waitForMessageBox();
-    ASSERT_NE(question, nullptr);
-    EXPECT_EQ(Win32Editor::messageText(question), "ユニットデータを、ディスクに書きこみますか？");
-    Win32Editor::answer(question, IDYES);
-    ASSERT_TRUE(editor.waitForNoMessageBox());
+    ASSERT_EQ(writeAnsweringYes(editor), kWriteQuestion);
     EXPECT_EQ(editor.title(), kAppTitle);
 
     // The same edit through the window model here: the file holds exactly its bytes.
@@ -132,7 +142,7 @@ TEST_F(Win32EditorTest, AConfirmIsUndoneAndRedoneThroughTheEditMenu) {
     ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
     HWND question = editor.waitForMessageBox();
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(Win32Editor::messageText(question), "ユニットデータを、ディスクに書きこみますか？");
+    EXPECT_EQ(Win32Editor::messageText(question), kWriteQuestion);
     Win32Editor::answer(question, IDNO);
     EXPECT_EQ(editor.close(), 0);
     EXPECT_EQ(readBytes(unitFile), before);
@@ -263,6 +273,107 @@ TEST_F(Win32EditorTest,
     ASSERT_TRUE(editor.waitForNoMessageBox());
     EXPECT_EQ(readBytes(unitFile), model.document.image().bytes);
     EXPECT_EQ(editor.close(), 0);
+}
+
+// A nation renamed through the pop-up menu of its box and the input box, then written: the file
+// holds exactly the bytes the window model gives after the same rename.
+TEST_F(Win32EditorTest, ANationRenamedThroughItsPopUpIsWrittenAsTheModelWritesIt) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    const std::string before = decodeSjis(model.form.check("Unat_3").caption());
+    ASSERT_EQ(editor.text("Unat_3"), before);
+    editor.rightClick("Unat_3");
+    HWND popup = editor.waitForWindow(L"#32768");
+    ASSERT_NE(popup, nullptr);
+    Win32Editor::chooseMenuItem(popup, 0);
+    HWND box = editor.waitForWindow(L"VarnModal");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Win32Editor::windowTitle(box), "国名変更");
+    EXPECT_EQ(Win32Editor::messageText(box), "新しい国名を変更してください。");
+    EXPECT_EQ(Win32Editor::editText(box), before);
+    Win32Editor::answerInput(box, "新しい国名");
+    ASSERT_TRUE(editor.waitForNoWindow(L"VarnModal"));
+    EXPECT_EQ(editor.text("Unat_3"), "新しい国名");
+    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+
+    editor.menu("N4");
+    ASSERT_EQ(writeAnsweringYes(editor), kWriteQuestion);
+
+    model.platform.inputAnswers = {"新しい国名"};
+    model.form.N7Click(model.form.check("Unat_3"));
+    model.form.commitCurrentUnit();
+    model.document.setNationNames(model.form.nationCaptions());
+    const auto written = readBytes(unitFile);
+    EXPECT_EQ(written, model.document.image().bytes);
+    const std::string slot3(written.begin() + 32, written.begin() + 48);
+    EXPECT_EQ(slot3.substr(0, slot3.find('\0')), sj("新しい国名"));
+    EXPECT_EQ(editor.close(), 0);
+}
+
+// A click on the battle picture opens it at its own size on a teal margin, borderless and
+// centred on the pointer; a click on the margin leaves it, one on the picture closes it.
+TEST_F(Win32EditorTest, ThePictureOpensEnlargedAroundThePointerAndAClickOnItClosesIt) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    const POINT pointer{420, 310};
+    ASSERT_TRUE(::SetCursorPos(pointer.x, pointer.y));
+    Win32Editor::click(editor.control("Unit_Image"), POINT{10, 10});
+    HWND view = editor.waitForWindow(L"VarnModal");
+    ASSERT_NE(view, nullptr);
+
+    const auto size = readBmpSize(game / "UNIT" / "UNIT001.BMP");
+    ASSERT_TRUE(size);
+    const Rect expected = enlargedViewGeometry(Point{pointer.x, pointer.y}, size.value());
+    RECT r;
+    ::GetWindowRect(view, &r);
+    EXPECT_EQ(r.left, expected.left);
+    EXPECT_EQ(r.top, expected.top);
+    EXPECT_EQ(r.right - r.left, expected.width);
+    EXPECT_EQ(r.bottom - r.top, expected.height);
+    EXPECT_EQ(::GetWindowLongW(view, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME | WS_BORDER), 0);
+    HWND picture = ::GetWindow(view, GW_CHILD);
+    ASSERT_NE(picture, nullptr);
+    RECT inside;
+    ::GetWindowRect(picture, &inside);
+    EXPECT_EQ(inside.left - r.left, 3);
+    EXPECT_EQ(inside.top - r.top, 3);
+    EXPECT_EQ(inside.right - inside.left, size.value().width);
+
+    Win32Editor::click(view, POINT{1, 1});
+    editor.settle();
+    EXPECT_TRUE(::IsWindowVisible(view)) << "a click on the margin closed the window";
+    Win32Editor::click(picture, POINT{5, 5});
+    EXPECT_TRUE(editor.waitForNoWindow(L"VarnModal"));
+    EXPECT_EQ(editor.close(), 0);
+}
+
+// The window opens where the settings file puts it; where the user moved it and its size are
+// what the file holds after the close.
+TEST_F(Win32EditorTest, TheWindowStandsWhereTheSettingsSayAndLeavesItsPlaceThere) {
+    const std::filesystem::path settings = game / "KWCFG.DAT";
+    auto record = parseSettingsLine(readText(settings));
+    ASSERT_TRUE(record);
+    record->left = 123;
+    record->top = 77;
+    writeText(settings, formatSettingsLine(*record));
+
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    RECT r;
+    ::GetWindowRect(editor.main(), &r);
+    EXPECT_EQ(r.left, 123);
+    EXPECT_EQ(r.top, 77);
+    ::SetWindowPos(editor.main(), nullptr, 200, 150, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    editor.settle();
+    ::GetWindowRect(editor.main(), &r);
+    EXPECT_EQ(editor.close(), 0);
+    const auto saved = parseSettingsLine(readText(settings));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->left, 200);
+    EXPECT_EQ(saved->top, 150);
+    EXPECT_EQ(saved->width, r.right - r.left);
+    EXPECT_EQ(saved->height, r.bottom - r.top);
 }
 
 }  // namespace
