@@ -75,10 +75,17 @@ std::wstring elidedText(HDC dc, const std::wstring& text, int width) {
     return L"\u2026";
 }
 
-// A push button that acts on mouse-down acts for every mouse button and has no click.
-LRESULT CALLBACK mouseDownButton(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                 DWORD_PTR data) {
+// The mouse on a push button. One that acts on mouse-down acts for every mouse button and has
+// no click. The others are pressed and clicked without taking the keyboard focus, as buttons out
+// of the tab order are: the box being typed in keeps it.
+LRESULT CALLBACK buttonMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR data) {
     auto* button = reinterpret_cast<PushButton*>(data);
+    auto inside = [hwnd, lParam] {
+        RECT r;
+        ::GetClientRect(hwnd, &r);
+        return ::PtInRect(&r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != FALSE;
+    };
     switch (message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -90,6 +97,26 @@ LRESULT CALLBACK mouseDownButton(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
                 button->onMouseDown();
                 return 0;
             }
+            if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+                ::SetCapture(hwnd);
+                ::SendMessageW(hwnd, BM_SETSTATE, TRUE, 0);
+                return 0;
+            }
+            break;
+        case WM_MOUSEMOVE:
+            if (::GetCapture() != hwnd) break;
+            ::SendMessageW(hwnd, BM_SETSTATE, inside(), 0);
+            return 0;
+        case WM_LBUTTONUP:
+            if (::GetCapture() != hwnd) break;
+            ::ReleaseCapture();
+            if (inside())
+                ::SendMessageW(::GetParent(hwnd), WM_COMMAND,
+                               MAKEWPARAM(::GetDlgCtrlID(hwnd), BN_CLICKED),
+                               reinterpret_cast<LPARAM>(hwnd));
+            return 0;
+        case WM_CAPTURECHANGED:
+            ::SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
             break;
         default:
             break;
@@ -418,7 +445,7 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
             auto& button = static_cast<PushButton&>(control);
             HWND push = child(L"BUTTON", withoutMnemonics(wideFromUtf8(button.caption())),
                               BS_PUSHBUTTON, 0, place, hwnd_, id, instance_);
-            ::SetWindowSubclass(push, mouseDownButton, 1, reinterpret_cast<DWORD_PTR>(&button));
+            ::SetWindowSubclass(push, buttonMouse, 1, reinterpret_cast<DWORD_PTR>(&button));
             follow(button, [this, &button, push](Aspect a, int) { commonAspect(button, push, a); });
             return push;
         }

@@ -381,6 +381,27 @@ TEST_F(Win32ViewTest, StepButtonsActOnMouseDownOfAnyButton) {
     EXPECT_EQ(clicks, 0);
 }
 
+// A push button is pressed and clicked with the mouse without taking the focus from the box
+// being typed in; let go outside, it does nothing.
+TEST_F(Win32ViewTest, APushButtonIsClickedWithoutTakingTheFocus) {
+    window->show();
+    int clicks = 0;
+    f.form.button("Unit_Fwd").onClick = [&] { ++clicks; };
+    HWND forward = control("Unit_Fwd");
+    ::SetFocus(control("Uname"));
+    ASSERT_EQ(::GetFocus(), control("Uname"));
+    ::SendMessageW(forward, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(::SendMessageW(forward, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
+    ::SendMessageW(forward, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(::GetFocus(), control("Uname"));
+    EXPECT_EQ(::SendMessageW(forward, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+    ::SendMessageW(forward, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(forward, WM_LBUTTONUP, 0, MAKELPARAM(-20, -20));
+    EXPECT_EQ(clicks, 1) << "let go outside the button";
+    EXPECT_EQ(::GetFocus(), control("Uname"));
+}
+
 // Tab goes through the window's boxes, lists and check boxes in the arrangement's order, the
 // order the Linux view's widgets are made in, and round to the first again; no push button and
 // no list that is no tab stop takes the focus.
