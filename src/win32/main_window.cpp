@@ -59,6 +59,26 @@ HWND tooltipWindow(HWND owner, HINSTANCE instance, HFONT font) {
     return tip;
 }
 
+// The colour of a page control's body as the control paints it (white-ish with visual styles, the
+// dialog grey without): read from the control drawn into a bitmap.
+COLORREF pageBodyColour(HWND tabs) {
+    RECT r;
+    ::GetClientRect(tabs, &r);
+    HDC screen = ::GetDC(tabs);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, r.right, r.bottom);
+    HGDIOBJ before = ::SelectObject(dc, bitmap);
+    ::SendMessageW(tabs, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    RECT body = r;
+    TabCtrl_AdjustRect(tabs, FALSE, &body);
+    const COLORREF colour = ::GetPixel(dc, (body.left + body.right) / 2, body.bottom - 2);
+    ::SelectObject(dc, before);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(tabs, screen);
+    return colour == CLR_INVALID ? ::GetSysColor(COLOR_BTNFACE) : colour;
+}
+
 // The text as it fits width pixels in the device context's font: whole, or its longest start
 // that fits with an ellipsis after it.
 std::wstring elidedText(HDC dc, const std::wstring& text, int width) {
@@ -191,6 +211,7 @@ MainWindow::~MainWindow() {
     for (const auto& [px, f] : fonts_) ::DeleteObject(f);
     for (const auto& [px, f] : boldFonts_) ::DeleteObject(f);
     if (tint_) ::DeleteObject(tint_);
+    if (pageBody_) ::DeleteObject(pageBody_);
 }
 
 HFONT MainWindow::font(int pixels, bool bold) {
@@ -328,7 +349,11 @@ void MainWindow::buildWidgets() {
     // Show what the model holds now that every widget has its place and font.
     for (const Followed& f : bound_)
         for (Aspect a : kAllAspects) f.observer(a, -1);
-    if (tabs_) showPage(form_.page("Unation_grp").activePage());
+    if (tabs_) {
+        pageBodyColour_ = pageBodyColour(tabs_);
+        pageBody_ = ::CreateSolidBrush(pageBodyColour_);
+        showPage(form_.page("Unation_grp").activePage());
+    }
 }
 
 HWND MainWindow::makeWidget(const LayoutItem& item, const RECT& place, int id) {
@@ -563,6 +588,11 @@ LRESULT MainWindow::colourOf(UINT message, HDC dc, HWND control) {
     if (w && w->control && !w->control->original().empty()) {
         ::SetBkColor(dc, kTint);
         return reinterpret_cast<LRESULT>(tint_);
+    }
+    // A check box on a page stands on the page's body, not on the window's grey.
+    if (w && w->page >= 0 && message != WM_CTLCOLOREDIT && pageBody_) {
+        ::SetBkColor(dc, pageBodyColour_);
+        return reinterpret_cast<LRESULT>(pageBody_);
     }
     return ::DefWindowProcW(hwnd_, message, reinterpret_cast<WPARAM>(dc),
                             reinterpret_cast<LPARAM>(control));

@@ -105,7 +105,9 @@ class MainWindow {
     int composing_ = 0;         // inside the handling of an input method's composition
     std::map<int, HFONT> fonts_;
     std::map<int, HFONT> boldFonts_;
-    HBRUSH tint_ = nullptr;        // behind what differs from the backup
+    HBRUSH tint_ = nullptr;      // behind what differs from the backup
+    HBRUSH pageBody_ = nullptr;  // behind the check boxes on the pages
+    COLORREF pageBodyColour_ = 0;
     std::vector<Widget> widgets_;  // in the arrangement's order, index = id - kFirstControlId
     std::map<int, MenuItem*> menuItems_;
     std::vector<Followed> bound_;

@@ -381,6 +381,24 @@ TEST_F(Win32ViewTest, StepButtonsActOnMouseDownOfAnyButton) {
     EXPECT_EQ(clicks, 0);
 }
 
+// A check box on a nation page stands on the page's body: on screen, the box's room right of its
+// caption has the colour of the body beside it.
+TEST_F(Win32ViewTest, TheNationBoxesStandOnTheirPagesBody) {
+    window->show();
+    f.form.check("Unat_2").setCaption(sj("国"));
+    ::RedrawWindow(window->handle(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT box;
+    ::GetWindowRect(control("Unat_2"), &box);
+    RECT next;
+    ::GetWindowRect(control("Unat_3"), &next);
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF inBox = ::GetPixel(screen, box.right - 3, (box.top + box.bottom) / 2);
+    const COLORREF between = ::GetPixel(screen, (box.right + next.left) / 2, box.top - 1);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_EQ(inBox, between);
+}
+
 // A push button is pressed and clicked with the mouse without taking the focus from the box
 // being typed in; let go outside, it does nothing.
 TEST_F(Win32ViewTest, APushButtonIsClickedWithoutTakingTheFocus) {
