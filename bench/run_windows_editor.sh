@@ -2,7 +2,8 @@
 # The Windows editor under Wine on a private Xvfb, in a Wine prefix of the Windows tree's own
 # (wine-bench-prefix, made at the first run): start-up of the editor on the demo folder to its
 # window's first paint, beside a bare Win32 window of the same frame size started the same way
-# (wine PROGRAM from the shell, one running Wine server for both, taken in turn); then the step
+# (wine PROGRAM from the shell, one running Wine server for both, taken in turn), and beside a
+# bare window holding as many plain controls of each class as the editor; then the step
 # to the next unit (and back) timed inside the editor, each step with the paint it causes.
 # run_windows_editor.sh LINUX_BUILD WINDOWS_BUILD; medians of WINE_STARTUP_RUNS start-ups and of
 # 2 x WINE_STEP_RUNS steps.
@@ -53,30 +54,45 @@ started() {
     start=$(date +%s%N)
     line=$(cd "$work/demo" && wine "$@" 2>/dev/null | tr -d '\r' | head -n 1)
     set -- $line
-    echo "$(((${1:-0} - start) / 1000)) ${2:-0} ${3:-0}"
+    echo "$(((${1:-0} - start) / 1000)) ${*:2}"
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-# A first run of each (Wine's caches), not counted; it also gives the editor's frame size.
-read -r _ width height < <(started "$probe")
+# A first run of each (Wine's caches), not counted; it also gives the editor's frame size and its
+# controls by class, for the bare window that holds as many.
+read -r _ width height edits lists buttons statics _ < <(started "$probe")
+controls=("$width" "$height" "$edits" "$lists" "$buttons" "$statics")
 started "$bare" "$width" "$height" >/dev/null
+started "$bare" "${controls[@]}" >/dev/null
 : >"$work/editor"
 : >"$work/bare"
+: >"$work/controls"
 for _ in $(seq "$runs"); do
     started "$probe" | cut -d' ' -f1 >>"$work/editor"
     started "$bare" "$width" "$height" | cut -d' ' -f1 >>"$work/bare"
+    started "$bare" "${controls[@]}" | cut -d' ' -f1 >>"$work/controls"
 done
 editor_us=$(median <"$work/editor")
 bare_us=$(median <"$work/bare")
-# The step run's two lines (its start-up's, then the steps') read as one.
-read -r _ _ _ count step p90 click < <(cd "$work/demo" && VARN_BENCH_STEPS="$steps" wine "$probe" 2>/dev/null |
+controls_us=$(median <"$work/controls")
+# The step run's two lines (its start-up's, then the steps') read as one; then the bare window
+# changing as many edit texts as the median step changes, as many times.
+read -r _ _ _ _ _ _ _ _ count step p90 click changed boxes < <(cd "$work/demo" &&
+    VARN_BENCH_STEPS="$steps" wine "$probe" 2>/dev/null | tr -d '\r' | tr '\n' ' ' && echo)
+read -r _ _ _ _ _ _ _ _ loop < <(cd "$work/demo" && wine "$bare" --texts "$changed" "$count" 2>/dev/null |
     tr -d '\r' | tr '\n' ' ' && echo)
 
 echo "== varn-editor.exe under Wine on a private Xvfb (start-up: median of $runs runs, window ${width}x${height})"
-awk -v e="$editor_us" -v b="$bare_us" 'BEGIN {
+awk -v e="$editor_us" -v b="$bare_us" -v c="$controls_us" -v n="$edits $lists $buttons $statics" 'BEGIN {
     printf "windows editor: %-50s %8.1f ms\n", "start-up to first paint, editor on the demo folder", e / 1000
     printf "windows editor: %-50s %8.1f ms\n", "start-up to first paint, bare Win32 window", b / 1000
-    r = e / b; printf "windows editor: %-50s %8.2f x (target <= 1.30 x) %s\n", "start-up ratio editor / bare window", r, r <= 1.3 ? "ok" : "OVER" }'
+    r = e / b; printf "windows editor: %-50s %8.2f x (target <= 1.30 x) %s\n", "start-up ratio editor / bare window", r, r <= 1.3 ? "ok" : "OVER"
+    split(n, k, " ")
+    printf "windows editor: %-50s %8.1f ms\n", "bare window with " k[1] " edits, " k[2] " lists, " k[3] " buttons, " k[4] " statics", c / 1000
+    printf "windows editor: %-50s %8.2f x\n", "  editor / that bare window", e / c }'
 awk -v n="$count" -v s="$step" -v p="$p90" -v c="$click" 'BEGIN {
     printf "windows editor: %-50s %8.2f ms (target <= 2.00 ms) %s\n", "step to the next unit with its paint, median of " n, s / 1000, s <= 2000 ? "ok" : "OVER"
     printf "windows editor: %-50s %8.2f ms\n", "  the same step, 90th percentile", p / 1000
     printf "windows editor: %-50s %8.2f ms\n", "  the click alone (model and widgets), median", c / 1000 }'
+awk -v n="$changed" -v b="$boxes" -v l="$loop" -v s="$step" 'BEGIN {
+    printf "windows editor: %-50s %8.2f ms\n", "bare window: " n " edit texts changed, with the paint", l / 1000
+    printf "windows editor: %-50s %8.2f x (a step changes %d of the %d edit boxes)\n", "  step / that bare loop", s / l, n, b }'

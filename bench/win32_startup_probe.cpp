@@ -2,13 +2,15 @@
 // first been painted. With VARN_BENCH_STEPS=N in the environment it then steps N times to the
 // next unit and as many back (the warning for a unit without a picture left out), each step a click
 // on the step button followed by the paint it causes, and prints the count, the median, the 90th
-// percentile and the click's own median in microseconds.
+// percentile and the click's own median in microseconds, then the median number of edit boxes a
+// step gives another text and the number of edit boxes.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "editor/main_form.h"
@@ -19,17 +21,36 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using varn::bench::medianOf;
+using varn::bench::microsSince;
 
-double micros(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::micro>(to - from).count();
+std::vector<HWND> editBoxes(HWND window) {
+    std::vector<HWND> boxes;
+    ::EnumChildWindows(
+        window,
+        [](HWND hwnd, LPARAM boxes) -> BOOL {
+            wchar_t cls[16] = L"";
+            ::GetClassNameW(hwnd, cls, 16);
+            if (lstrcmpiW(cls, L"Edit") == 0)
+                reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+std::vector<std::wstring> textsOf(const std::vector<HWND>& boxes) {
+    std::vector<std::wstring> texts;
+    for (HWND box : boxes) {
+        wchar_t text[256] = L"";
+        ::GetWindowTextW(box, text, 256);
+        texts.emplace_back(text);
+    }
+    return texts;
 }
 
 // Each step: the click (the model's step and every widget it changes), then the paint it causes.
+// Outside the timed part, how many edit boxes each step gave another text.
 void timeSteps(HWND window, int count) {
     HWND forward = ::GetDlgItem(window, varn::win32::controlId("Unit_Fwd"));
     HWND back = ::GetDlgItem(window, varn::win32::controlId("Unit_Rev"));
@@ -37,23 +58,28 @@ void timeSteps(HWND window, int count) {
         std::printf("no step buttons\n");
         return;
     }
+    const std::vector<HWND> boxes = editBoxes(window);
     std::vector<double> steps;
     std::vector<double> clicks;
+    std::vector<double> changed;
     for (HWND button : {forward, back}) {
         for (int i = 0; i < count; ++i) {
+            const std::vector<std::wstring> before = textsOf(boxes);
             const auto t0 = Clock::now();
             ::SendMessageW(button, BM_CLICK, 0, 0);
-            const auto t1 = Clock::now();
-            ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            ::GdiFlush();
-            steps.push_back(micros(t0, Clock::now()));
-            clicks.push_back(micros(t0, t1));
+            clicks.push_back(microsSince(t0));
+            varn::bench::paintNow(window);
+            steps.push_back(microsSince(t0));
+            const std::vector<std::wstring> after = textsOf(boxes);
+            double n = 0;
+            for (std::size_t b = 0; b < boxes.size(); ++b) n += before[b] != after[b];
+            changed.push_back(n);
         }
     }
     std::vector<double> sorted = steps;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%zu %.1f %.1f %.1f\n", steps.size(), median(steps), sorted[sorted.size() * 9 / 10],
-                median(clicks));
+    std::printf("%zu %.1f %.1f %.1f %.0f %zu\n", steps.size(), medianOf(steps),
+                sorted[sorted.size() * 9 / 10], medianOf(clicks), medianOf(changed), boxes.size());
     std::fflush(stdout);
 }
 
