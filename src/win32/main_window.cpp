@@ -950,7 +950,7 @@ void MainWindow::contextMenu(HWND from, LPARAM at) {
         return;
     natTarget_ = static_cast<CheckBox*>(control);
     POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-    if (at == -1) {  // from the keyboard: under the box
+    if (p.x == -1 && p.y == -1) {  // from the keyboard: under the box
         RECT r;
         ::GetWindowRect(from, &r);
         p = POINT{r.left, r.bottom};

@@ -310,6 +310,50 @@ TEST_F(Win32EditorTest, ANationRenamedThroughItsPopUpIsWrittenAsTheModelWritesIt
     EXPECT_EQ(editor.close(), 0);
 }
 
+// The context menu asked for from the keyboard (the system says so with a point of -1, -1, given
+// either sign-extended or not) opens a nation box's pop-up under the box; the rename cancelled
+// leaves the name, yet counts as an edit.
+TEST_F(Win32EditorTest, TheNationPopUpFromTheKeyboardOpensUnderTheBoxAndACancelKeepsTheName) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    const std::string name = editor.text("Unat_3");
+    HWND box = editor.control("Unat_3");
+    RECT under;
+    ::GetWindowRect(box, &under);
+    for (const LPARAM keyboard : {static_cast<LPARAM>(-1), static_cast<LPARAM>(0xFFFFFFFF)}) {
+        ::PostMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), keyboard);
+        HWND popup = editor.waitForWindow(L"#32768");
+        ASSERT_NE(popup, nullptr);
+        RECT shown;
+        ::GetWindowRect(popup, &shown);
+        EXPECT_EQ(shown.top, under.bottom);
+        EXPECT_EQ(shown.left, under.left);
+        ::PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 1);
+        ASSERT_TRUE(editor.waitForNoWindow(L"#32768"));
+    }
+    EXPECT_EQ(editor.title(), kAppTitle) << "a pop-up closed is no edit";
+
+    ::PostMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), -1);
+    HWND popup = editor.waitForWindow(L"#32768");
+    ASSERT_NE(popup, nullptr);
+    Win32Editor::chooseMenuItem(popup, 0);
+    HWND input = editor.waitForWindow(L"VarnModal");
+    ASSERT_NE(input, nullptr);
+    ::SendMessageW(::FindWindowExW(input, nullptr, L"Edit", nullptr), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(L"別の名前"));
+    Win32Editor::answer(input, IDCANCEL);
+    ASSERT_TRUE(editor.waitForNoWindow(L"VarnModal"));
+    EXPECT_EQ(editor.text("Unat_3"), name);
+    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    // Closing asks about the edit; every question answered いいえ.
+    ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
+    while (HWND question = editor.waitForMessageBox(std::chrono::seconds(3))) {
+        Win32Editor::answer(question, IDNO);
+        ::Sleep(200);
+    }
+    EXPECT_EQ(editor.close(), 0);
+}
+
 // A click on the battle picture opens it at its own size on a teal margin, borderless and
 // centred on the pointer; a click on the margin leaves it, one on the picture closes it.
 TEST_F(Win32EditorTest, ThePictureOpensEnlargedAroundThePointerAndAClickOnItClosesIt) {
