@@ -104,11 +104,12 @@ class Win32UnitTableTest : public ::testing::Test {
         open(nullptr);
         e.f.document.addListener([this](const DocumentChange& c) { changes.push_back(c); });
     }
+    // Not shown unless a test asks: Wine without a window manager waits two seconds for a
+    // shown window to be hidden again. The table's lists answer the same while hidden.
     void open(HWND owner) {
         table.reset();  // the table it replaces lets go of the menu item first
         table = std::make_unique<UnitTableWindow>(e.f.form, e.f.platform,
                                                   ::GetModuleHandleW(nullptr), owner);
-        table->open();
     }
     void TearDown() override { setKeys(false, false); }
 
@@ -203,6 +204,7 @@ TEST_F(Win32UnitTableTest, ItsMenuItemOpensAndClosesItWithTheCheckMark) {
     window = std::make_unique<win32::MainWindow>(form(), ::GetModuleHandleW(nullptr));
     HWND main = window->handle();
     open(main);
+    table->open();
     const UINT id = static_cast<UINT>(win32::menuCommandId("UnitTable1"));
     auto checked = [&] {
         return (::GetMenuState(::GetMenu(main), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
@@ -457,10 +459,9 @@ TEST_F(Win32UnitTableTest, AnActivatedRowIsShownAfterQuestionOne) {
     EXPECT_EQ(form().window().caption, kBase + " *");
 }
 
-TEST(Win32UnitTableReadOnly, ARreadOnlyEditorsTableEditsNothing) {
+TEST(Win32UnitTableReadOnly, AReadOnlyEditorsTableEditsNothing) {
     DemoEditor ro(true);
     UnitTableWindow table(ro.f.form, ro.f.platform, ::GetModuleHandleW(nullptr), nullptr);
-    table.open();
     wchar_t title[64];
     ::GetWindowTextW(table.handle(), title, 64);
     EXPECT_EQ(win32::utf8FromWide(title), "ユニット一覧（参照専用）");
