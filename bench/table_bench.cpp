@@ -160,6 +160,9 @@ int main(int argc, char** argv) {
     std::vector<int> all(varn::kUnitCount);
     for (int u = 0; u < varn::kUnitCount; ++u) all[static_cast<std::size_t>(u)] = u;
     const varn::FieldDef& priceField = *varn::fieldForKey("price");
+    // The edited column in view, so that its cells are painted again.
+    view->scrollTo(view->model()->index(0, price), QAbstractItemView::PositionAtCenter);
+    QApplication::processEvents();
     std::vector<double> bulks;
     for (int round = 0; round < 40; ++round)
         bulks.push_back(timePainted([&] {

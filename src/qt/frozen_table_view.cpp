@@ -1,8 +1,10 @@
 #include "qt/frozen_table_view.h"
 
-#include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include "qt/group_header.h"
 
 namespace varn {
 namespace {
@@ -13,6 +15,16 @@ class FrozenPart : public QTableView {
     using QTableView::QTableView;
     bool editCell(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
         return QTableView::edit(index, trigger, event);
+    }
+
+  protected:
+    // A line along its right edge parts it from the columns that scroll under it.
+    void paintEvent(QPaintEvent* event) override {
+        QTableView::paintEvent(event);
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::Mid));
+        const int x = viewport()->width() - 1;
+        painter.drawLine(x, 0, x, viewport()->height());
     }
 };
 
@@ -27,6 +39,8 @@ class CoveredCells : public QStyledItemDelegate {
 
 FrozenTableView::FrozenTableView(int frozenColumns, QWidget* parent)
     : QTableView(parent), frozenColumns_(frozenColumns), frozen_(new FrozenPart(this)) {
+    setHorizontalHeader(new GroupHeader(this));
+    frozen_->setHorizontalHeader(new GroupHeader(frozen_));
     frozen_->setObjectName(QStringLiteral("FrozenColumns"));
     frozen_->setFocusPolicy(Qt::NoFocus);
     frozen_->verticalHeader()->hide();
@@ -35,10 +49,11 @@ FrozenTableView::FrozenTableView(int frozenColumns, QWidget* parent)
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setVerticalScrollMode(ScrollPerPixel);
     frozen_->setFrameStyle(QFrame::NoFrame);
-    frozen_->setStyleSheet(QStringLiteral("QTableView { border-right: 1px solid palette(mid); }"));
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
+    // The frozen view lies above this view's cells and its heading, whose sections it covers.
     viewport()->stackUnder(frozen_);
+    horizontalHeader()->stackUnder(frozen_);
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int logical, int, int size) {
@@ -89,6 +104,7 @@ int FrozenTableView::frozenWidth() const {
 }
 
 void FrozenTableView::placeFrozen() {
+    static_cast<GroupHeader*>(horizontalHeader())->setCoveredWidth(frozenWidth());
     frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth(),

@@ -6,7 +6,8 @@ namespace varn {
 
 // A table view whose first columns stay in view while the others scroll sideways: a second view
 // over the same model and selection lies on top of them, showing those columns alone. The frozen
-// columns cannot be moved or hidden; the others can.
+// columns cannot be moved or hidden; the others can. Both views head their columns with a
+// GroupHeader.
 class FrozenTableView : public QTableView {
     Q_OBJECT
   public:

@@ -1,11 +1,11 @@
 #include "qt/unit_table_model.h"
 
-#include <QBrush>
 #include <QColor>
-#include <QFont>
 #include <algorithm>
+#include <span>
 
 #include "qt/change_tint.h"
+#include "qt/group_header.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
@@ -33,11 +33,18 @@ bool rightAligned(const TableColumn& c) {
 }  // namespace
 
 UnitTableModel::UnitTableModel(TVarn_Main& form, QObject* parent)
-    : QAbstractTableModel(parent), form_(form), rows_(form.document) {
-    int textColumns = 0;
-    for (const TableColumn& c : unitTableColumns())
-        textSlot_.push_back(c.def && c.def->encoding == FieldEncoding::Text ? textColumns++ : -1);
-    texts_.assign(kUnitCount, {});
+    : QAbstractTableModel(parent),
+      form_(form),
+      rows_(form.document),
+      cells_(kUnitCount),
+      nations_(form.nationCaptions()),
+      changedBrush_(changedTint()),
+      shownBrush_(shownRowColour()) {
+    shownFont_.setBold(true);
+    for (const TableColumn& c : unitTableColumns()) {
+        headings_.push_back(q(columnShortHeading(c)));
+        groups_.push_back(q(columnGroupHeading(c)));
+    }
     listener_ = form_.document.addListener([this](const DocumentChange& c) { documentChanged(c); });
     unoObserver_ = form_.list("Uno").observe([this](Aspect a, int) {
         if (a == Aspect::Index || a == Aspect::Items) followShownUnit();
@@ -58,32 +65,42 @@ int UnitTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(unitTableColumns().size());
 }
 
-QString UnitTableModel::textCell(int unit, const TableColumn& column) const {
-    const int slot = textSlot_[static_cast<std::size_t>(&column - unitTableColumns().data())];
-    auto& cache = texts_[static_cast<std::size_t>(unit)];
-    if (cache.empty()) {
-        const auto r = form_.document.record(unit);
-        for (const TableColumn& c : unitTableColumns())
-            if (c.def && c.def->encoding == FieldEncoding::Text)
-                cache.push_back(q(shownCell(r, unit, c)));
+const QString& UnitTableModel::shownText(int unit, int column) const {
+    auto& row = cells_[static_cast<std::size_t>(unit)];
+    if (row.empty()) row.resize(unitTableColumns().size());
+    QString& cell = row[static_cast<std::size_t>(column)];
+    if (cell.isNull()) {
+        const TableColumn& c = columnAt(column);
+        cell = isFlagColumn(c) ? QStringLiteral("")
+                               : q(shownCell(form_.document.record(unit), unit, c));
     }
-    return cache[static_cast<std::size_t>(slot)];
+    return cell;
+}
+
+void UnitTableModel::dropCells(int unit) {
+    cells_[static_cast<std::size_t>(unit)].clear();
 }
 
 QVariant UnitTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !form_.document.loaded()) return {};
-    const int unit = rows_.unitAt(index.row());
-    const TableColumn& c = columnAt(index.column());
+    return cellData(rows_.unitAt(index.row()), index.column(), role);
+}
+
+void UnitTableModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    // All the roles a cell is painted with, from one look-up of its unit.
+    const bool shown = index.isValid() && form_.document.loaded();
+    const int unit = shown ? rows_.unitAt(index.row()) : -1;
+    for (QModelRoleData& d : roleDataSpan)
+        d.setData(shown ? cellData(unit, index.column(), d.role()) : QVariant());
+}
+
+QVariant UnitTableModel::cellData(int unit, int column, int role) const {
+    const TableColumn& c = columnAt(column);
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: {
+        case Qt::EditRole:
             if (isFlagColumn(c)) return {};
-            if (c.def && c.def->encoding == FieldEncoding::Text) return textCell(unit, c);
-            const auto r = form_.document.record(unit);
-            if (!c.def || isNumberColumn(c))
-                return QString::number(c.def ? decodeField(r, *c.def).number : unit + 1);
-            return q(shownCell(r, unit, c));
-        }
+            return shownText(unit, column);
         case kItemRole:
             return cellItem(form_.document.record(unit), c);
         case Qt::CheckStateRole:
@@ -95,8 +112,8 @@ QVariant UnitTableModel::data(const QModelIndex& index, int role) const {
         case Qt::BackgroundRole:
             // A value that differs from the backup is tinted as in the main window; the shown
             // unit's row is marked in another colour, so both can be told apart.
-            if (c.def && form_.backupValueIfChanged(unit, *c.def)) return QBrush(changedTint());
-            if (unit == shownUnit_) return QBrush(shownRowColour());
+            if (c.def && form_.backupValueIfChanged(unit, *c.def)) return changedBrush_;
+            if (unit == shownUnit_) return shownBrush_;
             return {};
         case Qt::ToolTipRole:
             if (!c.def) return {};
@@ -104,32 +121,30 @@ QVariant UnitTableModel::data(const QModelIndex& index, int role) const {
                 return QStringLiteral("元の値: ") + q(*was);
             return {};
         case Qt::FontRole:
-            if (unit == shownUnit_ && index.column() < kFrozenColumns) {
-                QFont bold;
-                bold.setBold(true);
-                return bold;
-            }
+            if (unit == shownUnit_ && column < kFrozenColumns) return shownFont_;
             return {};
         default:
             return {};
     }
 }
 
+QString UnitTableModel::heading(int column) const {
+    const TableColumn& c = columnAt(column);
+    if (c.def && c.def->group == FieldGroup::Nations) {
+        // The nation's name as the window shows it, when it has one.
+        const int n = headings_[static_cast<std::size_t>(column)].toInt() - 1;
+        if (n >= 0 && n < kNationCount && !nations_[static_cast<std::size_t>(n)].empty())
+            return q(decodeSjis(nations_[static_cast<std::size_t>(n)]));
+    }
+    return headings_[static_cast<std::size_t>(column)];
+}
+
 QVariant UnitTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     const TableColumn& c = columnAt(section);
-    if (role == Qt::DisplayRole) {
-        QString heading = q(columnShortHeading(c));
-        if (c.def && c.def->group == FieldGroup::Nations && form_.document.loaded()) {
-            // The nation's name from the header, when it has one.
-            const int n = heading.toInt() - 1;
-            const NationNames names = nationNamesFromHeader(form_.document.image().header());
-            if (n >= 0 && n < kNationCount && !names[static_cast<std::size_t>(n)].empty())
-                heading = q(decodeSjis(names[static_cast<std::size_t>(n)]));
-        }
-        return q(columnGroupHeading(c)) + u'\n' + heading;
-    }
+    if (role == Qt::DisplayRole) return heading(section);
+    if (role == GroupHeader::kGroupRole) return groups_[static_cast<std::size_t>(section)];
     if (role == Qt::ToolTipRole)
         return c.def ? q(c.def->label) + u'\n' + q(c.def->hint) : q(columnHeading(c));
     return QAbstractTableModel::headerData(section, orientation, role);
@@ -187,7 +202,7 @@ void UnitTableModel::setFilter(TableFilter filter) {
 }
 
 void UnitTableModel::unitChanged(int unit) {
-    texts_[static_cast<std::size_t>(unit)].clear();
+    dropCells(unit);
     const int row = rows_.rowOfUnit(unit);
     if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -199,32 +214,72 @@ void UnitTableModel::documentChanged(const DocumentChange& change) {
             unitChanged(change.unit);
             break;
         case DocumentChange::Kind::Records: {
-            // One repaint of the rows from the first changed to the last.
+            // One repaint of the cells of the changed fields, from the first changed row to the
+            // last: a bulk edit of one column repaints that column alone.
             rows_.documentChanged(change);
             int first = rowCount();
             int last = -1;
-            for (int unit : change.units) {
-                texts_[static_cast<std::size_t>(unit)].clear();
+            std::size_t low = kRecordSize;
+            std::size_t high = 0;
+            for (std::size_t i = 0; i < change.units.size(); ++i) {
+                const int unit = change.units[i];
+                dropCells(unit);
+                const auto before = std::span(change.before).subspan(i * kRecordSize, kRecordSize);
+                const auto after = std::span(change.after).subspan(i * kRecordSize, kRecordSize);
+                for (std::size_t b = 0; b < kRecordSize; ++b)
+                    if (before[b] != after[b]) {
+                        low = std::min(low, b);
+                        high = std::max(high, b);
+                    }
                 const int row = rows_.rowOfUnit(unit);
                 if (row < 0) continue;
                 first = std::min(first, row);
                 last = std::max(last, row);
             }
-            if (last >= 0) emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+            int left = columnCount();
+            int right = -1;
+            for (int c = 0; c < columnCount(); ++c) {
+                const FieldDef* def = columnAt(c).def;
+                if (def && def->offset <= high && def->offset + fieldSize(*def) > low) {
+                    left = std::min(left, c);
+                    right = std::max(right, c);
+                }
+            }
+            if (last >= 0 && right >= 0) emit dataChanged(index(first, left), index(last, right));
             break;
         }
         case DocumentChange::Kind::Image:
             beginResetModel();
-            for (auto& t : texts_) t.clear();
+            for (int u = 0; u < kUnitCount; ++u) dropCells(u);
             rows_.documentChanged(change);
             endResetModel();
+            takeNationNames(form_.document.loaded()
+                                ? nationNamesFromHeader(form_.document.image().header())
+                                : NationNames{});
             break;
         case DocumentChange::Kind::NationNames:
-            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+            takeNationNames(nationNamesFromHeader(form_.document.image().header()));
             break;
-        case DocumentChange::Kind::PendingNames:  // the image keeps its names until a write
+        case DocumentChange::Kind::PendingNames:
+            // The names the window holds for the next write (also taken back or forward by the
+            // history): shown at once, though the image keeps its own until then.
+            takeNationNames(unpackNationNames(change.after));
             break;
     }
+}
+
+void UnitTableModel::takeNationNames(const NationNames& names) {
+    if (names == nations_) return;
+    nations_ = names;
+    int first = -1;
+    int last = -1;
+    for (int c = 0; c < columnCount(); ++c)
+        if (columnAt(c).def && columnAt(c).def->group == FieldGroup::Nations) {
+            if (first < 0) first = c;
+            last = c;
+        }
+    if (first >= 0) emit headerDataChanged(Qt::Horizontal, first, last);
+    emit nationNamesChanged();
 }
 
 void UnitTableModel::followShownUnit() {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QBrush>
+#include <QFont>
 #include <QString>
 #include <functional>
 #include <vector>
 
 #include "editor/main_form.h"
 #include "editor/unit_table.h"
+#include "unitfile/nation_names.h"
 
 namespace varn {
 
@@ -23,6 +26,7 @@ class UnitTableModel : public QAbstractTableModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
@@ -32,6 +36,8 @@ class UnitTableModel : public QAbstractTableModel {
     int unitAt(int row) const { return rows_.unitAt(row); }
     void setFilter(TableFilter filter);
     bool editable() const { return !form_.readOnly() && form_.document.loaded(); }
+    // The nations' names as the window shows them, also those waiting for the next write.
+    const NationNames& nationNames() const { return nations_; }
 
     // A cell typed (UTF-8 as the table's cells take it, see editCell): unit, column, text.
     std::function<void(int, int, const std::string&)> onEdit;
@@ -39,23 +45,35 @@ class UnitTableModel : public QAbstractTableModel {
     // Role of EditRole's companion: the item index a list cell shows, for its editor.
     static constexpr int kItemRole = Qt::UserRole + 1;
 
+  signals:
+    void nationNamesChanged();
+
   private:
     void documentChanged(const DocumentChange& change);
     void unitChanged(int unit);
     void followShownUnit();
     // Re-orders the rows keeping the selection on its units.
     void relayout(const std::function<void()>& change);
-    QString textCell(int unit, const TableColumn& column) const;
+    QVariant cellData(int unit, int column, int role) const;
+    const QString& shownText(int unit, int column) const;
+    void dropCells(int unit);
+    void takeNationNames(const NationNames& names);
+    QString heading(int column) const;
 
     TVarn_Main& form_;
     UnitTableRows rows_;
     int listener_ = -1;
     int unoObserver_ = -1;
     int shownUnit_ = -1;
-    // Decoded texts, per unit and text column; made when first shown, dropped when the unit
-    // changes.
-    mutable std::vector<std::vector<QString>> texts_;
-    std::vector<int> textSlot_;  // per column: its place in texts_[unit], -1 for no text
+    // What each cell shows, per unit and column: made when first painted, dropped when the unit
+    // changes (a null string is one not made yet).
+    mutable std::vector<std::vector<QString>> cells_;
+    std::vector<QString> headings_;
+    std::vector<QString> groups_;
+    NationNames nations_;
+    QBrush changedBrush_;
+    QBrush shownBrush_;
+    QFont shownFont_;
 };
 
 }  // namespace varn

@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "editor/commands.h"
 #include "editor/form_arrangement.h"
 #include "editor/table_actions.h"
+#include "editor/window_place.h"
 #include "qt/frozen_table_view.h"
 #include "qt/table_dialogs.h"
 #include "qt/unit_table_delegate.h"
@@ -34,27 +36,41 @@ QString q(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+WindowRect rectOf(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
 const TableColumn& columnAt(int column) {
     return unitTableColumns()[static_cast<std::size_t>(column)];
 }
 
+// Widths that show a column's usual values, measured once for all the columns.
+struct ValueWidths {
+    explicit ValueWidths(const QFontMetrics& fm)
+        : number(fm.horizontalAdvance(QStringLiteral("0000")) + 12),
+          byte(fm.horizontalAdvance(QStringLiteral("000")) + 12),
+          word(fm.horizontalAdvance(QStringLiteral("00000")) + 12),
+          kana(fm.horizontalAdvance(QStringLiteral("あ"))) {}
+    int number;
+    int byte;
+    int word;
+    int kana;
+};
+
 // A width that shows the column's heading and its usual values.
-int columnWidthFor(const TableColumn& c, const QFontMetrics& fm) {
-    int content = fm.horizontalAdvance(QStringLiteral("000")) + 12;
+int columnWidthFor(const TableColumn& c, const ValueWidths& w, const QFontMetrics& fm) {
+    int content = w.byte;
     if (!c.def)
-        content = fm.horizontalAdvance(QStringLiteral("0000")) + 12;
+        content = w.number;
     else if (c.def->encoding == FieldEncoding::Text)
-        content = fm.horizontalAdvance(QStringLiteral("あ")) * (c.def->control == "Uname" ? 12 : 8);
+        content = w.kana * (c.def->control == "Uname" ? 12 : 8);
     else if (c.def->encoding == FieldEncoding::Word)
-        content = fm.horizontalAdvance(QStringLiteral("00000")) + 12;
+        content = w.word;
     else if (!columnItems(c).empty())
-        content = fm.horizontalAdvance(QStringLiteral("あ")) * 6;
+        content = w.kana * 6;
     else if (isFlagColumn(c))
         content = 28;
-    const QString group = q(columnGroupHeading(c));
-    const QString heading = q(columnShortHeading(c));
-    return std::max(
-        {content, fm.horizontalAdvance(group) + 14, fm.horizontalAdvance(heading) + 14});
+    return std::max(content, fm.horizontalAdvance(q(columnShortHeading(c))) + 14);
 }
 
 }  // namespace
@@ -82,8 +98,9 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
     header->setSectionsMovable(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setDefaultAlignment(Qt::AlignCenter);
+    const ValueWidths widths(fontMetrics());
     for (int c = 0; c < model_->columnCount(); ++c)
-        view_->setColumnWidth(c, columnWidthFor(columnAt(c), fontMetrics()));
+        view_->setColumnWidth(c, columnWidthFor(columnAt(c), widths, fontMetrics()));
     // The sort mark of the frozen columns and of the others is one mark.
     QHeaderView* frozenHeader = view_->frozenView()->horizontalHeader();
     frozenHeader->setDefaultAlignment(Qt::AlignCenter);
@@ -153,11 +170,8 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
     command("TableColumn", QStringLiteral("この列を選択(&S)"),
             QKeySequence(QStringLiteral("Ctrl+Space")), &UnitTableWindow::selectColumn);
 
-    listener_ = form_.document.addListener([this](const DocumentChange& c) {
-        if (c.kind == DocumentChange::Kind::Image || c.kind == DocumentChange::Kind::NationNames)
-            fillNationFilter();
-        showCount();
-    });
+    connect(model_, &UnitTableModel::nationNamesChanged, this, [this] { fillNationFilter(); });
+    listener_ = form_.document.addListener([this](const DocumentChange&) { showCount(); });
     fillNationFilter();
     showCount();
     resize(900, 520);
@@ -191,9 +205,7 @@ void UnitTableWindow::fillNationFilter() {
     const int chosen = nation_->currentIndex();
     nation_->clear();
     nation_->addItem(QStringLiteral("すべて"));
-    const NationNames names = form_.document.loaded()
-                                  ? nationNamesFromHeader(form_.document.image().header())
-                                  : NationNames{};
+    const NationNames& names = model_->nationNames();
     for (int n = 0; n < kNationCount; ++n) {
         const std::string& name = names[static_cast<std::size_t>(n)];
         nation_->addItem(name.empty() ? QString::number(n + 1)
@@ -342,11 +354,35 @@ void UnitTableWindow::markOpen(bool open) {
     form_.menu("UnitTable1").setChecked(open);
 }
 
-void UnitTableWindow::open() {
-    if (!place_.isValid() && parentWidget()) {
-        const QRect main = parentWidget()->frameGeometry();
-        move(main.topRight() + QPoint(8, 0));
+void UnitTableWindow::placeOnScreen() {
+    std::vector<WindowRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.push_back(rectOf(screen->availableGeometry()));
+    if (areas.empty()) return;
+    const QWidget* main = parentWidget();
+    const QRect mainFrame = main ? main->frameGeometry() : QRect();
+    // The frame's edges are taken to be the main window's (none before it has one).
+    const QMargins edges = main ? QMargins(main->geometry().left() - mainFrame.left(),
+                                           main->geometry().top() - mainFrame.top(),
+                                           mainFrame.right() - main->geometry().right(),
+                                           mainFrame.bottom() - main->geometry().bottom())
+                                : QMargins();
+    WindowRect frame;
+    if (place_.isValid()) {
+        frame = keepOnScreens(rectOf(QRect(place_.topLeft(), place_.size().grownBy(edges))),
+                              rectOf(mainFrame), areas);
+    } else {
+        const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+        const QSize size = this->size().grownBy(edges);
+        frame = placeBeside(rectOf(mainFrame), size.width(), size.height(),
+                            rectOf(screen->availableGeometry()));
     }
+    move(frame.x, frame.y);
+    resize(QSize(frame.width, frame.height).shrunkBy(edges));
+}
+
+void UnitTableWindow::open() {
+    placeOnScreen();
     markOpen(true);
     showCount();
     show();
@@ -368,7 +404,7 @@ void UnitTableWindow::closeEvent(QCloseEvent* event) {
 
 void UnitTableWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (isVisible()) place_ = frameGeometry();
+    if (isVisible()) place_ = QRect(frameGeometry().topLeft(), size());
 }
 
 void UnitTableWindow::resizeEvent(QResizeEvent* event) {
@@ -402,17 +438,10 @@ void UnitTableWindow::applySettings(const TableSettings& s) {
         const int c = columnOfKey(key);
         if (c >= kFrozenColumns) view_->setColumnHidden(c, true);
     }
+    // Put on a screen when the window opens.
     if (s.place) {
         const auto& p = *s.place;
-        const QRect frame(p[0], p[1], p[2], p[3]);
-        // A place no screen shows is left to the default, beside the main window.
-        for (const QScreen* screen : QGuiApplication::screens())
-            if (screen->availableGeometry().contains(frame.topLeft())) {
-                place_ = frame;
-                move(frame.topLeft());
-                resize(frame.size());
-                break;
-            }
+        if (p[2] > 0 && p[3] > 0) place_ = QRect(p[0], p[1], p[2], p[3]);
     }
     open_ = s.open;
 }

@@ -62,6 +62,9 @@ class UnitTableWindow : public QWidget {
     void showColumnMenu(const QPoint& at);
     void showCellMenu(const QPoint& at);
     void markOpen(bool open);
+    // Moves and sizes the window to lie wholly on a screen: at its remembered place, else beside
+    // the main window (see placeBeside and keepOnScreens).
+    void placeOnScreen();
     // The visible columns and rows of the selection, in the order shown.
     std::vector<int> selectedUnits() const;
     std::vector<int> selectedColumns() const;

@@ -14,12 +14,14 @@
 #include "editor/search_text.h"
 #include "qt/change_tint.h"
 #include "qt/frozen_table_view.h"
+#include "qt/group_header.h"
 #include "qt/unit_table_model.h"
 #include "qt/unit_table_window.h"
 #include "support/backed_editor.h"
 #include "support/form_fixture.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
+#include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
 #include "while_modal.h"
 
@@ -286,6 +288,100 @@ TEST_F(UnitTableWindowTest, AReadOnlyEditorsTableEditsNothing) {
     t.show();
     EXPECT_FALSE(t.model()->flags(t.model()->index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_TRUE(t.windowTitle().contains("参照専用"));
+}
+
+// The group names above the headings, run by run, in the order shown.
+std::vector<QString> groupRuns(QHeaderView* header) {
+    std::vector<QString> groups;
+    for (const auto& run : static_cast<GroupHeader*>(header)->runsIn(0, 1 << 30))
+        groups.push_back(run.group);
+    return groups;
+}
+
+TEST_F(UnitTableWindowTest, AGroupNameSpansEachRunOfItsVisibleColumnsAsShown) {
+    QHeaderView* header = table->view()->horizontalHeader();
+    std::vector<QString> groups;  // each group once, in the columns' order
+    for (int c = 0; c < model().columnCount(); ++c) {
+        const QString g = model().headerData(c, Qt::Horizontal, GroupHeader::kGroupRole).toString();
+        if (groups.empty() || groups.back() != g) groups.push_back(g);
+    }
+    ASSERT_EQ(groups.front(), "基本");
+    EXPECT_EQ(groupRuns(header), groups);
+    // A hidden column inside a group leaves one run.
+    const int weapon = columnOf("Wtype1");
+    ASSERT_GT(weapon, 4);
+    const QString weaponGroup =
+        model().headerData(weapon, Qt::Horizontal, GroupHeader::kGroupRole).toString();
+    table->view()->setColumnHidden(3, true);
+    EXPECT_EQ(groupRuns(header), groups);
+    // A column of another group moved inside one parts it in two runs.
+    header->moveSection(header->visualIndex(weapon), 4);
+    const auto runs = groupRuns(header);
+    ASSERT_GE(runs.size(), 3U);
+    EXPECT_EQ(runs[0], "基本");
+    EXPECT_EQ(runs[1], weaponGroup);
+    EXPECT_EQ(runs[2], "基本");
+    // The frozen view's number and name are one run of their group, as wide as both.
+    QHeaderView* frozen = table->view()->frozenView()->horizontalHeader();
+    const auto frozenRuns = static_cast<GroupHeader*>(frozen)->runsIn(0, 1 << 30);
+    ASSERT_EQ(frozenRuns.size(), 1U);
+    EXPECT_EQ(frozenRuns[0].group, "基本");
+    EXPECT_EQ(frozenRuns[0].right - frozenRuns[0].left,
+              table->view()->columnWidth(0) + table->view()->columnWidth(1));
+}
+
+TEST_F(UnitTableWindowTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHeadingsAtOnce) {
+    const NationNames before = nationNamesFromHeader(f.document.image().header());
+    NationNames after = before;
+    after[2] = *encodeSjis("新しい国");
+    {
+        const auto step = f.document.beginStep("国名の変更");
+        f.document.renameNations(before, after);
+    }
+    auto* nation = table->findChild<QComboBox*>("TableNation");
+    EXPECT_EQ(nation->itemText(3), "新しい国");
+    int third = -1;
+    for (int c = 0; c < model().columnCount(); ++c) {
+        const FieldDef* def = unitTableColumns()[static_cast<std::size_t>(c)].def;
+        if (def && def->group == FieldGroup::Nations && columnShortHeading({def}) == "3") third = c;
+    }
+    ASSERT_GE(third, 0);
+    EXPECT_EQ(model().headerData(third, Qt::Horizontal, Qt::DisplayRole).toString(), "新しい国");
+    // The image keeps its own names until the write; taken back, the old name shows again.
+    EXPECT_EQ(nationNamesFromHeader(f.document.image().header())[2], before[2]);
+    f.document.undo();
+    EXPECT_EQ(nation->itemText(3), before[2].empty()
+                                       ? QStringLiteral("3")
+                                       : QString::fromStdString(decodeSjis(before[2])));
+}
+
+TEST_F(UnitTableWindowTest, ItOpensWhollyOnTheScreenAlsoAtAPlaceNoScreenShowsAnyMore) {
+    // A main window with no room beside it: the table overlaps it, on the screen.
+    QWidget main;
+    main.setGeometry(10, 10, 600, 500);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    UnitTableWindow t(f.form, f.platform, &main);
+    t.resize(700, 400);
+    t.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    const QRect area = t.screen()->availableGeometry();
+    auto onScreen = [&] {
+        const QRect r = t.frameGeometry();
+        return area.contains(r) ? std::string("on the screen")
+                                : std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+                                      std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    EXPECT_EQ(onScreen(), "on the screen");
+    EXPECT_TRUE(t.frameGeometry().intersects(main.frameGeometry()));
+    // Left on a screen that is gone.
+    t.toggle();
+    TableSettings s = t.settings();
+    s.place = std::array<int, 4>{area.right() + 500, area.bottom() + 500, 500, 300};
+    t.applySettings(s);
+    t.open();
+    EXPECT_EQ(onScreen(), "on the screen");
+    EXPECT_EQ(t.size(), QSize(500, 300));
 }
 
 }  // namespace
