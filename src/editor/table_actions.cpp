@@ -77,7 +77,7 @@ TableEdit storeTableCell(TVarn_Main& form, int unit, int column, std::string_vie
     const std::string step =
         "ユニット " + std::to_string(unit + 1) + " の「" + std::string(def->label) + "」の変更";
     storeTableRecords(form, {unit}, step, [&]() -> std::optional<std::vector<RecordReplacement>> {
-        edit = editCell(form.document, unit, *def, cell);
+        edit = editCell(form.document, unit, *def, cell, &form.list("Ustyle").items());
         if (edit.refusal) return std::nullopt;
         return edit.records;
     });
@@ -98,13 +98,14 @@ BulkResult storeBulkEdit(TVarn_Main& form, const std::vector<int>& columns,
     result.edit.refusal = bulkEditRefusal(form, columns);
     if (result.edit.refusal) return result;
     const TableColumn& c = columnAt(columns[0]);
-    result.stored = storeTableRecords(
-        form, units, "「" + std::string(c.def->label) + "」の一括変更",
-        [&]() -> std::optional<std::vector<RecordReplacement>> {
-            result.edit = bulkEdit(form.document, *c.def, units, operation, operand);
-            if (result.edit.refusal) return std::nullopt;
-            return result.edit.records;
-        });
+    result.stored =
+        storeTableRecords(form, units, "「" + std::string(c.def->label) + "」の一括変更",
+                          [&]() -> std::optional<std::vector<RecordReplacement>> {
+                              result.edit = bulkEdit(form.document, *c.def, units, operation,
+                                                     operand, &form.list("Ustyle").items());
+                              if (result.edit.refusal) return std::nullopt;
+                              return result.edit.records;
+                          });
     return result;
 }
 
@@ -123,7 +124,8 @@ TableEdit storePaste(TVarn_Main& form, const PasteTarget& target, std::string_vi
     PastePlan stored;
     const std::string step = "一覧への張り付け（" + std::to_string(touched.size()) + " 体）";
     storeTableRecords(form, touched, step, [&]() -> std::optional<std::vector<RecordReplacement>> {
-        stored = planPaste(form.document, target.units, target.columns, text);
+        stored = planPaste(form.document, target.units, target.columns, text,
+                           &form.list("Ustyle").items());
         if (stored.edit.refusal) return std::nullopt;
         return stored.edit.records;
     });

@@ -55,10 +55,28 @@ std::string copyCell(std::span<const std::uint8_t> record, int unit, const Table
     return cell;
 }
 
+// A cell by the window's rules: the field's, held to the box's digits, and for a style one of the
+// codes offered or the unit's own.
+std::optional<std::string> applyTableCell(Record& r, const FieldDef& def, std::string_view cell,
+                                          const StyleCodes* styles) {
+    if (styles && def.encoding == FieldEncoding::StyleCode) {
+        unsigned n = 0;
+        const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), n);
+        if (!cell.empty() && ec == std::errc() && end == cell.data() + cell.size()) {
+            const std::string code = threeDigitCode(static_cast<int>(n));
+            const std::string own = threeDigitCode(static_cast<int>(decodeField(r, def).number));
+            if (code != own && std::find(styles->begin(), styles->end(), code) == styles->end())
+                return "戦闘表示 " + code +
+                       " の絵がありません（UNIT フォルダーにある絵から選んでください）";
+        }
+    }
+    return applyCell(r, def, cell, CellLimit::DigitCap);
+}
+
 }  // namespace
 
 TableEdit editCell(const UnitDocument& document, int unit, const FieldDef& def,
-                   std::string_view typed) {
+                   std::string_view typed, const StyleCodes* styles) {
     TableEdit edit;
     const auto cell = cellOfTyped(def, typed);
     if (!cell) {
@@ -66,13 +84,13 @@ TableEdit editCell(const UnitDocument& document, int unit, const FieldDef& def,
         return edit;
     }
     Record r = copyOf(document, unit);
-    edit.refusal = applyCell(r, def, *cell, CellLimit::DigitCap);
+    edit.refusal = applyTableCell(r, def, *cell, styles);
     if (!edit.refusal) edit.records.push_back({unit, std::move(r)});
     return edit;
 }
 
 TableEdit bulkEdit(const UnitDocument& document, const FieldDef& def, const std::vector<int>& units,
-                   BulkOperation operation, std::string_view operand) {
+                   BulkOperation operation, std::string_view operand, const StyleCodes* styles) {
     TableEdit edit;
     const bool number = def.encoding == FieldEncoding::Byte || def.encoding == FieldEncoding::Word;
     if (operation != BulkOperation::Set && !number) {
@@ -111,7 +129,7 @@ TableEdit bulkEdit(const UnitDocument& document, const FieldDef& def, const std:
             if (kept != value) ++edit.clamped;
             cell = std::to_string(kept);
         }
-        if (auto refused = applyCell(r, def, cell, CellLimit::DigitCap)) {
+        if (auto refused = applyTableCell(r, def, cell, styles)) {
             edit.refusal = "ユニット " + threeDigitCode(unit + 1) + ": " + *refused;
             edit.records.clear();
             return edit;
@@ -201,7 +219,8 @@ bool isHeadingRow(const std::vector<std::string>& row, const std::vector<int>& c
 }  // namespace
 
 PastePlan planPaste(const UnitDocument& document, const std::vector<int>& units,
-                    const std::vector<int>& columns, std::string_view text) {
+                    const std::vector<int>& columns, std::string_view text,
+                    const StyleCodes* styles) {
     PastePlan plan;
     auto grid = parseTabSeparated(text);
     if (!grid.empty() && isHeadingRow(grid.front(), columns)) grid.erase(grid.begin());
@@ -236,7 +255,7 @@ PastePlan planPaste(const UnitDocument& document, const std::vector<int>& units,
             if (!c.def) {
                 if (cell != std::to_string(unit + 1)) pasted.refusal = "番号は変えられません";
             } else {
-                pasted.refusal = applyCell(r, *c.def, cell, CellLimit::DigitCap);
+                pasted.refusal = applyTableCell(r, *c.def, cell, styles);
                 if (!pasted.refusal) pasted.after = shownCell(r, unit, c);
             }
             if (pasted.refusal) ++refused;

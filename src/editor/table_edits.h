@@ -19,17 +19,24 @@ struct TableEdit {
     int clamped = 0;  // bulk edits: cells whose result was brought into the field's range
 };
 
+// The battle picture styles the window's list offers (the items of Ustyle: the codes of the
+// pictures present). A style cell takes one of them, or the code the unit has already, as the
+// window's list lets a unit keep a style whose picture is missing. Without them (nullptr) any
+// style code within the box's digits is taken, as varn-unit takes it.
+using StyleCodes = std::vector<std::string>;
+
 // One cell typed in the table, UTF-8: a text as typed, a number, a list's item text or number, a
-// flag as 0 or 1.
+// flag as 0 or 1, a style's code.
 TableEdit editCell(const UnitDocument& document, int unit, const FieldDef& def,
-                   std::string_view typed);
+                   std::string_view typed, const StyleCodes* styles = nullptr);
 
 // A bulk edit of one column over several units: set a value (any column), add n (n may be
 // negative) or multiply by a percentage, rounded half up (number columns). A result outside the
 // field's range (0 … cellMaximum) is clamped and counted.
 enum class BulkOperation { Set, Add, Percent };
 TableEdit bulkEdit(const UnitDocument& document, const FieldDef& def, const std::vector<int>& units,
-                   BulkOperation operation, std::string_view operand);
+                   BulkOperation operation, std::string_view operand,
+                   const StyleCodes* styles = nullptr);
 
 // Tab-separated text of a range with its headings as the first row, as spreadsheets paste it:
 // texts with backslashes doubled and bytes Shift-JIS cannot show as "\xHH" (cell_text.h), codes
@@ -55,7 +62,8 @@ struct PastePlan {
     TableEdit edit;                      // refused when anything above is
 };
 PastePlan planPaste(const UnitDocument& document, const std::vector<int>& units,
-                    const std::vector<int>& columns, std::string_view text);
+                    const std::vector<int>& columns, std::string_view text,
+                    const StyleCodes* styles = nullptr);
 
 // The cells of tab-separated text: rows of cells, without the line break that ends the last row.
 std::vector<std::vector<std::string>> parseTabSeparated(std::string_view text);

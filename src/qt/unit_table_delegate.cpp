@@ -14,13 +14,21 @@ const TableColumn& columnOf(const QModelIndex& index) {
     return unitTableColumns()[static_cast<std::size_t>(index.column())];
 }
 
+// A style is picked from the pictures present, as in the window's list: its editor shows their
+// codes, none chosen for a unit whose picture is missing.
+bool isStyle(const QModelIndex& index) {
+    const TableColumn& c = columnOf(index);
+    return c.def && c.def->encoding == FieldEncoding::StyleCode;
+}
+
 }  // namespace
 
 QWidget* UnitTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex& index) const {
     const TableColumn& c = columnOf(index);
     if (!c.def || isFlagColumn(c)) return nullptr;
-    const auto items = columnItems(c);
+    const auto* model = qobject_cast<const UnitTableModel*>(index.model());
+    const auto items = isStyle(index) && model ? model->styleCodes() : columnItems(c);
     if (!items.empty()) {
         auto* combo = new QComboBox(parent);
         combo->setObjectName(QStringLiteral("CellList"));
@@ -42,7 +50,8 @@ QWidget* UnitTableDelegate::createEditor(QWidget* parent, const QStyleOptionView
 
 void UnitTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        combo->setCurrentIndex(index.data(UnitTableModel::kItemRole).toInt());
+        combo->setCurrentIndex(isStyle(index) ? combo->findText(index.data(Qt::EditRole).toString())
+                                              : index.data(UnitTableModel::kItemRole).toInt());
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -51,6 +60,11 @@ void UnitTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 void UnitTableDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (isStyle(index)) {
+            if (combo->currentIndex() >= 0 && combo->currentText() != index.data(Qt::EditRole))
+                model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
         if (combo->currentIndex() >= 0 &&
             combo->currentIndex() != index.data(UnitTableModel::kItemRole).toInt())
             model->setData(index, combo->currentIndex(), UnitTableModel::kItemRole);

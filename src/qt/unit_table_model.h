@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/main_form.h"
+#include "editor/table_edits.h"
 #include "editor/unit_table.h"
 #include "unitfile/nation_names.h"
 
@@ -36,6 +37,8 @@ class UnitTableModel : public QAbstractTableModel {
     int unitAt(int row) const { return rows_.unitAt(row); }
     void setFilter(TableFilter filter);
     bool editable() const { return !form_.readOnly() && form_.document.loaded(); }
+    // The battle picture styles the window's list offers (see StyleCodes).
+    const StyleCodes& styleCodes() const { return form_.list("Ustyle").items(); }
     // The nations' names as the window shows them, also those waiting for the next write.
     const NationNames& nationNames() const { return nations_; }
 

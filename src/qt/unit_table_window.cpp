@@ -288,7 +288,8 @@ void UnitTableWindow::pasteClipboard() {
     const PasteTarget target = pasteTarget(*text, selectedUnits(), selectedColumns(),
                                            std::vector<int>(all.begin() + current.row(), all.end()),
                                            columnsShownFrom(current.column()));
-    const PastePlan plan = planPaste(form_.document, target.units, target.columns, *text);
+    const PastePlan plan = planPaste(form_.document, target.units, target.columns, *text,
+                                     &form_.list("Ustyle").items());
     PastePreviewDialog preview(plan, this);
     if (preview.exec() != QDialog::Accepted) return;
     report(storePaste(form_, target, *text, plan));

@@ -3,6 +3,8 @@
 // would; a refused one changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "demo/demo_data.h"
 #include "editor/commands.h"
 #include "editor/table_edits.h"
@@ -306,6 +308,33 @@ TEST(TableEdit, AReadOnlyEditorStoresNothing) {
     EXPECT_FALSE(
         storeTableRecords(f.form, {1}, "一覧の変更", [&] { return std::optional(edit.records); }));
     EXPECT_EQ(f.document.image().bytes, before);
+}
+
+TEST(TableEdit, AStyleIsAPicturePresentOrTheUnitsOwnAsInTheWindowsList) {
+    Editor e;
+    const StyleCodes pictures{"001", "041"};
+    const int unit = 2;
+    const std::string own = threeDigitCode(static_cast<int>(e.number(unit, "Ustyle")));
+    ASSERT_EQ(std::find(pictures.begin(), pictures.end(), own), pictures.end());
+    // A picture present, as the list's item text: stored as the window's confirm stores it.
+    const TableEdit picked = editCell(e.f.document, unit, field("Ustyle"), "041", &pictures);
+    ASSERT_FALSE(picked.refusal) << *picked.refusal;
+    ASSERT_EQ(picked.records.size(), 1U);
+    EXPECT_EQ(decodeField(picked.records[0].bytes, field("Ustyle")).number, 41U);
+    EXPECT_EQ(picked.records[0].bytes[83], 41);
+    // A code whose picture is missing is refused; the unit's own code is kept, picture or not.
+    const TableEdit missing = editCell(e.f.document, unit, field("Ustyle"), "7", &pictures);
+    ASSERT_TRUE(missing.refusal);
+    EXPECT_EQ(*missing.refusal,
+              "戦闘表示 007 の絵がありません（UNIT フォルダーにある絵から選んでください）");
+    EXPECT_FALSE(editCell(e.f.document, unit, field("Ustyle"), own, &pictures).refusal);
+    // The same rule refuses a paste or a bulk set whole.
+    const PastePlan plan =
+        planPaste(e.f.document, {0, 1}, {columnOf("Ustyle")}, "041\n007\n", &pictures);
+    EXPECT_TRUE(plan.edit.refusal);
+    EXPECT_TRUE(plan.edit.records.empty());
+    EXPECT_TRUE(bulkEdit(e.f.document, field("Ustyle"), {0, 1}, BulkOperation::Set, "7", &pictures)
+                    .refusal);
 }
 
 }  // namespace

@@ -384,5 +384,22 @@ TEST_F(UnitTableWindowTest, ItOpensWhollyOnTheScreenAlsoAtAPlaceNoScreenShowsAny
     EXPECT_EQ(t.size(), QSize(500, 300));
 }
 
+TEST_F(UnitTableWindowTest, AStyleCellIsPickedFromThePicturesPresent) {
+    f.form.list("Ustyle").setItems({"001", "041"});
+    const QModelIndex style = cell(0, "Ustyle");
+    table->view()->scrollTo(style);
+    table->view()->setCurrentIndex(style);
+    table->view()->edit(style);
+    auto* list = table->view()->findChild<QComboBox*>("CellList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(1), "041");
+    list->setCurrentIndex(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits an editor's data from its event loop
+    EXPECT_EQ(number(0, "Ustyle"), 41U);
+    EXPECT_EQ(f.document.record(0)[83], 41);
+}
+
 }  // namespace
 }  // namespace varn::test
