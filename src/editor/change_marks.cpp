@@ -40,11 +40,14 @@ std::string shownValueText(std::span<const std::uint8_t> record, const FieldDef&
     return {};
 }
 
+std::span<const std::uint8_t> TVarn_Main::backupRecord(int unit) const {
+    return std::span<const std::uint8_t>(*backupImage_).subspan(recordOffset(unit), kRecordSize);
+}
+
 bool TVarn_Main::unitDiffersFromBackup(int unit) const {
     if (!backupImage_) return false;
     const auto now = document.record(unit);
-    const auto was =
-        std::span<const std::uint8_t>(*backupImage_).subspan(recordOffset(unit), kRecordSize);
+    const auto was = backupRecord(unit);
     return std::any_of(bound_.begin(), bound_.end(), [&](const BoundField& f) {
         return !(decodeField(now, *f.def) == decodeField(was, *f.def));
     });
@@ -52,8 +55,7 @@ bool TVarn_Main::unitDiffersFromBackup(int unit) const {
 
 std::optional<std::string> TVarn_Main::backupValueIfChanged(int unit, const FieldDef& def) const {
     if (!backupImage_ || !document.loaded()) return std::nullopt;
-    const auto was =
-        std::span<const std::uint8_t>(*backupImage_).subspan(recordOffset(unit), kRecordSize);
+    const auto was = backupRecord(unit);
     if (decodeField(document.record(unit), def) == decodeField(was, def)) return std::nullopt;
     return shownValueText(was, def);
 }
@@ -82,16 +84,11 @@ void TVarn_Main::readBackupForMarks() {
 
 void TVarn_Main::showChangeMarks() {
     if (!document.loaded()) return;
-    const auto now = document.record(currentUnit);
     for (const BoundField& f : bound_) {
         std::string original;
-        if (backupImage_) {
-            const auto was = std::span<const std::uint8_t>(*backupImage_)
-                                 .subspan(recordOffset(currentUnit), kRecordSize);
-            if (!(decodeField(now, *f.def) == decodeField(was, *f.def))) {
-                original = "元の値: ";
-                original += shownValueText(was, *f.def);
-            }
+        if (const auto was = backupValueIfChanged(currentUnit, *f.def)) {
+            original = "元の値: ";
+            original += *was;
         }
         f.control->setOriginal(std::move(original));
     }

@@ -210,6 +210,8 @@ class TVarn_Main {
 
     void followChangeMarks(const DocumentChange& change);
     std::optional<std::vector<std::uint8_t>> backupImage_;  // the backup, for the marks
+    // The unit's record in the backup; only while there is one.
+    std::span<const std::uint8_t> backupRecord(int unit) const;
     bool marksNoteShown_ = false;
     int documentListener_ = -1;
 };

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <numeric>
 
+#include "editor/main_form.h"
 #include "editor/search_text.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
@@ -106,12 +107,10 @@ std::string shownCell(std::span<const std::uint8_t> record, int unit, const Tabl
     const FieldValue v = decodeField(record, def);
     switch (def.encoding) {
         case FieldEncoding::Text:
-            return decodeSjis(v.text);
         case FieldEncoding::Byte:
         case FieldEncoding::Word:
-            return std::to_string(v.number);
         case FieldEncoding::StyleCode:
-            return threeDigitCode(static_cast<int>(v.number));
+            return shownValueText(record, def);  // as the window shows them
         case FieldEncoding::UnitType:
             return v.item >= 0 ? std::string(kUnitTypeItems[static_cast<std::size_t>(v.item)])
                                : std::to_string(record[def.offset]);

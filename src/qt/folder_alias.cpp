@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "unitfile/sjis_codec.h"
 
@@ -20,14 +22,6 @@ bool isUtf8(const std::string& bytes) {
     return !utf8.hasError();
 }
 
-bool needsAlias(const fs::path& folder) {
-    if (!isUtf8(folder.native())) return true;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (!isUtf8(e.path().filename().native())) return true;
-    return false;
-}
-
 }  // namespace
 
 QString pathText(const fs::path& p) {
@@ -40,8 +34,15 @@ QString pathText(const fs::path& p) {
 
 FolderAlias::FolderAlias(const fs::path& folder) : folder_(folder) {
     shown_ = pathText(folder);
-    if (!needsAlias(folder)) return;
+    // The folder is listed once: its entries' names decide whether an alias is needed, and are
+    // linked into it.
     std::error_code ec;
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(folder, ec)) entries.push_back(e.path().filename());
+    if (isUtf8(folder.native()) &&
+        std::all_of(entries.begin(), entries.end(),
+                    [](const fs::path& e) { return isUtf8(e.native()); }))
+        return;
     std::string pattern = (fs::temp_directory_path(ec) / "varn-editor-XXXXXX").native();
     if (ec || !::mkdtemp(pattern.data())) return;
     aliasRoot_ = pattern;
@@ -49,8 +50,7 @@ FolderAlias::FolderAlias(const fs::path& folder) : folder_(folder) {
     if (name.isEmpty() || name.contains(u'/')) name = QStringLiteral("folder");
     const fs::path alias = aliasRoot_ / QFile::encodeName(name).toStdString();
     fs::create_directory(alias, ec);
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
-        const fs::path entry = e.path().filename();
+    for (const fs::path& entry : entries) {
         QString shownEntry = pathText(entry);
         // Two names may read alike; the later one is told apart by a number.
         for (int n = 2; entries_.count(shownEntry); ++n)
