@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "pictures/picture_geometry.h"
+#include "qt/change_tint.h"
 #include "qt/fonts.h"
 #include "qt/program_icon.h"
 #include "varn_version.h"
@@ -70,7 +71,7 @@ void showAboutWindow(QWidget* parent, const QPoint& topLeft) {
     QLabel* caution = label(about, "Label5", "※注意", {16, 144},
                             fontOf({"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP"}, 16));
     QPalette red = caution->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    red.setColor(QPalette::WindowText, qColour(kCautionText));
     caution->setPalette(red);
     const QFont gothic = fontOf({"ＭＳ ゴシック", "IPAGothic", "Noto Sans Mono CJK JP"}, 13);
     label(about, "Label6", "くれぐれも、このプログラムで改造した", {24, 168}, gothic);

@@ -2,12 +2,17 @@
 
 #include <QColor>
 
+#include "editor/view_colours.h"
+
 namespace varn {
 
-// The tint behind a value that differs from the backup's, wherever a view shows one: the main
-// window's boxes and unit list, and the cells of the unit table.
+inline QColor qColour(ViewColour colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
+// The tint behind a value that differs from the backup's, wherever a view shows one.
 inline QColor changedTint() {
-    return QColor(0xFF, 0xE4, 0x9C);
+    return qColour(kChangedTint);
 }
 
 }  // namespace varn

@@ -15,7 +15,7 @@ namespace {
 
 // The row of the unit the main window shows.
 QColor shownRowColour() {
-    return QColor(0xD6, 0xE6, 0xFA);
+    return qColour(kShownUnitRow);
 }
 
 const TableColumn& columnAt(int column) {

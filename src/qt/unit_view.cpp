@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "qt/change_tint.h"
 #include "qt/picture_reader.h"
 #include "qt/qt_platform.h"
 
@@ -44,7 +45,7 @@ void showUnitView(QWidget* parent, const std::string& path, const QRect& geometr
     view.setWindowTitle("拡大表示");
     view.setModal(true);
     QPalette teal = view.palette();
-    teal.setColor(QPalette::Window, QColor(0, 128, 128));
+    teal.setColor(QPalette::Window, qColour(kPictureMargin));
     view.setPalette(teal);
     view.setAutoFillBackground(true);
 

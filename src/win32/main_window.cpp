@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "editor/form_arrangement.h"
+#include "win32/colours.h"
 #include "win32/control_ids.h"
 #include "win32/fonts.h"
 #include "win32/menu_keys.h"
@@ -27,7 +28,7 @@ constexpr Aspect kAllAspects[] = {
     Aspect::Hint,    Aspect::Visible, Aspect::Enabled,  Aspect::Placeholder, Aspect::Size,
     Aspect::Picture, Aspect::Page,    Aspect::Original, Aspect::Marks};
 // Behind a value that differs from the backup's, and behind a changed unit in the list.
-constexpr COLORREF kTint = RGB(0xFF, 0xE4, 0x9C);
+const COLORREF kTint = colourRef(kChangedTint);
 
 std::wstring windowText(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');

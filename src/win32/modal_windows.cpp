@@ -8,6 +8,7 @@
 
 #include "pictures/picture_geometry.h"
 #include "varn_version.h"
+#include "win32/colours.h"
 #include "win32/fonts.h"
 #include "win32/picture_view.h"
 #include "win32/wide_text.h"
@@ -189,7 +190,7 @@ void runEnlargedPicture(HINSTANCE instance, HWND owner, const std::string& path,
     ::SetWindowLongPtrW(modal.hwnd, GWL_EXSTYLE, WS_EX_CONTROLPARENT);
     ::SetWindowPos(modal.hwnd, nullptr, frame.left, frame.top, geometry.width, geometry.height,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    modal.background = ::CreateSolidBrush(RGB(0, 128, 128));
+    modal.background = ::CreateSolidBrush(colourRef(kPictureMargin));
     PictureView image(modal.hwnd, RECT{3, 3, 3, 3}, 1, instance);
     // The file may have changed since its header was checked: one that no longer reads shows
     // nothing.
@@ -266,7 +267,7 @@ void runAboutWindow(HINSTANCE instance, HWND owner, const Point& topLeft) {
     label(modal, L"ユニットエディター", 88, 40, mincho);
     label(modal, wideFromUtf8(std::string("Version ") + kVersion), 88, 72, mincho);
     HWND caution = label(modal, L"※注意", 16, 144, modal.font(createFont(FontFace::PGothic, 16)));
-    modal.textColours[caution] = RGB(255, 0, 0);
+    modal.textColours[caution] = colourRef(kCautionText);
     const std::wstring caution1 = L"くれぐれも、このプログラムで改造した";
     const std::wstring caution2 = L"データで、ネット対戦なんかしないでね。";
     HFONT gothic =

@@ -14,6 +14,7 @@
 #include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
+#include "win32/colours.h"
 #include "win32/control_ids.h"
 #include "win32/fonts.h"
 #include "win32/menu_keys.h"
@@ -26,9 +27,9 @@ namespace {
 
 constexpr wchar_t kTableClass[] = L"VarnUnitTable";
 constexpr wchar_t kFrameClass[] = L"VarnUnitTableFrame";
-constexpr COLORREF kTint = RGB(0xFF, 0xE4, 0x9C);      // a value that differs from the backup
-constexpr COLORREF kShownRow = RGB(0xD6, 0xE6, 0xFA);  // the unit the main window shows
-constexpr COLORREF kChosen = RGB(0xCC, 0xE0, 0xF4);    // the chosen block of cells
+const COLORREF kTint = colourRef(kChangedTint);
+const COLORREF kShownRow = colourRef(kShownUnitRow);
+constexpr COLORREF kChosen = RGB(0xCC, 0xE0, 0xF4);  // the chosen block of cells
 constexpr int kBarHeight = 24;
 
 const TableColumn& columnAt(int column) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace varn {
+
+// The colours both views give the same meaning, as red, green and blue.
+struct ViewColour {
+    std::uint8_t red, green, blue;
+};
+
+// Behind a value that differs from the backup's: the main window's boxes and unit list, and the
+// cells of the unit table.
+inline constexpr ViewColour kChangedTint{0xFF, 0xE4, 0x9C};
+// The unit table's row of the unit the main window shows.
+inline constexpr ViewColour kShownUnitRow{0xD6, 0xE6, 0xFA};
+// The margin of the enlarged battle picture.
+inline constexpr ViewColour kPictureMargin{0x00, 0x80, 0x80};
+// The About window's caution line.
+inline constexpr ViewColour kCautionText{0xFF, 0x00, 0x00};
+
+}  // namespace varn
