@@ -9,6 +9,7 @@
 #include "editor/form_arrangement.h"
 #include "editor/main_form.h"
 #include "editor/table_actions.h"
+#include "editor/window_place.h"
 #include "platform/platform.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
@@ -24,6 +25,25 @@
 
 namespace varn::win32 {
 namespace {
+
+WindowRect rectOf(const RECT& r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// The free area of every monitor.
+std::vector<WindowRect> workAreas() {
+    std::vector<WindowRect> areas;
+    ::EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFO info{sizeof info, {}, {}, 0};
+            if (::GetMonitorInfoW(monitor, &info))
+                reinterpret_cast<std::vector<WindowRect>*>(data)->push_back(rectOf(info.rcWork));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
 
 constexpr wchar_t kTableClass[] = L"VarnUnitTable";
 constexpr wchar_t kFrameClass[] = L"VarnUnitTableFrame";
@@ -635,12 +655,10 @@ void UnitTableWindow::open() {
         ::GetWindowRect(hwnd_, &frame);
         MONITORINFO monitor{sizeof monitor, {}, {}, 0};
         ::GetMonitorInfoW(::MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor);
-        const RECT& work = monitor.rcWork;
-        const int w = std::min<int>(frame.right - frame.left, work.right - work.left);
-        const int h = std::min<int>(frame.bottom - frame.top, work.bottom - work.top);
-        const int x = std::clamp<int>(main.right + 8, work.left, work.right - w);
-        const int y = std::clamp<int>(main.top, work.top, work.bottom - h);
-        ::SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        const WindowRect at = placeBeside(rectOf(main), frame.right - frame.left,
+                                          frame.bottom - frame.top, rectOf(monitor.rcWork));
+        ::SetWindowPos(hwnd_, nullptr, at.x, at.y, at.width, at.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
     }
     markOpen(true);
     ::SetWindowTextW(hwnd_, wideFromUtf8(tableTitle(form_.readOnly())).c_str());
@@ -692,11 +710,16 @@ void UnitTableWindow::applySettings(const TableSettings& s) {
     if (s.place) {
         const auto& p = *s.place;
         const RECT frame{p[0], p[1], p[0] + p[2], p[1] + p[3]};
-        // A place no monitor shows is left to the default, beside the main window.
+        // A place no monitor shows is left to the default, beside the main window; one a
+        // monitor shows in part is moved to lie wholly on it.
         if (p[2] > 0 && p[3] > 0 && ::MonitorFromRect(&frame, MONITOR_DEFAULTTONULL)) {
-            ::SetWindowPos(hwnd_, nullptr, frame.left, frame.top, p[2], p[3],
+            RECT main = frame;
+            if (owner_) ::GetWindowRect(owner_, &main);
+            const std::vector<WindowRect> areas = workAreas();
+            const WindowRect at = keepOnScreens(rectOf(frame), rectOf(main), areas);
+            ::SetWindowPos(hwnd_, nullptr, at.x, at.y, at.width, at.height,
                            SWP_NOZORDER | SWP_NOACTIVATE);
-            place_ = frame;
+            place_ = RECT{at.x, at.y, at.x + at.width, at.y + at.height};
             placed_ = true;
         }
     }

@@ -475,7 +475,7 @@ TEST(Win32UnitTableReadOnly, AReadOnlyEditorsTableEditsNothing) {
 }
 
 // The place and the columns' order come back from the settings; a place no monitor shows is
-// left for the default one.
+// left for the default one, and one shown in part is moved wholly onto its monitor.
 TEST(Win32UnitTableSettings, ThePlaceAndTheOrderComeBackAndAPlaceOffEveryScreenDoesNot) {
     DemoEditor e;
     UnitTableWindow table(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
@@ -497,6 +497,20 @@ TEST(Win32UnitTableSettings, ThePlaceAndTheOrderComeBackAndAPlaceOffEveryScreenD
     UnitTableWindow other(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
     other.applySettings(s);
     EXPECT_FALSE(other.settings().place);
+
+    // A place a monitor shows only in part comes back wholly on it.
+    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+    ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    s.place = std::array<int, 4>{work.right - 100, work.top + 10, 700, 400};
+    UnitTableWindow partly(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    partly.applySettings(s);
+    const auto kept = partly.settings().place;
+    ASSERT_TRUE(kept);
+    EXPECT_EQ((*kept)[0], work.right - 700);
+    EXPECT_EQ((*kept)[1], work.top + 10);
+    EXPECT_EQ((*kept)[2], 700);
+    EXPECT_EQ((*kept)[3], 400);
 }
 
 }  // namespace
