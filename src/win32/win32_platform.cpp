@@ -1,9 +1,7 @@
 #include "win32/win32_platform.h"
 
-#include <commctrl.h>
 #include <commdlg.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include <filesystem>
@@ -22,78 +20,12 @@ namespace {
 // system's language.
 HHOOK captionHook = nullptr;
 
-// The box's buttons made as wide as their longest caption needs, side by side with the gap the
-// system gave them, centred; the box grows when they no longer fit in it.
-void fitButtons(HWND box) {
-    std::vector<HWND> buttons;
-    for (int id : {IDYES, IDNO, IDOK})
-        if (HWND b = ::GetDlgItem(box, id)) buttons.push_back(b);
-    if (buttons.empty()) return;
-    std::vector<RECT> places;
-    int needed = 0;
-    for (HWND b : buttons) {
-        RECT r;
-        ::GetWindowRect(b, &r);
-        ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
-        places.push_back(r);
-        wchar_t text[64] = L"";
-        ::GetWindowTextW(b, text, 64);
-        RECT measured{0, 0, 0, 0};
-        HDC dc = ::GetDC(b);
-        HGDIOBJ before =
-            ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(b, WM_GETFONT, 0, 0)));
-        ::DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
-        ::SelectObject(dc, before);
-        ::ReleaseDC(b, dc);
-        needed = std::max<int>(needed, measured.right + 16);
-    }
-    const int width = places[0].right - places[0].left;
-    if (needed <= width) return;
-    const int gap = buttons.size() > 1 ? places[1].left - places[0].right : 0;
-    const int row =
-        static_cast<int>(buttons.size()) * needed + static_cast<int>(buttons.size() - 1) * gap;
-    RECT client;
-    ::GetClientRect(box, &client);
-    const int margin = places[0].left;
-    if (row + 2 * margin > client.right) {
-        RECT frame;
-        ::GetWindowRect(box, &frame);
-        const int grow = row + 2 * margin - client.right;
-        ::SetWindowPos(box, nullptr, frame.left - grow / 2, frame.top,
-                       frame.right - frame.left + grow, frame.bottom - frame.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-        client.right += grow;
-    }
-    int x = (client.right - row) / 2;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        ::SetWindowPos(buttons[i], nullptr, x, places[i].top, needed,
-                       places[i].bottom - places[i].top, SWP_NOZORDER | SWP_NOACTIVATE);
-        x += needed + gap;
-    }
-}
-
-constexpr UINT kFitButtons = WM_APP + 71;
-
-LRESULT CALLBACK fitWhenLaidOut(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                DWORD_PTR) {
-    if (message == kFitButtons) {
-        ::RemoveWindowSubclass(box, fitWhenLaidOut, id);
-        fitButtons(box);
-        return 0;
-    }
-    return ::DefSubclassProc(box, message, wParam, lParam);
-}
-
 LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         auto* box = reinterpret_cast<HWND>(wParam);
         ::SetDlgItemTextW(box, IDYES, L"はい(&Y)");
         ::SetDlgItemTextW(box, IDNO, L"いいえ(&N)");
         ::SetDlgItemTextW(box, IDOK, L"OK");
-        // The box may still lay out its buttons for their old captions; they are fitted once
-        // it has.
-        ::SetWindowSubclass(box, fitWhenLaidOut, 1, 0);
-        ::PostMessageW(box, kFitButtons, 0, 0);
         ::UnhookWindowsHookEx(captionHook);
         captionHook = nullptr;
         return 0;

@@ -30,37 +30,11 @@ std::string sj(const char* utf8) {
 
 constexpr char kWriteQuestion[] = "ユニットデータを、ディスクに書きこみますか？";
 
-// The はい and いいえ buttons of a question are wide enough for their captions in the font of
-// message boxes, with a little room on each side.
-void expectCaptionsFit(HWND question) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
-    HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    HDC dc = ::GetDC(nullptr);
-    HGDIOBJ before = ::SelectObject(dc, font);
-    for (int id : {IDYES, IDNO}) {
-        HWND button = ::GetDlgItem(question, id);
-        ASSERT_NE(button, nullptr) << id;
-        wchar_t text[64] = L"";
-        ::GetWindowTextW(button, text, 64);
-        RECT measured{0, 0, 0, 0};
-        ::DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
-        RECT inside;
-        ::GetClientRect(button, &inside);
-        EXPECT_GE(inside.right, measured.right + 8) << win32::utf8FromWide(text);
-    }
-    ::SelectObject(dc, before);
-    ::ReleaseDC(nullptr, dc);
-    ::DeleteObject(font);
-}
-
 // The write command with its question answered はい: the question it asked ("" for none).
 std::string writeAnsweringYes(Win32Editor& editor) {
     editor.menu("N2");
     HWND question = editor.waitForMessageBox();
     if (!question) return {};
-    expectCaptionsFit(question);
     std::string text = Win32Editor::messageText(question);
     Win32Editor::answer(question, IDYES);
     return editor.waitForNoMessageBox() ? text : "(still asking)";
