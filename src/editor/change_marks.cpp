@@ -82,15 +82,19 @@ void TVarn_Main::readBackupForMarks() {
     }
 }
 
+std::string TVarn_Main::originalValueNote(int unit, const FieldDef& def) const {
+    std::string note;
+    if (const auto was = backupValueIfChanged(unit, def)) {
+        note = "元の値: ";
+        note += *was;
+    }
+    return note;
+}
+
 void TVarn_Main::showChangeMarks() {
     if (!document.loaded()) return;
     for (const BoundField& f : bound_) {
-        std::string original;
-        if (const auto was = backupValueIfChanged(currentUnit, *f.def)) {
-            original = "元の値: ";
-            original += *was;
-        }
-        f.control->setOriginal(std::move(original));
+        f.control->setOriginal(originalValueNote(currentUnit, *f.def));
     }
 }
 

@@ -152,6 +152,9 @@ class TVarn_Main {
     // The backup's value of one field of a unit as the window shows it, when the unit's value
     // differs from it; nothing when it is the same or there is no backup to compare with.
     std::optional<std::string> backupValueIfChanged(int unit, const FieldDef& def) const;
+    // What a control or a table cell of that field says of it then: "元の値: " and the backup's
+    // value; "" when the value is the backup's.
+    std::string originalValueNote(int unit, const FieldDef& def) const;
     bool changeMarksOn() const { return backupImage_.has_value(); }
     // The backup as read at the last load; nothing when there is none to compare with.
     const std::optional<std::vector<std::uint8_t>>& backupImage() const { return backupImage_; }

@@ -209,6 +209,17 @@ void UnitTableRows::sortBy(int column, bool descending) {
     apply();
 }
 
+std::vector<int> UnitTableRows::followShownUnit(int unit) {
+    std::vector<int> rows;
+    if (unit == shownUnit_) return rows;
+    for (int u : {shownUnit_, unit}) {
+        const int row = u >= 0 ? rowOfUnit(u) : -1;
+        if (row >= 0) rows.push_back(row);
+    }
+    shownUnit_ = unit;
+    return rows;
+}
+
 void UnitTableRows::setFilter(TableFilter filter) {
     filter.text = searchForm(filter.text);
     filter_ = std::move(filter);

@@ -72,6 +72,12 @@ class UnitTableRows {
     void setFilter(TableFilter filter);
     const TableFilter& filter() const { return filter_; }
 
+    // The unit the main window shows, whose row is marked (-1 for none).
+    int shownUnit() const { return shownUnit_; }
+    // Takes the unit the main window shows now; the rows to draw again: that of the unit shown
+    // before and that of this one, where the filter lets them through (none when it is the same).
+    std::vector<int> followShownUnit(int unit);
+
     // After a change of the document: the find keys of the changed units are made again; a new
     // image sorts and filters again.
     void documentChanged(const DocumentChange& change);
@@ -87,6 +93,7 @@ class UnitTableRows {
     std::vector<std::string> findKeys_;  // name and short name in searchForm, per unit
     int sortColumn_ = 0;
     bool descending_ = false;
+    int shownUnit_ = -1;
     TableFilter filter_;
 };
 

@@ -14,6 +14,8 @@ struct ViewColour {
 inline constexpr ViewColour kChangedTint{0xFF, 0xE4, 0x9C};
 // The unit table's row of the unit the main window shows.
 inline constexpr ViewColour kShownUnitRow{0xD6, 0xE6, 0xFA};
+// The reason a pasted cell is refused, in the unit table's paste preview.
+inline constexpr ViewColour kRefusedText{0xFF, 0x00, 0x00};
 // The margin of the enlarged battle picture.
 inline constexpr ViewColour kPictureMargin{0x00, 0x80, 0x80};
 // The About window's caution line.

@@ -49,7 +49,7 @@ UnitTableModel::UnitTableModel(TVarn_Main& form, QObject* parent)
     unoObserver_ = form_.list("Uno").observe([this](Aspect a, int) {
         if (a == Aspect::Index || a == Aspect::Items) followShownUnit();
     });
-    shownUnit_ = form_.list("Uno").index();
+    rows_.followShownUnit(form_.list("Uno").index());
 }
 
 UnitTableModel::~UnitTableModel() {
@@ -113,15 +113,15 @@ QVariant UnitTableModel::cellData(int unit, int column, int role) const {
             // A value that differs from the backup is tinted as in the main window; the shown
             // unit's row is marked in another colour, so both can be told apart.
             if (c.def && form_.backupValueIfChanged(unit, *c.def)) return changedBrush_;
-            if (unit == shownUnit_) return shownBrush_;
+            if (unit == rows_.shownUnit()) return shownBrush_;
             return {};
         case Qt::ToolTipRole:
             if (!c.def) return {};
-            if (const auto was = form_.backupValueIfChanged(unit, *c.def))
-                return QStringLiteral("元の値: ") + q(*was);
+            if (const std::string note = form_.originalValueNote(unit, *c.def); !note.empty())
+                return q(note);
             return {};
         case Qt::FontRole:
-            if (unit == shownUnit_ && column < kFrozenColumns) return shownFont_;
+            if (unit == rows_.shownUnit() && column < kFrozenColumns) return shownFont_;
             return {};
         default:
             return {};
@@ -283,14 +283,8 @@ void UnitTableModel::takeNationNames(const NationNames& names) {
 }
 
 void UnitTableModel::followShownUnit() {
-    const int now = form_.list("Uno").index();
-    if (now == shownUnit_) return;
-    const int was = shownUnit_;
-    shownUnit_ = now;
-    for (int unit : {was, now}) {
-        const int row = unit >= 0 ? rows_.rowOfUnit(unit) : -1;
-        if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    }
+    for (int row : rows_.followShownUnit(form_.list("Uno").index()))
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 }  // namespace varn

@@ -67,7 +67,6 @@ class UnitTableModel : public QAbstractTableModel {
     UnitTableRows rows_;
     int listener_ = -1;
     int unoObserver_ = -1;
-    int shownUnit_ = -1;
     // What each cell shows, per unit and column: made when first painted, dropped when the unit
     // changes (a null string is one not made yet).
     mutable std::vector<std::vector<QString>> cells_;

@@ -3,14 +3,19 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "editor/table_actions.h"
+#include "win32/colours.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
 
 namespace varn::win32 {
 namespace {
+
+// The paste preview's column of the reasons (kPastePreviewHeads' last).
+constexpr int kReasonColumn = static_cast<int>(kPastePreviewHeads.size()) - 1;
 
 // A dialog of the system's dialog manager (Enter is OK, Escape is キャンセル, Tab goes round)
 // whose children are made when it starts; OK runs accept, which may keep it open.
@@ -20,6 +25,8 @@ struct Dialog {
     int height = 0;
     std::function<void(HWND dialog, HFONT font)> build;
     std::function<bool(HWND dialog)> accept;
+    // What a child tells it (WM_NOTIFY), answered; nothing for the default answer.
+    std::function<std::optional<LRESULT>(NMHDR& header)> notify;
     HFONT font = nullptr;
 };
 
@@ -73,6 +80,13 @@ INT_PTR CALLBACK dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 ::EndDialog(hwnd, IDCANCEL);
                 return TRUE;
             }
+            return FALSE;
+        case WM_NOTIFY:
+            if (d && d->notify)
+                if (const auto answer = d->notify(*reinterpret_cast<NMHDR*>(lParam))) {
+                    ::SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, *answer);
+                    return TRUE;
+                }
             return FALSE;
         case WM_DESTROY:
             if (d && d->font) ::DeleteObject(d->font);
@@ -179,6 +193,26 @@ bool runPastePreview(HINSTANCE instance, HWND owner, const PastePlan& plan) {
             }
         }
         addButtons(dialog, font, d.width, d.height, pasteAcceptable(plan));
+    };
+    // A refused cell's reason in red.
+    d.notify = [&plan](NMHDR& header) -> std::optional<LRESULT> {
+        if (header.idFrom != kPasteCellsId || header.code != NM_CUSTOMDRAW) return std::nullopt;
+        auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+        switch (draw.nmcd.dwDrawStage) {
+            case CDDS_PREPAINT:
+                return CDRF_NOTIFYITEMDRAW;
+            case CDDS_ITEMPREPAINT:
+                return CDRF_NOTIFYSUBITEMDRAW;
+            case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+                const std::size_t row = draw.nmcd.dwItemSpec;
+                const bool refused = draw.iSubItem == kReasonColumn && row < plan.cells.size() &&
+                                     plan.cells[row].refusal;
+                draw.clrText = refused ? colourRef(kRefusedText) : ::GetSysColor(COLOR_WINDOWTEXT);
+                return CDRF_NEWFONT;
+            }
+            default:
+                return CDRF_DODEFAULT;
+        }
     };
     d.accept = [](HWND) { return true; };
     return run(instance, owner, d);

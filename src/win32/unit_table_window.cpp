@@ -155,6 +155,22 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     for (HWND list : {frozen_, table_})
         ::SetWindowSubclass(list, listProc, 1, reinterpret_cast<DWORD_PTR>(this));
     buildColumns();
+    // The backup's value of a tinted cell, under the pointer: one tool over each list, whose
+    // text is asked for the cell the pointer is on.
+    tip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
+    ::SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    for (HWND list : {frozen_, table_}) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = list;
+        tool.uId = 1;
+        tool.rect = RECT{0, 0, 30000, 30000};
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 
     // The main menu's keys work here too, for the main window (undo, the lists); a text box
     // keeps its own undo, as in the main window.
@@ -176,7 +192,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     unoObserver_ = form_.list("Uno").observe([this](Aspect a, int) {
         if (a == Aspect::Index || a == Aspect::Items) followShownUnit();
     });
-    shownUnit_ = form_.list("Uno").index();
+    rows_.followShownUnit(form_.list("Uno").index());
     form_.menu("UnitTable1").onClick = [this] { toggle(); };
     refreshOrder();
     fillNationFilter();
@@ -331,14 +347,7 @@ void UnitTableWindow::documentChanged(const DocumentChange& change) {
 }
 
 void UnitTableWindow::followShownUnit() {
-    const int now = form_.list("Uno").index();
-    if (now == shownUnit_) return;
-    const int was = shownUnit_;
-    shownUnit_ = now;
-    for (int unit : {was, now}) {
-        const int row = unit >= 0 ? rows_.rowOfUnit(unit) : -1;
-        redrawRows(row, row);
-    }
+    for (int row : rows_.followShownUnit(form_.list("Uno").index())) redrawRows(row, row);
 }
 
 void UnitTableWindow::clickHeading(int column) {
@@ -616,7 +625,8 @@ void UnitTableWindow::pasteClipboard() {
         pasteTarget(*text, selectedUnits(), selectedColumns(),
                     std::vector<int>(all.begin() + current_.row, all.end()),
                     std::vector<int>(columns.begin() + shownPlace(current_.column), columns.end()));
-    const PastePlan plan = planPaste(form_.document, target.units, target.columns, *text);
+    const PastePlan plan = planPaste(form_.document, target.units, target.columns, *text,
+                                     &form_.list("Ustyle").items());
     if (!runPastePreview(instance_, hwnd_, plan)) return;
     const TableEdit stored = storePaste(form_, target, *text, plan);
     if (stored.refusal) platform_.error(*stored.refusal);
@@ -945,6 +955,12 @@ LRESULT UnitTableWindow::notify(NMHDR& header) {
     }
 }
 
+std::string UnitTableWindow::cellTip(int row, int column) const {
+    if (row < 0 || row >= rows_.rowCount() || column < 0 || column >= columnCount()) return {};
+    const TableColumn& c = columnAt(column);
+    return c.def ? form_.originalValueNote(rows_.unitAt(row), *c.def) : std::string();
+}
+
 void UnitTableWindow::cellColours(int row, int column, COLORREF& back, COLORREF& text) const {
     const int unit = rows_.unitAt(row);
     const TableColumn& c = columnAt(column);
@@ -952,7 +968,7 @@ void UnitTableWindow::cellColours(int row, int column, COLORREF& back, COLORREF&
     text = ::GetSysColor(COLOR_WINDOWTEXT);
     if (c.def && form_.backupValueIfChanged(unit, *c.def))
         back = kTint;
-    else if (unit == shownUnit_)
+    else if (unit == rows_.shownUnit())
         back = kShownRow;
     if (inSelection(row, column)) back = kChosen;
     if (row == current_.row && column == current_.column) {
@@ -994,6 +1010,30 @@ void UnitTableWindow::drawFlag(HDC dc, const RECT& shown, int row, int column) c
     ::DeleteObject(pen);
 }
 
+// The unit's number stands at the right of its cell, as numbers do (a list's first column is
+// always drawn at the left).
+void UnitTableWindow::drawNumber(HDC dc, int row) const {
+    RECT cell;
+    if (!cellRect(row, 0, cell)) return;
+    COLORREF back;
+    COLORREF text;
+    cellColours(row, 0, back, text);
+    HBRUSH brush = ::CreateSolidBrush(back);
+    RECT inner{cell.left, cell.top, cell.right - 1, cell.bottom - 1};
+    ::FillRect(dc, &inner, brush);
+    ::DeleteObject(brush);
+    const std::wstring number = std::to_wstring(rows_.unitAt(row) + 1);
+    RECT at{cell.left, cell.top, cell.right - 6, cell.bottom};
+    const int was = ::SetBkMode(dc, TRANSPARENT);
+    const COLORREF wasText = ::SetTextColor(dc, text);
+    HGDIOBJ wasFont = ::SelectObject(dc, rows_.unitAt(row) == rows_.shownUnit() ? bold_ : font_);
+    ::DrawTextW(dc, number.c_str(), static_cast<int>(number.size()), &at,
+                DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, wasFont);
+    ::SetTextColor(dc, wasText);
+    ::SetBkMode(dc, was);
+}
+
 LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
     const int offset = list == frozen_ ? 0 : kFrozenColumns;
     const int row = static_cast<int>(draw.nmcd.dwItemSpec);
@@ -1007,7 +1047,7 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
             if (row < 0 || row >= rows_.rowCount()) return CDRF_DODEFAULT;
             const int column = draw.iSubItem + offset;
             cellColours(row, column, draw.clrTextBk, draw.clrText);
-            const bool bold = rows_.unitAt(row) == shownUnit_ && list == frozen_;
+            const bool bold = rows_.unitAt(row) == rows_.shownUnit() && list == frozen_;
             ::SelectObject(draw.nmcd.hdc, bold ? bold_ : font_);
             return CDRF_NEWFONT;
         }
@@ -1019,6 +1059,7 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
                 if (list == frozen_ && column >= kFrozenColumns) break;
                 if (isFlagColumn(columnAt(column))) drawFlag(draw.nmcd.hdc, client, row, column);
             }
+            if (list == frozen_) drawNumber(draw.nmcd.hdc, row);
             return CDRF_DODEFAULT;
         }
         default:
@@ -1069,6 +1110,20 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
         case WM_MOUSEWHEEL:
             if (list == frozen_) return ::SendMessageW(table_, message, wParam, lParam);
             break;
+        case WM_MOUSEMOVE: {
+            // Another cell under the pointer: its tip is asked for again.
+            LVHITTESTINFO hit{};
+            hit.pt = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ::SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            Cell under{-1, -1};
+            if (hit.iItem >= 0 && hit.iSubItem >= 0)
+                under = Cell{hit.iItem, hit.iSubItem + (list == frozen_ ? 0 : kFrozenColumns)};
+            if (under.row != tipCell_.row || under.column != tipCell_.column) {
+                tipCell_ = under;
+                ::SendMessageW(tip_, TTM_POP, 0, 0);
+            }
+            break;
+        }
         case WM_CHAR:
             // Typing opens the cell's editor with what was typed.
             if (list == table_ && wParam >= 0x20 && wParam != 0x7F &&
@@ -1084,11 +1139,20 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
                 reinterpret_cast<HWND>(lParam) == editor_)
                 finishEdit(true);
             return 0;
-        case WM_NOTIFY:
+        case WM_NOTIFY: {
+            auto& header = *reinterpret_cast<NMHDR*>(lParam);
             // A heading dragged to another place: the order is read once the list has it.
-            if (reinterpret_cast<NMHDR*>(lParam)->code == HDN_ENDDRAG)
-                ::PostMessageW(hwnd_, WM_APP, 0, 0);
+            if (header.code == HDN_ENDDRAG) ::PostMessageW(hwnd_, WM_APP, 0, 0);
+            if (header.hwndFrom == tip_ && header.code == TTN_GETDISPINFOW) {
+                auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
+                tipText_ = wideFromUtf8(cellTip(tipCell_.row, tipCell_.column));
+                info.lpszText = tipText_.data();
+                info.szText[0] = L'\0';
+                info.hinst = nullptr;
+                return 0;
+            }
             break;
+        }
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_VSCROLL:

@@ -60,6 +60,7 @@ class UnitTableWindow {
     void beginEdit(wchar_t typed = 0);
     void finishEdit(bool keep);
     HWND cellEditor() const { return editor_; }
+    HWND tipWindow() const { return tip_; }
     void copySelection();
     void pasteClipboard();
     void bulkEditSelection();
@@ -88,6 +89,9 @@ class UnitTableWindow {
     LRESULT customDraw(HWND list, NMLVCUSTOMDRAW& draw);
     void cellColours(int row, int column, COLORREF& back, COLORREF& text) const;
     void drawFlag(HDC dc, const RECT& shown, int row, int column) const;
+    void drawNumber(HDC dc, int row) const;
+    // What the tooltip says of a cell: the backup's value of one that differs from it, else "".
+    std::string cellTip(int row, int column) const;
     bool tableKey(WPARAM key);
 
     void buildColumns();
@@ -132,6 +136,9 @@ class UnitTableWindow {
     HWND status_ = nullptr;
     HWND editor_ = nullptr;
     HWND lastFocus_ = nullptr;
+    HWND tip_ = nullptr;
+    Cell tipCell_{-1, -1};  // under the pointer
+    std::wstring tipText_;
     HACCEL menuKeys_ = nullptr;  // the main menu's keys, for the main window
     HACCEL boxMenuKeys_ = nullptr;
     HFONT font_ = nullptr;
@@ -149,7 +156,6 @@ class UnitTableWindow {
     bool wholeColumn_ = false;
     int editing_ = -1;  // the unit of the open cell editor
     int editColumn_ = -1;
-    int shownUnit_ = -1;
     int listener_ = -1;
     int unoObserver_ = -1;
     bool open_ = false;

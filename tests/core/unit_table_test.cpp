@@ -156,5 +156,24 @@ TEST(UnitTableRows, AChangedNameIsFoundAtOnceWithoutMovingRows) {
     EXPECT_EQ(rows.units(), std::vector<int>{5});
 }
 
+TEST(UnitTableRows, TheShownUnitsRowsAreTheOnesToDrawAgainAsShownNow) {
+    Table t;
+    UnitTableRows rows(t.f.document);
+    rows.sortBy(columnOf("Uprice"), true);  // units 3, 0, 2, 1 in rows 0 … 3
+    EXPECT_EQ(rows.followShownUnit(0), std::vector<int>{1});
+    EXPECT_EQ(rows.shownUnit(), 0);
+    EXPECT_TRUE(rows.followShownUnit(0).empty()) << "the same unit again draws nothing";
+    EXPECT_EQ(rows.followShownUnit(2), (std::vector<int>{1, 2}));
+    // A unit the filter hides has no row to draw, but is the shown one all the same.
+    rows.setFilter({"F22", -1, -1});
+    EXPECT_EQ(rows.followShownUnit(3), std::vector<int>{0});
+    EXPECT_EQ(rows.followShownUnit(1), std::vector<int>{0});
+    EXPECT_TRUE(rows.followShownUnit(2).empty()) << "neither unit is let through";
+    EXPECT_EQ(rows.shownUnit(), 2);
+    rows.setFilter({});
+    EXPECT_EQ(rows.followShownUnit(-1), std::vector<int>{2});
+    EXPECT_EQ(rows.shownUnit(), -1);
+}
+
 }  // namespace
 }  // namespace varn::test

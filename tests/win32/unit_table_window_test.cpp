@@ -16,6 +16,7 @@
 #include "demo/demo_data.h"
 #include "editor/search_text.h"
 #include "editor/table_actions.h"
+#include "support/backed_editor.h"
 #include "support/form_fixture.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
@@ -93,6 +94,24 @@ void whileModal(const wchar_t* title, std::function<void(HWND)> answer) {
     });
 }
 
+// The table's child of that control id, at any depth.
+HWND childOf(HWND table, int id) {
+    struct Search {
+        int id;
+        HWND found;
+    } s{id, nullptr};
+    ::EnumChildWindows(
+        table,
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            if (::GetDlgCtrlID(hwnd) != s.id) return TRUE;
+            s.found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
 class Win32UnitTableTest : public ::testing::Test {
   public:  // for the cases' steps
     DemoEditor e;
@@ -114,22 +133,7 @@ class Win32UnitTableTest : public ::testing::Test {
     void TearDown() override { setKeys(false, false); }
 
     TVarn_Main& form() { return e.f.form; }
-    HWND child(int id) const {
-        struct Search {
-            int id;
-            HWND found;
-        } s{id, nullptr};
-        ::EnumChildWindows(
-            table->handle(),
-            [](HWND hwnd, LPARAM data) -> BOOL {
-                auto& s = *reinterpret_cast<Search*>(data);
-                if (::GetDlgCtrlID(hwnd) != s.id) return TRUE;
-                s.found = hwnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&s));
-        return s.found;
-    }
+    HWND child(int id) const { return childOf(table->handle(), id); }
     std::string text(int id) const {
         wchar_t t[256] = L"";
         ::GetWindowTextW(child(id), t, 256);
@@ -410,11 +414,35 @@ TEST_F(Win32UnitTableTest, APasteIsPreviewedRefusedWholeForOneBadCellAndAppliedO
     e.f.platform.clipboard = "9\t5\n8\t500\n";
     bool okEnabled = true;
     std::string summary;
+    std::vector<COLORREF> reasonColours;
+    std::vector<std::wstring> reasons;
     whileModal(win32::kPastePreviewTitle, [&](HWND dialog) {
         okEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK));
         wchar_t t[256] = L"";
         ::GetDlgItemTextW(dialog, win32::kPasteSummaryId, t, 256);
         summary = win32::utf8FromWide(t);
+        // The colour each row's reason is drawn in, asked as the list asks when it paints.
+        HWND cells = ::GetDlgItem(dialog, win32::kPasteCellsId);
+        const int count = static_cast<int>(::SendMessageW(cells, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < count; ++row) {
+            wchar_t reason[256] = L"";
+            LVITEMW item{};
+            item.iSubItem = 4;
+            item.pszText = reason;
+            item.cchTextMax = 256;
+            ::SendMessageW(cells, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                           reinterpret_cast<LPARAM>(&item));
+            reasons.emplace_back(reason);
+            NMLVCUSTOMDRAW draw{};
+            draw.nmcd.hdr = NMHDR{cells, win32::kPasteCellsId, NM_CUSTOMDRAW};
+            draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+            draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
+            draw.iSubItem = 4;
+            draw.clrText = RGB(1, 2, 3);
+            ::SendMessageW(dialog, WM_NOTIFY, win32::kPasteCellsId,
+                           reinterpret_cast<LPARAM>(&draw));
+            reasonColours.push_back(draw.clrText);
+        }
         ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // refused: OK does nothing
         ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
@@ -422,6 +450,16 @@ TEST_F(Win32UnitTableTest, APasteIsPreviewedRefusedWholeForOneBadCellAndAppliedO
     tableKey('V');
     EXPECT_FALSE(okEnabled);
     EXPECT_NE(summary.find("何も変更しません"), std::string::npos) << summary;
+    // The refused cell's reason is red, the others' text is not.
+    ASSERT_EQ(reasons.size(), reasonColours.size());
+    ASSERT_GE(reasons.size(), 2u);
+    int refused = 0;
+    for (std::size_t row = 0; row < reasons.size(); ++row) {
+        EXPECT_EQ(reasonColours[row] == RGB(0xFF, 0, 0), !reasons[row].empty()) << row;
+        EXPECT_NE(reasonColours[row], RGB(1, 2, 3)) << row;
+        refused += reasons[row].empty() ? 0 : 1;
+    }
+    EXPECT_EQ(refused, 1);
     EXPECT_EQ(e.bytes(), before);
     EXPECT_TRUE(changes.empty());
 
@@ -457,6 +495,81 @@ TEST_F(Win32UnitTableTest, AnActivatedRowIsShownAfterQuestionOne) {
     EXPECT_EQ(form().list("Uno").index(), 5);
     EXPECT_EQ(textField(e.f.document.record(0).first(41)), "typed");
     EXPECT_EQ(form().window().caption, kBase + " *");
+}
+
+// A cell whose value differs from the backup says the backup's value in its tooltip, as the
+// window's boxes do; the other cells say nothing.
+TEST(Win32UnitTableTips, ATintedCellsTooltipIsTheBackupsValue) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    UnitTableWindow table(e.form(), e.platform(), ::GetModuleHandleW(nullptr), nullptr);
+    const unsigned hp = decodeField(e.document().record(3), *fieldForControl("Uhp")).number;
+    e.confirmHitPoints(3, std::to_string((hp + 1) % 100));
+    HWND tableList = childOf(table.handle(), UnitTableWindow::kTableId);
+    HWND frozenList = childOf(table.handle(), UnitTableWindow::kFrozenId);
+    ASSERT_NE(tableList, nullptr);
+    ASSERT_NE(frozenList, nullptr);
+    // The pointer over a cell, then the tooltip asks for its text.
+    auto tipOver = [&](int unit, int column) {
+        HWND list = column < kFrozenColumns ? frozenList : tableList;
+        const int sub = column < kFrozenColumns ? column : column - kFrozenColumns;
+        RECT r{};
+        r.top = sub;
+        r.left = sub == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+        ::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(table.rows().rowOfUnit(unit)),
+                       reinterpret_cast<LPARAM>(&r));
+        ::SendMessageW(list, WM_MOUSEMOVE, 0,
+                       MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        NMTTDISPINFOW info{};
+        info.hdr = NMHDR{table.tipWindow(), 0, TTN_GETDISPINFOW};
+        ::SendMessageW(list, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        return win32::utf8FromWide(info.lpszText ? info.lpszText : info.szText);
+    };
+    ASSERT_NE(table.tipWindow(), nullptr);
+    EXPECT_EQ(tipOver(3, columnOf("Uhp")), "元の値: " + std::to_string(hp));
+    EXPECT_EQ(tipOver(3, columnOf("Uprice")), "");
+    EXPECT_EQ(tipOver(2, columnOf("Uhp")), "");
+    EXPECT_EQ(tipOver(3, 1), "") << "the name is the backup's";
+    EXPECT_EQ(tipOver(3, columnOf("Uhp")), "元の値: " + std::to_string(hp));
+}
+
+// The unit's number stands at the right of its cell, as the other numbers do.
+TEST(Win32UnitTableLook, TheNumberIsDrawnAtTheRightOfItsCell) {
+    DemoEditor e;
+    UnitTableWindow table(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    HWND frozen = childOf(table.handle(), UnitTableWindow::kFrozenId);
+    ASSERT_NE(frozen, nullptr);
+    RECT client;
+    ::GetClientRect(frozen, &client);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ was = ::SelectObject(dc, bitmap);
+    ::SendMessageW(frozen, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                   PRF_CLIENT | PRF_ERASEBKGND);
+    // Units 1 … 3 (one digit) and 10 (two): the dark pixels of the number's cell.
+    for (int row : {1, 2, 9}) {
+        RECT cell{};
+        cell.left = LVIR_LABEL;
+        ::SendMessageW(frozen, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                       reinterpret_cast<LPARAM>(&cell));
+        int leftmost = cell.right;
+        int rightmost = cell.left - 1;
+        for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+            for (int x = cell.left + 1; x < cell.right - 1; ++x) {
+                const COLORREF c = ::GetPixel(dc, x, y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) {
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+        ASSERT_LE(leftmost, rightmost) << "row " << row << " shows its number";
+        EXPECT_GT(leftmost, (cell.left + cell.right) / 2) << "row " << row;
+        EXPECT_GE(rightmost, cell.right - 12) << "row " << row;
+    }
+    ::SelectObject(dc, was);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
 }
 
 TEST(Win32UnitTableReadOnly, AReadOnlyEditorsTableEditsNothing) {
