@@ -12,6 +12,7 @@
 #include "pictures/picture_geometry.h"
 #include "qt/change_tint.h"
 #include "qt/fonts.h"
+#include "qt/modal_run.h"
 #include "qt/program_icon.h"
 #include "varn_version.h"
 
@@ -79,7 +80,7 @@ void showAboutWindow(QWidget* parent, const QPoint& topLeft) {
 
     ok->setFocus();
     about.move(topLeft);
-    about.exec();
+    runModal(about);
 }
 
 }  // namespace varn

@@ -22,6 +22,7 @@
 
 #include "qt/about_window.h"
 #include "qt/folder_alias.h"
+#include "qt/modal_run.h"
 #include "qt/picture_reader.h"
 #include "qt/typing_limit.h"
 #include "qt/unit_view.h"
@@ -85,7 +86,7 @@ QAbstractButton* runBox(QWidget* parent, QMessageBox::Icon icon, const char* tit
         box->setWindowFlags((box->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                             ~Qt::WindowCloseButtonHint);
     fitMessage(*box);
-    box->exec();
+    runModal(*box);
     if (pressed) *pressed = box->standardButton(box->clickedButton());
     return box->clickedButton();
 }
@@ -155,7 +156,7 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& optio
     const FolderAlias alias(fs::absolute(folder, ec));
     dialog.setDirectory(alias.shown());
     if (!file.empty()) dialog.selectFile(alias.shownName(file));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (runModal(dialog) != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     return alias.real(chosen.first()).native();
@@ -178,7 +179,7 @@ std::string QtPlatform::inputBox(std::string_view caption, std::string_view prom
     dialog.setTextValue(fromUtf8(defaultText));
     auto* edit = dialog.findChild<QLineEdit*>();
     if (edit && maxBytes > 0) limitLineEdit(edit, maxBytes);
-    if (dialog.exec() != QDialog::Accepted) return std::string(defaultText);
+    if (runModal(dialog) != QDialog::Accepted) return std::string(defaultText);
     // The box's own text: the dialog's copy may miss a cut made while the text was typed.
     return toUtf8(edit ? edit->text() : dialog.textValue());
 }

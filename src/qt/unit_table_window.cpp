@@ -22,6 +22,7 @@
 #include "editor/table_actions.h"
 #include "editor/window_place.h"
 #include "qt/frozen_table_view.h"
+#include "qt/modal_run.h"
 #include "qt/table_dialogs.h"
 #include "qt/unit_table_delegate.h"
 #include "qt/unit_table_model.h"
@@ -291,7 +292,7 @@ void UnitTableWindow::pasteClipboard() {
     const PastePlan plan = planPaste(form_.document, target.units, target.columns, *text,
                                      &form_.list("Ustyle").items());
     PastePreviewDialog preview(plan, this);
-    if (preview.exec() != QDialog::Accepted) return;
+    if (runModal(preview) != QDialog::Accepted) return;
     report(storePaste(form_, target, *text, plan));
 }
 
@@ -305,7 +306,7 @@ void UnitTableWindow::bulkEditSelection() {
     }
     const TableColumn& c = columnAt(columns[0]);
     BulkEditDialog dialog(c, static_cast<int>(units.size()), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (runModal(dialog) != QDialog::Accepted) return;
     const BulkResult bulk =
         storeBulkEdit(form_, columns, units, dialog.operation(), dialog.operand());
     report(bulk.edit);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "qt/change_tint.h"
+#include "qt/modal_run.h"
 #include "qt/picture_reader.h"
 #include "qt/qt_platform.h"
 
@@ -55,7 +56,7 @@ void showUnitView(QWidget* parent, const std::string& path, const QRect& geometr
     image->setGeometry(3, 3, picture.width(), picture.height());
 
     view.setGeometry(geometry);
-    view.exec();
+    runModal(view);
 }
 
 }  // namespace varn

@@ -15,6 +15,8 @@
 #include "qt/change_tint.h"
 #include "qt/frozen_table_view.h"
 #include "qt/group_header.h"
+#include "qt/main_window.h"
+#include "qt/qt_platform.h"
 #include "qt/unit_table_model.h"
 #include "qt/unit_table_window.h"
 #include "support/backed_editor.h"
@@ -399,6 +401,56 @@ TEST_F(UnitTableWindowTest, AStyleCellIsPickedFromThePicturesPresent) {
     QApplication::processEvents();  // the view commits an editor's data from its event loop
     EXPECT_EQ(number(0, "Ustyle"), 41U);
     EXPECT_EQ(f.document.record(0)[83], 41);
+}
+
+// The keys of the table's labels (Alt+F to the find box) work while the table is the active
+// window, also once a dialog of its own or an error box the main window owns has closed; the main
+// window keeps its ファイル(&F) while it is the active one.
+TEST(UnitTableKeys, AltFReachesTheFindBoxAfterEveryBoxAndOpensTheFileMenuInTheMainWindow) {
+    FormFixture f;
+    MainWindow window(f.form, f.platform);
+    f.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
+    f.form.fillUnitList();
+    f.form.list("Uno").setIndex(0);
+    f.form.showUnit(0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QtPlatform boxes;
+    boxes.setDialogParent(&window);
+    UnitTableWindow table(f.form, boxes, &window);
+    auto* find = table.findChild<QLineEdit*>("TableFind");
+    auto activeIs = [](QWidget* w) {
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+    };
+    auto altFReachesTheFindBox = [&](const char* after) {
+        table.view()->setFocus();
+        EXPECT_TRUE(activeIs(&table)) << "the table is not the active window " << after;
+        QTest::keyClick(&table, Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), find) << after;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << after;
+    };
+    table.open();
+    altFReachesTheFindBox("at opening");
+
+    table.view()->setCurrentIndex(table.model()->index(0, columnOf("Uprice")));
+    table.selectColumn();
+    whileModal([](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); });
+    table.bulkEditSelection();
+    altFReachesTheFindBox("after the bulk edit dialog");
+
+    // A refused cell: its error box belongs to the main window.
+    whileModal([](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); });
+    table.model()->setData(table.model()->index(0, columnOf("Uhp")), QStringLiteral("abc"),
+                           Qt::EditRole);
+    altFReachesTheFindBox("after an error box");
+
+    window.activateWindow();
+    ASSERT_TRUE(activeIs(&window));
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), "F1");
+    menu->close();
 }
 
 }  // namespace
