@@ -152,8 +152,12 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     ::SendMessageW(frozen_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES);
     status_ =
         make(hwnd_, L"STATIC", L"", SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0, kStatusId);
-    for (HWND list : {frozen_, table_})
+    hidden_.assign(static_cast<std::size_t>(columnCount()), false);
+    for (HWND list : {frozen_, table_}) {
         ::SetWindowSubclass(list, listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        ::SetWindowSubclass(ListView_GetHeader(list), headerProc, 2,
+                            reinterpret_cast<DWORD_PTR>(this));
+    }
     buildColumns();
     // The backup's value of a tinted cell, under the pointer: one tool over each list, whose
     // text is asked for the cell the pointer is on.
@@ -207,7 +211,10 @@ UnitTableWindow::~UnitTableWindow() {
     form_.menu("UnitTable1").onClick = nullptr;
     if (::IsWindow(hwnd_)) {
         ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        for (HWND list : {frozen_, table_}) ::RemoveWindowSubclass(list, listProc, 1);
+        for (HWND list : {frozen_, table_}) {
+            ::RemoveWindowSubclass(list, listProc, 1);
+            ::RemoveWindowSubclass(ListView_GetHeader(list), headerProc, 2);
+        }
         ::DestroyWindow(hwnd_);
     }
     if (menuKeys_) ::DestroyAcceleratorTable(menuKeys_);
@@ -379,13 +386,16 @@ int UnitTableWindow::subItemOf(int column) const {
 }
 
 void UnitTableWindow::refreshOrder() {
-    shown_.clear();
-    for (int c = 0; c < kFrozenColumns; ++c) shown_.push_back(c);
+    order_.clear();
+    for (int c = 0; c < kFrozenColumns; ++c) order_.push_back(c);
     std::vector<int> order(static_cast<std::size_t>(columnCount() - kFrozenColumns));
     ::SendMessageW(table_, LVM_GETCOLUMNORDERARRAY, order.size(),
                    reinterpret_cast<LPARAM>(order.data()));
-    for (int sub : order) shown_.push_back(sub + kFrozenColumns);
-    placeOf_.assign(shown_.size(), 0);
+    for (int sub : order) order_.push_back(sub + kFrozenColumns);
+    shown_.clear();
+    for (int c : order_)
+        if (!hidden_[static_cast<std::size_t>(c)]) shown_.push_back(c);
+    placeOf_.assign(order_.size(), -1);
     for (std::size_t i = 0; i < shown_.size(); ++i)
         placeOf_[static_cast<std::size_t>(shown_[i])] = static_cast<int>(i);
 }
@@ -411,6 +421,7 @@ bool UnitTableWindow::cellRect(int row, int column, RECT& rect) const {
 
 bool UnitTableWindow::inSelection(int row, int column) const {
     const int place = shownPlace(column);
+    if (place < 0) return false;
     const int a = shownPlace(anchor_.column);
     const int b = shownPlace(current_.column);
     if (place < std::min(a, b) || place > std::max(a, b)) return false;
@@ -501,6 +512,119 @@ void UnitTableWindow::syncFrozen() {
             ::SendMessageW(frozen_, LVM_SCROLL, 0, static_cast<LPARAM>((top - frozenTop) * height));
     }
     syncing_ = false;
+}
+
+// ---- hidden columns, menus ----
+
+void UnitTableWindow::setColumnHidden(int column, bool hidden) {
+    if (column < kFrozenColumns || column >= columnCount()) return;
+    const auto c = static_cast<std::size_t>(column);
+    if (hidden_[c] == hidden) return;
+    finishEdit(true);
+    const auto sub = static_cast<WPARAM>(subItemOf(column));
+    // A hidden column is one of no width; shown again, it has the width it had.
+    if (hidden) widths_[c] = static_cast<int>(::SendMessageW(table_, LVM_GETCOLUMNWIDTH, sub, 0));
+    hidden_[c] = hidden;
+    ::SendMessageW(table_, LVM_SETCOLUMNWIDTH, sub, hidden ? 0 : widths_[c]);
+    refreshOrder();
+    // The current cell and the block's corner leave a column that is hidden.
+    for (Cell* cell : {&current_, &anchor_})
+        if (hidden_[static_cast<std::size_t>(cell->column)])
+            cell->column = nearestShown(cell->column);
+    for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
+}
+
+int UnitTableWindow::nearestShown(int column) const {
+    const auto at = std::find(order_.begin(), order_.end(), column);
+    for (auto it = at; it != order_.end(); ++it)
+        if (!hidden_[static_cast<std::size_t>(*it)]) return *it;
+    for (auto it = at; it != order_.begin();)
+        if (!hidden_[static_cast<std::size_t>(*--it)]) return *it;
+    return 0;
+}
+
+HMENU UnitTableWindow::makeColumnMenu() const {
+    // The columns by group, each with its check mark; the frozen ones always show.
+    HMENU menu = ::CreatePopupMenu();
+    HMENU group = nullptr;
+    std::string_view groupHeading;
+    for (int c = kFrozenColumns; c < columnCount(); ++c) {
+        const TableColumn& column = columnAt(c);
+        if (!group || columnGroupHeading(column) != groupHeading) {
+            groupHeading = columnGroupHeading(column);
+            group = ::CreatePopupMenu();
+            ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(group),
+                          wideFromUtf8(groupHeading).c_str());
+        }
+        const UINT checked = hidden_[static_cast<std::size_t>(c)] ? MF_UNCHECKED : MF_CHECKED;
+        ::AppendMenuW(group, MF_STRING | checked, static_cast<UINT_PTR>(kColumnCommand + c),
+                      wideFromUtf8(columnShortHeading(column)).c_str());
+    }
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING, kShowAllCommand, L"すべての列を表示(&A)");
+    return menu;
+}
+
+HMENU UnitTableWindow::makeCellMenu() const {
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, kCopyCommand, L"コピー(&C)\tCtrl+C");
+    ::AppendMenuW(menu, MF_STRING, kPasteCommand, L"貼り付け(&P)…\tCtrl+V");
+    ::AppendMenuW(menu, MF_STRING, kBulkCommand, L"一括変更(&B)…\tCtrl+B");
+    ::AppendMenuW(menu, MF_STRING, kSelectColumnCommand, L"この列を選択(&S)\tCtrl+Space");
+    return menu;
+}
+
+void UnitTableWindow::menuCommand(UINT id) {
+    const int command = static_cast<int>(id);
+    if (command >= kColumnCommand && command < kColumnCommand + columnCount()) {
+        const int column = command - kColumnCommand;
+        setColumnHidden(column, !hidden_[static_cast<std::size_t>(column)]);
+        return;
+    }
+    switch (command) {
+        case kShowAllCommand:
+            for (int c = kFrozenColumns; c < columnCount(); ++c) setColumnHidden(c, false);
+            break;
+        case kCopyCommand:
+            copySelection();
+            break;
+        case kPasteCommand:
+            pasteClipboard();
+            break;
+        case kBulkCommand:
+            bulkEditSelection();
+            break;
+        case kSelectColumnCommand:
+            selectColumn();
+            break;
+        default:
+            break;
+    }
+}
+
+void UnitTableWindow::trackMenu(HMENU menu, POINT at) {
+    const UINT id = static_cast<UINT>(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
+    ::DestroyMenu(menu);
+    if (id) menuCommand(id);
+}
+
+void UnitTableWindow::showColumnMenu(POINT at) {
+    finishEdit(true);
+    trackMenu(makeColumnMenu(), at);
+}
+
+void UnitTableWindow::showCellMenu(POINT at) {
+    finishEdit(true);
+    // From the keyboard: at the current cell.
+    if (at.x == -1 && at.y == -1) {
+        RECT cell;
+        HWND list = listOf(current_.column);
+        if (!cellRect(current_.row, current_.column, cell)) return;
+        at = POINT{cell.left, cell.bottom};
+        ::ClientToScreen(list, &at);
+    }
+    trackMenu(makeCellMenu(), at);
 }
 
 // ---- activation, editing ----
@@ -698,8 +822,10 @@ TableSettings UnitTableWindow::settings() const {
     if (placed_)
         s.place = std::array<int, 4>{place_.left, place_.top, place_.right - place_.left,
                                      place_.bottom - place_.top};
-    for (int c : shownColumns()) s.order.emplace_back(columnKey(columnAt(c)));
-    s.hidden = hiddenKeys_;
+    for (int c : order_) {
+        s.order.emplace_back(columnKey(columnAt(c)));
+        if (hidden_[static_cast<std::size_t>(c)]) s.hidden.emplace_back(columnKey(columnAt(c)));
+    }
     return s;
 }
 
@@ -716,7 +842,7 @@ void UnitTableWindow::applySettings(const TableSettings& s) {
     ::SendMessageW(table_, LVM_SETCOLUMNORDERARRAY, order.size(),
                    reinterpret_cast<LPARAM>(order.data()));
     refreshOrder();
-    hiddenKeys_ = s.hidden;
+    for (const std::string& key : s.hidden) setColumnHidden(columnOfKey(key), true);
     if (s.place) {
         const auto& p = *s.place;
         const RECT frame{p[0], p[1], p[0] + p[2], p[1] + p[3]};
@@ -838,6 +964,9 @@ bool UnitTableWindow::tableKey(WPARAM key) {
             return true;
         case VK_F2:
             beginEdit();
+            return true;
+        case VK_APPS:
+            showCellMenu(POINT{-1, -1});
             return true;
         case VK_SPACE:
             if (!isFlagColumn(columnAt(current_.column))) return false;
@@ -1057,7 +1186,8 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
             ::GetClientRect(list, &client);
             for (int column = offset; column < columnCount(); ++column) {
                 if (list == frozen_ && column >= kFrozenColumns) break;
-                if (isFlagColumn(columnAt(column))) drawFlag(draw.nmcd.hdc, client, row, column);
+                if (isFlagColumn(columnAt(column)) && !hidden_[static_cast<std::size_t>(column)])
+                    drawFlag(draw.nmcd.hdc, client, row, column);
             }
             if (list == frozen_) drawNumber(draw.nmcd.hdc, row);
             return CDRF_DODEFAULT;
@@ -1067,6 +1197,18 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
     }
 }
 
+LRESULT CALLBACK UnitTableWindow::headerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                             UINT_PTR, DWORD_PTR self) {
+    // A right click on a heading offers the columns to show.
+    if (message == WM_RBUTTONUP || message == WM_CONTEXTMENU) {
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (message == WM_RBUTTONUP) ::ClientToScreen(hwnd, &at);
+        reinterpret_cast<UnitTableWindow*>(self)->showColumnMenu(at);
+        return 0;
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 LRESULT CALLBACK UnitTableWindow::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                            UINT_PTR, DWORD_PTR self) {
     return reinterpret_cast<UnitTableWindow*>(self)->listMessage(hwnd, message, wParam, lParam);
@@ -1074,6 +1216,16 @@ LRESULT CALLBACK UnitTableWindow::listProc(HWND hwnd, UINT message, WPARAM wPara
 
 LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_RBUTTONUP: {
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ::ClientToScreen(list, &at);
+            showCellMenu(at);
+            return 0;
+        }
+        case WM_CONTEXTMENU:
+            showCellMenu(
+                POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN: {
@@ -1143,6 +1295,15 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
             auto& header = *reinterpret_cast<NMHDR*>(lParam);
             // A heading dragged to another place: the order is read once the list has it.
             if (header.code == HDN_ENDDRAG) ::PostMessageW(hwnd_, WM_APP, 0, 0);
+            // A hidden column keeps its width of nothing: its edge is not dragged.
+            if (header.code == HDN_BEGINTRACKW || header.code == HDN_BEGINTRACKA ||
+                header.code == HDN_DIVIDERDBLCLICKW || header.code == HDN_DIVIDERDBLCLICKA) {
+                const int item = reinterpret_cast<NMHEADERW&>(header).iItem;
+                const int column = item + (list == frozen_ ? 0 : kFrozenColumns);
+                if (item >= 0 && column < columnCount() &&
+                    hidden_[static_cast<std::size_t>(column)])
+                    return TRUE;
+            }
             if (header.hwndFrom == tip_ && header.code == TTN_GETDISPINFOW) {
                 auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
                 tipText_ = wideFromUtf8(cellTip(tipCell_.row, tipCell_.column));

@@ -65,6 +65,21 @@ class UnitTableWindow {
     void pasteClipboard();
     void bulkEditSelection();
 
+    // Columns hidden and shown again, by the headings' menu (the frozen ones always show); the
+    // menus of the headings and of the cells, made for a right click (the caller destroys them)
+    // and their commands.
+    void setColumnHidden(int column, bool hidden);
+    bool columnHidden(int column) const { return hidden_[static_cast<std::size_t>(column)]; }
+    HMENU makeColumnMenu() const;
+    HMENU makeCellMenu() const;
+    void menuCommand(UINT id);
+    static constexpr int kColumnCommand = 1000;  // + the column
+    static constexpr int kShowAllCommand = 999;
+    static constexpr int kCopyCommand = 901;
+    static constexpr int kPasteCommand = 902;
+    static constexpr int kBulkCommand = 903;
+    static constexpr int kSelectColumnCommand = 904;
+
     // The control ids of its children, for a test driver.
     static constexpr int kFindId = 10;
     static constexpr int kCountId = 11;
@@ -81,6 +96,8 @@ class UnitTableWindow {
         int column = 0;
     };
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK headerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self);
     static LRESULT CALLBACK listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR id, DWORD_PTR self);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -93,6 +110,10 @@ class UnitTableWindow {
     // What the tooltip says of a cell: the backup's value of one that differs from it, else "".
     std::string cellTip(int row, int column) const;
     bool tableKey(WPARAM key);
+    void showColumnMenu(POINT at);
+    void showCellMenu(POINT at);  // {-1, -1}: at the current cell
+    void trackMenu(HMENU menu, POINT at);
+    int nearestShown(int column) const;
 
     void buildColumns();
     void layOut();
@@ -110,7 +131,7 @@ class UnitTableWindow {
     void markOpen(bool open);
     void keepPlace();
 
-    // The columns in the order shown: the frozen ones, then the other list's order.
+    // The columns in the order shown: the frozen ones, then the other list's order; no hidden one.
     std::vector<int> shownColumns() const;
     int shownPlace(int column) const;
     HWND listOf(int column) const;
@@ -147,7 +168,9 @@ class UnitTableWindow {
     std::vector<HWND> labels_;
     std::vector<int> widths_;        // per column
     std::vector<int> sortedWidths_;  // the heading with the sort mark beside it
+    std::vector<int> order_;         // every column in the lists' order, hidden ones too
     std::vector<int> shown_;         // the columns in the order shown
+    std::vector<bool> hidden_;       // per column
     std::vector<int> placeOf_;       // a column's place in shown_
     bool syncing_ = false;
     UnitTableRows rows_;
@@ -161,7 +184,6 @@ class UnitTableWindow {
     bool open_ = false;
     RECT place_{};
     bool placed_ = false;
-    std::vector<std::string> hiddenKeys_;  // kept as read: this view hides no column
     std::wstring dispText_;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,166 @@ TEST_F(Win32UnitTableTest, APasteIsPreviewedRefusedWholeForOneBadCellAndAppliedO
     EXPECT_EQ(changes.size(), 1u);
 }
 
+// A menu item's id and check mark, found by its text in the submenu of that text.
+struct MenuItem {
+    UINT id = 0;
+    bool checked = false;
+};
+std::optional<MenuItem> menuItem(HMENU menu, const std::string& submenu, const std::string& item) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = L"";
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        HMENU sub = ::GetSubMenu(menu, i);
+        if (!sub || win32::utf8FromWide(text) != submenu) continue;
+        for (int k = 0; k < ::GetMenuItemCount(sub); ++k) {
+            ::GetMenuStringW(sub, static_cast<UINT>(k), text, 128, MF_BYPOSITION);
+            if (win32::utf8FromWide(text) != item) continue;
+            return MenuItem{
+                ::GetMenuItemID(sub, k),
+                (::GetMenuState(sub, static_cast<UINT>(k), MF_BYPOSITION) & MF_CHECKED) != 0};
+        }
+    }
+    return std::nullopt;
+}
+
+// A column hidden from the headings' menu has no width, is passed over by the keys and by a
+// paste, is written to the settings and comes back from them; "すべての列を表示" shows it again
+// at its width. The frozen columns are not offered.
+TEST_F(Win32UnitTableTest, AColumnHiddenFromTheMenuIsPassedOverRememberedAndShownAgain) {
+    const int hp = columnOf("Uhp");
+    const TableColumn& hpColumn = unitTableColumns()[static_cast<std::size_t>(hp)];
+    const std::string group(columnGroupHeading(hpColumn));
+    const std::string label(columnShortHeading(hpColumn));
+    HWND list = child(UnitTableWindow::kTableId);
+    const auto sub = static_cast<WPARAM>(hp - kFrozenColumns);
+    const LRESULT width = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, sub, 0);
+    ASSERT_GT(width, 0);
+    auto itemNow = [&] {
+        HMENU menu = table->makeColumnMenu();
+        const auto item = menuItem(menu, group, label);
+        const bool nameOffered = menuItem(menu, group, "ユニット名").has_value();
+        ::DestroyMenu(menu);
+        EXPECT_FALSE(nameOffered) << "the frozen name always shows";
+        return item;
+    };
+    const auto shown = itemNow();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->checked);
+    table->menuCommand(shown->id);
+    EXPECT_TRUE(table->columnHidden(hp));
+    EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, sub, 0), 0);
+    EXPECT_FALSE(itemNow()->checked);
+    EXPECT_EQ(table->settings().hidden, std::vector<std::string>{"hp"});
+    EXPECT_EQ(table->settings().order.size(), unitTableColumns().size()) << "hidden ones too";
+
+    // The keys and a paste go from 編成数 straight to the column after 耐久力.
+    ASSERT_EQ(columnOf("Uorgno"), hp - 1);
+    ASSERT_EQ(columnOf("Uprice"), hp + 1);
+    const int unit = table->rows().unitAt(2);
+    table->setCurrentCell(2, hp - 1);
+    tableKey(VK_RIGHT);
+    EXPECT_EQ(table->currentColumn(), hp + 1);
+    table->setCurrentCell(2, hp - 1);
+    const unsigned hpBefore = e.number(unit, "Uhp");
+    const TableColumn& after = unitTableColumns()[static_cast<std::size_t>(hp + 1)];
+    const std::string afterCell = shownCell(e.f.document.record(unit), unit, after);
+    const unsigned formation = e.number(unit, "Uorgno") == 7 ? 6 : 7;
+    e.f.platform.clipboard = std::to_string(formation) + "\t" + afterCell + "\n";
+    whileModal(win32::kPastePreviewTitle, [](HWND dialog) {
+        const bool refused = !::IsWindowEnabled(::GetDlgItem(dialog, IDOK));
+        ::SendMessageW(dialog, WM_COMMAND, refused ? IDCANCEL : IDOK, 0);
+    });
+    setKeys(true, false);
+    tableKey('V');
+    setKeys(false, false);
+    EXPECT_EQ(e.number(unit, "Uorgno"), formation);
+    EXPECT_EQ(e.number(unit, "Uhp"), hpBefore) << "the hidden column takes nothing";
+
+    // The current cell leaves a column as it is hidden.
+    table->setCurrentCell(0, hp + 1);
+    table->setColumnHidden(hp + 1, true);
+    EXPECT_FALSE(table->columnHidden(table->currentColumn()));
+
+    // Applied from the settings to another table, with the frozen name refused.
+    TableSettings s = table->settings();
+    s.hidden.emplace_back("name");
+    UnitTableWindow other(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    other.applySettings(s);
+    EXPECT_TRUE(other.columnHidden(hp));
+    EXPECT_TRUE(other.columnHidden(hp + 1));
+    EXPECT_FALSE(other.columnHidden(1));
+    HWND otherList = childOf(other.handle(), UnitTableWindow::kTableId);
+    EXPECT_EQ(::SendMessageW(otherList, LVM_GETCOLUMNWIDTH, sub, 0), 0);
+
+    // Shown again at the width it had.
+    HMENU menu = table->makeColumnMenu();
+    UINT all = 0;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = L"";
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        if (std::wstring(text) == L"すべての列を表示(&A)") all = ::GetMenuItemID(menu, i);
+    }
+    ::DestroyMenu(menu);
+    ASSERT_NE(all, 0u);
+    table->menuCommand(all);
+    EXPECT_FALSE(table->columnHidden(hp));
+    EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, sub, 0), width);
+    EXPECT_TRUE(table->settings().hidden.empty());
+    table->setCurrentCell(2, hp - 1);
+    tableKey(VK_RIGHT);
+    EXPECT_EQ(table->currentColumn(), hp);
+}
+
+// A right click on a cell opens the cells' menu, on a heading the columns' menu; a command of
+// the cells' menu does what its key does.
+TEST_F(Win32UnitTableTest, ARightClickOffersTheCellsCommandsOrTheColumns) {
+    auto menuShownBy = [&](HWND to, POINT at) {
+        static std::vector<std::string> seen;
+        seen.clear();
+        ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND popup = ::FindWindowW(L"#32768", nullptr);
+            if (!popup || !::IsWindowVisible(popup)) return;
+            ::KillTimer(nullptr, id);
+            HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+            for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+                wchar_t text[128] = L"";
+                ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+                seen.push_back(win32::utf8FromWide(text));
+            }
+            ::EndMenu();
+        });
+        ::SendMessageW(to, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+        ::SendMessageW(to, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        return seen;
+    };
+    HWND list = child(UnitTableWindow::kTableId);
+    RECT cell{};
+    cell.top = columnOf("Uprice") - kFrozenColumns;
+    cell.left = LVIR_BOUNDS;
+    ::SendMessageW(list, LVM_GETSUBITEMRECT, 3, reinterpret_cast<LPARAM>(&cell));
+    const auto cellMenu =
+        menuShownBy(list, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    EXPECT_EQ(cellMenu,
+              (std::vector<std::string>{"コピー(&C)\tCtrl+C", "貼り付け(&P)…\tCtrl+V",
+                                        "一括変更(&B)…\tCtrl+B", "この列を選択(&S)\tCtrl+Space"}));
+    EXPECT_EQ(table->currentRow(), 3) << "the click chose the cell";
+    EXPECT_EQ(table->currentColumn(), columnOf("Uprice"));
+
+    HWND header = ListView_GetHeader(list);
+    RECT heading{};
+    ::SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&heading));
+    const auto columnMenu = menuShownBy(
+        header, POINT{(heading.left + heading.right) / 2, (heading.top + heading.bottom) / 2});
+    ASSERT_FALSE(columnMenu.empty());
+    EXPECT_EQ(columnMenu.front(), "基本");
+    EXPECT_EQ(columnMenu.back(), "すべての列を表示(&A)");
+
+    // The copy of the menu copies the current cell as Ctrl+C does.
+    table->menuCommand(UnitTableWindow::kCopyCommand);
+    const int unit = table->rows().unitAt(3);
+    EXPECT_EQ(e.f.platform.clipboard, copyRange(e.f.document, {unit}, {columnOf("Uprice")}));
+}
+
 TEST_F(Win32UnitTableTest, AnActivatedRowIsShownAfterQuestionOne) {
     form().FormKeyDown();
     form().edit("Uname").setText("typed");
@@ -604,7 +765,8 @@ TEST(Win32UnitTableSettings, ThePlaceAndTheOrderComeBackAndAPlaceOffEveryScreenD
     ASSERT_GE(back.order.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(back.order.begin(), back.order.begin() + 4), s.order);
     EXPECT_EQ(back.order.size(), unitTableColumns().size());
-    EXPECT_EQ(back.hidden, s.hidden) << "kept as read";
+    EXPECT_EQ(back.hidden, s.hidden);
+    EXPECT_TRUE(table.columnHidden(columnOfKey("hp")));
 
     s.place = std::array<int, 4>{-30000, -30000, 700, 400};
     UnitTableWindow other(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
