@@ -88,6 +88,19 @@ int columnOfKey(std::string_view key) {
     return -1;
 }
 
+std::vector<ColumnRun> columnGroupRuns(const std::vector<int>& shownColumns) {
+    std::vector<ColumnRun> runs;
+    for (std::size_t i = 0; i < shownColumns.size(); ++i) {
+        const std::string_view heading =
+            columnGroupHeading(unitTableColumns()[static_cast<std::size_t>(shownColumns[i])]);
+        if (!runs.empty() && runs.back().heading == heading)
+            runs.back().last = i;
+        else
+            runs.push_back({i, i, heading});
+    }
+    return runs;
+}
+
 bool isFlagColumn(const TableColumn& column) {
     return column.def && column.def->encoding == FieldEncoding::Bit;
 }

@@ -34,6 +34,15 @@ int cellItem(std::span<const std::uint8_t> record, const TableColumn& column);
 // The column of a key; -1 for none.
 int columnOfKey(std::string_view key);
 
+// A run of adjacent columns of one group among the columns as shown (the band above the
+// headings): the places first … last in them and the group's heading.
+struct ColumnRun {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::string_view heading;
+};
+std::vector<ColumnRun> columnGroupRuns(const std::vector<int>& shownColumns);
+
 // What a cell shows, UTF-8: the number in decimal (the unit's number 1 … 400), a text decoded
 // from Shift-JIS, a list's item text (the number where the byte selects no item), a style as its
 // picture code, a flag as a check mark when set (a view may draw its own from cellFlag).

@@ -47,6 +47,7 @@ std::vector<WindowRect> workAreas() {
 
 constexpr wchar_t kTableClass[] = L"VarnUnitTable";
 constexpr wchar_t kFrameClass[] = L"VarnUnitTableFrame";
+constexpr wchar_t kBandClass[] = L"VarnUnitTableBand";
 const COLORREF kTint = colourRef(kChangedTint);
 const COLORREF kShownRow = colourRef(kShownUnitRow);
 constexpr COLORREF kChosen = RGB(0xCC, 0xE0, 0xF4);  // the chosen block of cells
@@ -114,6 +115,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     : form_(form), platform_(platform), instance_(instance), owner_(owner), rows_(form.document) {
     registerWindowClass(instance, kTableClass, windowProc);
     registerWindowClass(instance, kFrameClass, frameProc);
+    registerWindowClass(instance, kBandClass, bandProc);
     hwnd_ =
         ::CreateWindowExW(WS_EX_CONTROLPARENT, kTableClass,
                           wideFromUtf8(tableTitle(form_.readOnly())).c_str(), WS_OVERLAPPEDWINDOW,
@@ -143,6 +145,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     labels_.push_back(make(hwnd_, L"STATIC", L"所属国(&N)", SS_CENTERIMAGE, 0, 0));
     nation_ =
         make(hwnd_, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, kNationId);
+    band_ = make(hwnd_, kBandClass, L"", 0, 0, 0);
     frozenFrame_ = make(hwnd_, kFrameClass, L"", WS_CLIPCHILDREN, 0, 0);
     const DWORD listStyle = LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
     frozen_ = make(frozenFrame_, WC_LISTVIEWW, L"", listStyle, WS_EX_CLIENTEDGE, kFrozenId);
@@ -398,6 +401,7 @@ void UnitTableWindow::refreshOrder() {
     placeOf_.assign(order_.size(), -1);
     for (std::size_t i = 0; i < shown_.size(); ++i)
         placeOf_[static_cast<std::size_t>(shown_[i])] = static_cast<int>(i);
+    if (band_) ::InvalidateRect(band_, nullptr, TRUE);
 }
 
 std::vector<int> UnitTableWindow::shownColumns() const {
@@ -888,7 +892,12 @@ void UnitTableWindow::layOut() {
     place(labels_[2], 70);
     place(nation_, 150, 300);
 
-    const int top = y + kBarHeight + 6;
+    // The band of the groups above the headings, as high as they are.
+    RECT heading{};
+    ::GetWindowRect(ListView_GetHeader(table_), &heading);
+    const int bandHeight = std::max<int>(heading.bottom - heading.top, 18);
+    ::MoveWindow(band_, 6, y + kBarHeight + 6, std::max(w - 12, 40), bandHeight, TRUE);
+    const int top = y + kBarHeight + 6 + bandHeight;
     const int bottom = h - 22 - 4;
     int frozenWidth = 4;
     for (int c = 0; c < kFrozenColumns; ++c) frozenWidth += widths_[static_cast<std::size_t>(c)];
@@ -1163,6 +1172,74 @@ void UnitTableWindow::drawNumber(HDC dc, int row) const {
     ::SetBkMode(dc, was);
 }
 
+std::vector<UnitTableWindow::BandRun> UnitTableWindow::bandRuns() const {
+    std::vector<BandRun> runs;
+    auto over = [&](HWND list, HWND area, std::vector<int> columns) {
+        RECT shown;
+        ::GetClientRect(area, &shown);
+        ::MapWindowPoints(area, band_, reinterpret_cast<POINT*>(&shown), 2);
+        HWND header = ListView_GetHeader(list);
+        auto edges = [&](int column) {
+            RECT r{};
+            ::SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(subItemOf(column)),
+                           reinterpret_cast<LPARAM>(&r));
+            ::MapWindowPoints(header, band_, reinterpret_cast<POINT*>(&r), 2);
+            return r;
+        };
+        for (const ColumnRun& run : columnGroupRuns(columns))
+            runs.push_back({edges(columns[run.first]).left, edges(columns[run.last]).right,
+                            shown.left, shown.right, std::string(run.heading)});
+    };
+    over(frozen_, frozenFrame_, std::vector<int>(shown_.begin(), shown_.begin() + kFrozenColumns));
+    over(table_, table_, std::vector<int>(shown_.begin() + kFrozenColumns, shown_.end()));
+    return runs;
+}
+
+// Each run drawn as a heading over its columns, its name in the middle of the part in view.
+void UnitTableWindow::paintBand(HDC dc) const {
+    RECT client;
+    ::GetClientRect(band_, &client);
+    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ was = ::SelectObject(dc, font_);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    for (const BandRun& run : bandRuns()) {
+        RECT shown{std::max(run.left, run.areaLeft), 0, std::min(run.right, run.areaRight),
+                   client.bottom};
+        if (shown.right <= shown.left) continue;
+        const int saved = ::SaveDC(dc);
+        ::IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
+        RECT whole{run.left, 0, run.right, client.bottom};
+        ::DrawEdge(dc, &whole, BDR_RAISEDINNER, BF_RECT);
+        ::RestoreDC(dc, saved);
+        const std::wstring heading = wideFromUtf8(run.heading);
+        ::DrawTextW(dc, heading.c_str(), static_cast<int>(heading.size()), &shown,
+                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    ::SelectObject(dc, was);
+}
+
+LRESULT CALLBACK UnitTableWindow::bandProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self =
+        reinterpret_cast<UnitTableWindow*>(::GetWindowLongPtrW(::GetParent(hwnd), GWLP_USERDATA));
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(hwnd, &paint);
+            if (self && self->table_) self->paintBand(dc);
+            ::EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            if (self && self->table_) self->paintBand(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
 LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
     const int offset = list == frozen_ ? 0 : kFrozenColumns;
     const int row = static_cast<int>(draw.nmcd.dwItemSpec);
@@ -1324,6 +1401,36 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
             break;
     }
     const LRESULT result = ::DefSubclassProc(list, message, wParam, lParam);
+    // What may have scrolled the list sideways or changed its columns draws the band again.
+    if (list == table_) switch (message) {
+            case WM_HSCROLL:
+            case WM_MOUSEWHEEL:
+            case WM_MOUSEHWHEEL:
+            case WM_KEYDOWN:
+            case WM_SIZE:
+            case LVM_ENSUREVISIBLE:
+            case LVM_SCROLL:
+            case LVM_SETCOLUMNWIDTH:
+            case LVM_SETCOLUMNORDERARRAY:
+                ::InvalidateRect(band_, nullptr, TRUE);
+                break;
+            case WM_NOTIFY:
+                switch (reinterpret_cast<NMHDR*>(lParam)->code) {
+                    case HDN_ITEMCHANGEDW:
+                    case HDN_ITEMCHANGEDA:
+                    case HDN_TRACKW:
+                    case HDN_TRACKA:
+                    case HDN_ENDTRACKW:
+                    case HDN_ENDTRACKA:
+                        ::InvalidateRect(band_, nullptr, TRUE);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
     // What may have scrolled the list scrolls the frozen one to the same rows.
     if (list == table_) switch (message) {
             case WM_VSCROLL:

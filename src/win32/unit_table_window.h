@@ -61,6 +61,19 @@ class UnitTableWindow {
     void finishEdit(bool keep);
     HWND cellEditor() const { return editor_; }
     HWND tipWindow() const { return tip_; }
+
+    // The band above the headings: each run of adjacent shown columns of one group, in the band's
+    // x (left … right, one past), over the list it lies on (areaLeft … areaRight, where it is
+    // drawn), with the group's heading.
+    struct BandRun {
+        int left = 0;
+        int right = 0;
+        int areaLeft = 0;
+        int areaRight = 0;
+        std::string heading;
+    };
+    std::vector<BandRun> bandRuns() const;
+    HWND band() const { return band_; }
     void copySelection();
     void pasteClipboard();
     void bulkEditSelection();
@@ -107,6 +120,8 @@ class UnitTableWindow {
     void cellColours(int row, int column, COLORREF& back, COLORREF& text) const;
     void drawFlag(HDC dc, const RECT& shown, int row, int column) const;
     void drawNumber(HDC dc, int row) const;
+    static LRESULT CALLBACK bandProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void paintBand(HDC dc) const;
     // What the tooltip says of a cell: the backup's value of one that differs from it, else "".
     std::string cellTip(int row, int column) const;
     bool tableKey(WPARAM key);
@@ -155,6 +170,7 @@ class UnitTableWindow {
     HWND frozen_ = nullptr;
     HWND table_ = nullptr;
     HWND status_ = nullptr;
+    HWND band_ = nullptr;
     HWND editor_ = nullptr;
     HWND lastFocus_ = nullptr;
     HWND tip_ = nullptr;

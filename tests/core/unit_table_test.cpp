@@ -50,6 +50,44 @@ TEST(UnitTableColumns, TheNumberAndNameFirstThenEveryFieldOnceByGroup) {
               "空");
 }
 
+// The band above the headings: one run per group as the columns stand, split where a column of
+// another group stands between, joined where the columns between are not shown.
+TEST(UnitTableColumns, GroupRunsFollowTheColumnsAsShown) {
+    std::vector<int> all(unitTableColumns().size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    const auto runs = columnGroupRuns(all);
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(kFieldGroupCount));
+    for (std::size_t g = 0; g < runs.size(); ++g) {
+        EXPECT_EQ(runs[g].heading, fieldGroupLabel(static_cast<FieldGroup>(g)));
+        EXPECT_EQ(runs[g].first, g == 0 ? 0 : runs[g - 1].last + 1);
+    }
+    EXPECT_EQ(runs.back().last, all.size() - 1);
+
+    // The price moved among the nations splits 所属国 in two.
+    const int price = columnOf("Uprice");
+    const int firstNation = static_cast<int>(runs.back().first);
+    std::vector<int> moved;
+    for (int c : all)
+        if (c != price) moved.push_back(c);
+    moved.insert(moved.begin() + firstNation + 1, price);
+    const auto split = columnGroupRuns(moved);
+    ASSERT_EQ(split.size(), runs.size() + 2);
+    EXPECT_EQ(split[split.size() - 3].heading, "所属国");
+    EXPECT_EQ(split[split.size() - 2].heading, "基本");
+    EXPECT_EQ(split[split.size() - 2].first, split[split.size() - 2].last);
+    EXPECT_EQ(split.back().heading, "所属国");
+
+    // With the columns between left out, 基本 is one run; a column of another group between
+    // splits it.
+    const auto joined = columnGroupRuns({0, 1, price});
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].last, 2u);
+    const auto apart = columnGroupRuns({0, 1, firstNation, price});
+    ASSERT_EQ(apart.size(), 3u);
+    EXPECT_EQ(apart[1].heading, "所属国");
+    EXPECT_EQ(apart[2].first, 3u);
+}
+
 struct FoldCase {
     const char* name;
     const char* typed;

@@ -644,6 +644,64 @@ TEST_F(Win32UnitTableTest, ARightClickOffersTheCellsCommandsOrTheColumns) {
     EXPECT_EQ(e.f.platform.clipboard, copyRange(e.f.document, {unit}, {columnOf("Uprice")}));
 }
 
+// The band above the headings names each run of adjacent shown columns of one group, over
+// those columns, and follows a moved column, a hidden one and the sideways scroll.
+TEST_F(Win32UnitTableTest, TheGroupBandFollowsMovedHiddenAndScrolledColumns) {
+    HWND list = child(UnitTableWindow::kTableId);
+    HWND header = ListView_GetHeader(list);
+    auto headingEdges = [&](int column) {
+        RECT r{};
+        ::SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column - kFrozenColumns),
+                       reinterpret_cast<LPARAM>(&r));
+        ::MapWindowPoints(header, table->band(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    auto headings = [&] {
+        std::vector<std::string> h;
+        for (const auto& run : table->bandRuns()) h.push_back(run.heading);
+        return h;
+    };
+    std::vector<std::string> groups{"基本"};
+    for (int g = 0; g < kFieldGroupCount; ++g)
+        groups.emplace_back(fieldGroupLabel(static_cast<FieldGroup>(g)));
+    EXPECT_EQ(headings(), groups) << "基本 over the frozen two, then every group once";
+    const auto runs = table->bandRuns();
+    const int price = columnOf("Uprice");
+    int lastBasic = 0;
+    for (int c = 1; c < static_cast<int>(unitTableColumns().size()); ++c)
+        if (unitTableColumns()[static_cast<std::size_t>(c)].def->group == FieldGroup::Basic)
+            lastBasic = c;
+    EXPECT_EQ(runs[1].left, headingEdges(kFrozenColumns).left);
+    EXPECT_EQ(runs[1].right, headingEdges(lastBasic).right);
+    EXPECT_EQ(runs[2].left, headingEdges(lastBasic + 1).left);
+
+    // Sideways by 300 pixels: the runs go with their headings.
+    ::SendMessageW(list, LVM_SCROLL, 300, 0);
+    const auto scrolled = table->bandRuns();
+    EXPECT_EQ(scrolled[2].left, runs[2].left - 300);
+    EXPECT_EQ(scrolled[2].left, headingEdges(lastBasic + 1).left);
+    EXPECT_EQ(scrolled[0].left, runs[0].left) << "the frozen columns' run stays";
+    ::SendMessageW(list, LVM_SCROLL, -300, 0);
+
+    // The price moved to the end: 基本 again after 所属国.
+    TableSettings s = table->settings();
+    std::erase(s.order, std::string("price"));
+    s.order.emplace_back("price");
+    table->applySettings(s);
+    auto moved = groups;
+    moved.emplace_back("基本");
+    EXPECT_EQ(headings(), moved);
+    EXPECT_EQ(table->bandRuns().back().left, headingEdges(price).left);
+    // Every nation hidden: the price's 基本 joins nothing, 所属国 is gone.
+    for (int c = 0; c < static_cast<int>(unitTableColumns().size()); ++c)
+        if (unitTableColumns()[static_cast<std::size_t>(c)].def &&
+            unitTableColumns()[static_cast<std::size_t>(c)].def->group == FieldGroup::Nations)
+            table->setColumnHidden(c, true);
+    auto hidden = groups;
+    hidden.back() = "基本";
+    EXPECT_EQ(headings(), hidden);
+}
+
 TEST_F(Win32UnitTableTest, AnActivatedRowIsShownAfterQuestionOne) {
     form().FormKeyDown();
     form().edit("Uname").setText("typed");
