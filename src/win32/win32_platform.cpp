@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <filesystem>
@@ -17,24 +18,76 @@ namespace varn::win32 {
 namespace {
 
 // The buttons of the next message box this thread opens get Japanese captions, whatever the
-// system's language.
+// system's language, and room for them.
 HHOOK captionHook = nullptr;
 
+// The box's buttons made as wide as their longest caption needs in the box's font, side by side
+// with the gap the box gave them, centred; the box grows when they no longer fit in it.
+void fitButtons(HWND box) {
+    std::vector<HWND> buttons;
+    for (int id : {IDYES, IDNO, IDOK})
+        if (HWND b = ::GetDlgItem(box, id)) buttons.push_back(b);
+    if (buttons.empty()) return;
+    std::vector<RECT> places;
+    int needed = 0;
+    HDC dc = ::GetDC(box);
+    HGDIOBJ before =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+    for (HWND b : buttons) {
+        RECT r;
+        ::GetWindowRect(b, &r);
+        ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+        places.push_back(r);
+        wchar_t text[64] = L"";
+        ::GetWindowTextW(b, text, 64);
+        RECT measured{0, 0, 0, 0};
+        ::DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+        needed = std::max<int>(needed, measured.right + 16);
+    }
+    ::SelectObject(dc, before);
+    ::ReleaseDC(box, dc);
+    if (needed <= places[0].right - places[0].left) return;
+    const int count = static_cast<int>(buttons.size());
+    const int gap = count > 1 ? places[1].left - places[0].right : 0;
+    const int row = count * needed + (count - 1) * gap;
+    RECT client;
+    ::GetClientRect(box, &client);
+    const int margin = std::max<int>(places[0].left, 0);
+    if (row + 2 * margin > client.right) {
+        RECT frame;
+        ::GetWindowRect(box, &frame);
+        const int grow = row + 2 * margin - client.right;
+        ::SetWindowPos(box, nullptr, frame.left - grow / 2, frame.top,
+                       frame.right - frame.left + grow, frame.bottom - frame.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        client.right += grow;
+    }
+    int x = (client.right - row) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        ::SetWindowPos(buttons[i], nullptr, x, places[i].top, needed,
+                       places[i].bottom - places[i].top, SWP_NOZORDER | SWP_NOACTIVATE);
+        x += needed + gap;
+    }
+}
+
+// Once the box has laid itself out (its WM_INITDIALOG has returned) and before it is shown.
 LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        auto* box = reinterpret_cast<HWND>(wParam);
-        ::SetDlgItemTextW(box, IDYES, L"はい(&Y)");
-        ::SetDlgItemTextW(box, IDNO, L"いいえ(&N)");
-        ::SetDlgItemTextW(box, IDOK, L"OK");
+    const LRESULT next = ::CallNextHookEx(captionHook, code, wParam, lParam);
+    const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_INITDIALOG) {
+        ::SetDlgItemTextW(sent->hwnd, IDYES, L"はい(&Y)");
+        ::SetDlgItemTextW(sent->hwnd, IDNO, L"いいえ(&N)");
+        ::SetDlgItemTextW(sent->hwnd, IDOK, L"OK");
+        fitButtons(sent->hwnd);
         ::UnhookWindowsHookEx(captionHook);
         captionHook = nullptr;
-        return 0;
     }
-    return ::CallNextHookEx(captionHook, code, wParam, lParam);
+    return next;
 }
 
 int messageBox(HWND owner, std::string_view text, const char* title, UINT type) {
-    captionHook = ::SetWindowsHookExW(WH_CBT, renameButtons, nullptr, ::GetCurrentThreadId());
+    captionHook =
+        ::SetWindowsHookExW(WH_CALLWNDPROCRET, renameButtons, nullptr, ::GetCurrentThreadId());
     const int pressed = ::MessageBoxW(owner, wideFromUtf8(text).c_str(),
                                       wideFromUtf8(title).c_str(), type | MB_SETFOREGROUND);
     if (captionHook) {

@@ -30,11 +30,47 @@ std::string sj(const char* utf8) {
 
 constexpr char kWriteQuestion[] = "ユニットデータを、ディスクに書きこみますか？";
 
+// A question's はい and いいえ buttons, as soon as it can be seen: each wide enough for its
+// caption in the font of message boxes with a little room on each side, side by side without
+// overlapping, and wholly inside the box.
+void expectCaptionsFit(HWND question) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ before = ::SelectObject(dc, font);
+    RECT inBox;
+    ::GetClientRect(question, &inBox);
+    int rightOfLast = inBox.left;
+    for (const auto& [id, caption] :
+         {std::pair{IDYES, "はい(&Y)"}, std::pair{IDNO, "いいえ(&N)"}}) {
+        HWND button = ::GetDlgItem(question, id);
+        ASSERT_NE(button, nullptr) << caption;
+        EXPECT_EQ(Win32Editor::windowTitle(button), caption);
+        RECT measured{0, 0, 0, 0};
+        const std::wstring text = win32::wideFromUtf8(caption);
+        ::DrawTextW(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+        RECT place;
+        ::GetWindowRect(button, &place);
+        ::MapWindowPoints(nullptr, question, reinterpret_cast<POINT*>(&place), 2);
+        EXPECT_GE(place.right - place.left, measured.right + 8) << caption;
+        EXPECT_GE(place.left, rightOfLast) << caption;
+        EXPECT_LE(place.right, inBox.right) << caption;
+        EXPECT_LE(place.bottom, inBox.bottom) << caption;
+        rightOfLast = place.right;
+    }
+    ::SelectObject(dc, before);
+    ::ReleaseDC(nullptr, dc);
+    ::DeleteObject(font);
+}
+
 // The write command with its question answered はい: the question it asked ("" for none).
 std::string writeAnsweringYes(Win32Editor& editor) {
     editor.menu("N2");
     HWND question = editor.waitForMessageBox();
     if (!question) return {};
+    expectCaptionsFit(question);
     std::string text = Win32Editor::messageText(question);
     Win32Editor::answer(question, IDYES);
     return editor.waitForNoMessageBox() ? text : "(still asking)";
