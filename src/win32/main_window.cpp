@@ -42,11 +42,39 @@ RECT placeIn(const RECT& origin, const Rect& r) {
                 origin.top + r.top + r.height};
 }
 
+// A child window; style holds WS_VISIBLE and WS_DISABLED as it starts.
 HWND child(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
            const RECT& place, HWND parent, int id, HINSTANCE instance) {
-    return ::CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
-                             place.top, place.right - place.left, place.bottom - place.top, parent,
+    return ::CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | style, place.left, place.top,
+                             place.right - place.left, place.bottom - place.top, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+}
+
+// Shows or hides a child window; nothing when it already is so.
+void setShown(HWND hwnd, bool shown) {
+    const bool now = (::GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (now != shown) ::ShowWindow(hwnd, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+void setEnabled(HWND hwnd, bool enabled) {
+    if ((::IsWindowEnabled(hwnd) != FALSE) != enabled) ::EnableWindow(hwnd, enabled);
+}
+
+std::wstring menuText(HMENU menu, int id) {
+    const int length = ::GetMenuStringW(menu, static_cast<UINT>(id), nullptr, 0, MF_BYCOMMAND);
+    std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetMenuStringW(
+        menu, static_cast<UINT>(id), text.data(), static_cast<int>(text.size()), MF_BYCOMMAND)));
+    return text;
+}
+
+// Greys or enables a menu item; true when that changed it.
+bool setMenuEnabled(HMENU menu, int id, bool enabled) {
+    const UINT state = ::GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND);
+    if (((state & (MF_GRAYED | MF_DISABLED)) == 0) == enabled) return false;
+    ::EnableMenuItem(menu, static_cast<UINT>(id),
+                     MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    return true;
 }
 
 // A tooltip window of the main window, its texts in the window font, long ones wrapped.
@@ -258,6 +286,7 @@ void MainWindow::buildMenus() {
             if (a == Aspect::Caption) {
                 // The text alone: the item keeps its greyed and checked state.
                 std::wstring text = wideFromUtf8(item.caption()) + keyText;
+                if (text == menuText(parent, id)) return;
                 MENUITEMINFOW info{};
                 info.cbSize = sizeof info;
                 info.fMask = MIIM_STRING;
@@ -265,14 +294,14 @@ void MainWindow::buildMenus() {
                 ::SetMenuItemInfoW(parent, static_cast<UINT>(id), FALSE, &info);
                 if (hwnd_ && parent == menuBar_) ::DrawMenuBar(hwnd_);
             }
-            if (a == Aspect::Checked)
+            if (a == Aspect::Checked &&
+                ((::GetMenuState(parent, static_cast<UINT>(id), MF_BYCOMMAND) & MF_CHECKED) != 0) !=
+                    item.checked())
                 ::CheckMenuItem(parent, static_cast<UINT>(id),
                                 MF_BYCOMMAND | (item.checked() ? MF_CHECKED : MF_UNCHECKED));
-            if (a == Aspect::Enabled) {
-                ::EnableMenuItem(parent, static_cast<UINT>(id),
-                                 MF_BYCOMMAND | (item.enabled() ? MF_ENABLED : MF_GRAYED));
-                if (hwnd_ && parent == menuBar_) ::DrawMenuBar(hwnd_);
-            }
+            if (a == Aspect::Enabled && setMenuEnabled(parent, id, item.enabled()) && hwnd_ &&
+                parent == menuBar_)
+                ::DrawMenuBar(hwnd_);
         });
     }
 
@@ -292,9 +321,7 @@ void MainWindow::buildMenus() {
         menuItems_[id] = &item;
         HMENU popup = nationPopup_;
         follow(item, [&item, popup, id](Aspect a, int) {
-            if (a == Aspect::Enabled)
-                ::EnableMenuItem(popup, static_cast<UINT>(id),
-                                 MF_BYCOMMAND | (item.enabled() ? MF_ENABLED : MF_GRAYED));
+            if (a == Aspect::Enabled) setMenuEnabled(popup, id, item.enabled());
         });
     }
 }
@@ -333,12 +360,16 @@ void MainWindow::buildWidgets() {
             continue;
         }
         const RECT place = placeIn(origin, item.rect);
-        w.hwnd = makeWidget(item, place, id);
+        if (item.kind == LayoutKind::Control || item.kind == LayoutKind::Tabs)
+            w.control = form_.find(item.name);
+        // Made as the model has it, so that showing the model below changes nothing.
+        const bool visible = shownOnPage(w) && (!w.control || w.control->visible());
+        const bool enabled = !w.control || w.control->enabled();
+        w.hwnd =
+            makeWidget(item, place, id, (visible ? WS_VISIBLE : 0u) | (enabled ? 0u : WS_DISABLED));
         if (item.kind == LayoutKind::Group || item.kind == LayoutKind::Frame ||
             item.kind == LayoutKind::Tabs)
             containers[item.name] = {place, page};
-        if (item.kind == LayoutKind::Control || item.kind == LayoutKind::Tabs)
-            w.control = form_.find(item.name);
         ::SendMessageW(w.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
         if (w.control)
             ::SetWindowSubclass(w.hwnd, watchTextInput, 2, reinterpret_cast<DWORD_PTR>(this));
@@ -347,7 +378,8 @@ void MainWindow::buildWidgets() {
             w.hasTip = true;
         }
     }
-    // Show what the model holds now that every widget has its place and font.
+    // Show what the model holds now that every widget has its place and font: what each widget
+    // was made with is not given to it again.
     for (const Followed& f : bound_)
         for (Aspect a : kAllAspects) f.observer(a, -1);
     if (tabs_) {
@@ -357,24 +389,28 @@ void MainWindow::buildWidgets() {
     }
 }
 
-HWND MainWindow::makeWidget(const LayoutItem& item, const RECT& place, int id) {
+bool MainWindow::shownOnPage(const Widget& widget) const {
+    return widget.page < 0 || widget.page == form_.page("Unation_grp").activePage();
+}
+
+HWND MainWindow::makeWidget(const LayoutItem& item, const RECT& place, int id, DWORD state) {
     const std::wstring text = wideFromUtf8(item.text);
     switch (item.kind) {
         case LayoutKind::Group:
-            return child(L"BUTTON", withoutMnemonics(text), BS_GROUPBOX, 0, place, hwnd_, id,
-                         instance_);
+            return child(L"BUTTON", withoutMnemonics(text), state | BS_GROUPBOX, 0, place, hwnd_,
+                         id, instance_);
         case LayoutKind::Frame:
-            return child(L"STATIC", L"", SS_ETCHEDFRAME, 0, place, hwnd_, id, instance_);
+            return child(L"STATIC", L"", state | SS_ETCHEDFRAME, 0, place, hwnd_, id, instance_);
         case LayoutKind::Label: {
-            DWORD style = SS_NOPREFIX | (item.align == Align::Center ? SS_CENTER : SS_LEFT);
+            DWORD style = state | SS_NOPREFIX | (item.align == Align::Center ? SS_CENTER : SS_LEFT);
             if (text.find(L'\n') == std::wstring::npos) style |= SS_CENTERIMAGE;
             // A label with a hint of its own takes the mouse, so that its tooltip shows.
             if (!item.hint.empty()) style |= SS_NOTIFY;
             return child(L"STATIC", text, style, 0, place, hwnd_, id, instance_);
         }
         case LayoutKind::Tabs: {
-            tabs_ = child(WC_TABCONTROLW, L"", WS_TABSTOP | WS_CLIPSIBLINGS, 0, place, hwnd_, id,
-                          instance_);
+            tabs_ = child(WC_TABCONTROLW, L"", state | WS_TABSTOP | WS_CLIPSIBLINGS, 0, place,
+                          hwnd_, id, instance_);
             ::SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
             PageControl& pages = form_.page(item.name);
             follow(pages, [this, &pages](Aspect a, int) {
@@ -386,19 +422,21 @@ HWND MainWindow::makeWidget(const LayoutItem& item, const RECT& place, int id) {
             return tabs_;
         }
         case LayoutKind::Control:
-            return makeControl(*form_.find(item.name), place, id);
+            return makeControl(*form_.find(item.name), place, id, state);
         case LayoutKind::Page:
             break;
     }
     return nullptr;
 }
 
-HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
+HWND MainWindow::makeControl(Control& control, const RECT& place, int id, DWORD state) {
     switch (control.kind()) {
         case ControlKind::Edit: {
             auto& box = static_cast<EditBox&>(control);
-            HWND edit = child(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place,
-                              hwnd_, id, instance_);
+            std::wstring& text = widgets_[static_cast<std::size_t>(id - kFirstControlId)].text;
+            text = wideFromSjis(box.text());
+            HWND edit = child(L"EDIT", text, state | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+                              place, hwnd_, id, instance_);
             if (box.inputMethodOff) ::ImmAssociateContextEx(edit, nullptr, 0);
             follow(box, [this, &box, edit](Aspect a, int) {
                 if (a == Aspect::Text)
@@ -410,13 +448,16 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
         }
         case ControlKind::Check: {
             auto& box = static_cast<CheckBox&>(control);
-            HWND check =
-                child(L"BUTTON", L"", WS_TABSTOP | BS_CHECKBOX, 0, place, hwnd_, id, instance_);
+            HWND check = child(L"BUTTON", L"", state | WS_TABSTOP | BS_CHECKBOX, 0, place, hwnd_,
+                               id, instance_);
             follow(box, [this, &box, check](Aspect a, int) {
-                if (a == Aspect::Checked)
+                Widget* w = widgetOf(check);
+                if (a == Aspect::Checked) {
+                    if (w && w->checked == box.checked()) return;
+                    if (w) w->checked = box.checked();
                     ::SendMessageW(check, BM_SETCHECK, box.checked() ? BST_CHECKED : BST_UNCHECKED,
                                    0);
-                else if (a == Aspect::Caption)
+                } else if (a == Aspect::Caption)
                     showCheckCaption(box, check);
                 else
                     commonAspect(box, check, a);
@@ -430,8 +471,8 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
             // Drawn here: a text wider than the box ends in an ellipsis, the placeholder stands
             // where no item is selected, and marked items are bold on a tint.
             HWND combo = child(L"COMBOBOX", L"",
-                               (list.tabStop ? WS_TABSTOP : 0) | WS_VSCROLL | CBS_DROPDOWNLIST |
-                                   CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                               state | (list.tabStop ? WS_TABSTOP : 0) | WS_VSCROLL |
+                                   CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                                0, dropped, hwnd_, id, instance_);
             ::SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
             if (list.inputMethodOff) ::ImmAssociateContextEx(combo, nullptr, 0);
@@ -453,7 +494,9 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
                         }
                         break;
                     case Aspect::Index:
-                        ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(list.index()), 0);
+                        if (::SendMessageW(combo, CB_GETCURSEL, 0, 0) != list.index())
+                            ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(list.index()),
+                                           0);
                         break;
                     case Aspect::Placeholder:
                     case Aspect::Marks:
@@ -470,7 +513,7 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
         case ControlKind::Button: {
             auto& button = static_cast<PushButton&>(control);
             HWND push = child(L"BUTTON", withoutMnemonics(wideFromUtf8(button.caption())),
-                              BS_PUSHBUTTON, 0, place, hwnd_, id, instance_);
+                              state | BS_PUSHBUTTON, 0, place, hwnd_, id, instance_);
             ::SetWindowSubclass(push, buttonMouse, 1, reinterpret_cast<DWORD_PTR>(&button));
             follow(button, [this, &button, push](Aspect a, int) { commonAspect(button, push, a); });
             return push;
@@ -506,6 +549,11 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id) {
 void MainWindow::showCheckCaption(const CheckBox& box, HWND check) {
     // A name longer than the box is shortened on screen only, ending in an ellipsis; the model
     // keeps it whole. The text stands right of the box's mark and a gap of half a digit.
+    Widget* w = widgetOf(check);
+    if (w) {
+        if (w->caption == box.caption()) return;
+        w->caption = box.caption();
+    }
     const std::wstring caption = wideFromSjis(box.caption());
     RECT r;
     ::GetClientRect(check, &r);
@@ -524,34 +572,36 @@ void MainWindow::showCheckCaption(const CheckBox& box, HWND check) {
 void MainWindow::commonAspect(const Control& control, HWND hwnd, Aspect aspect) {
     switch (aspect) {
         case Aspect::Hint:
-            if (const Widget* w = widgetOf(hwnd)) showTip(*w);
+            if (Widget* w = widgetOf(hwnd)) showTip(*w);
             break;
-        case Aspect::Original:
+        case Aspect::Original: {
             // A value that differs from the backup's: a tint behind it, and the backup's value in
             // its tooltip.
-            if (const Widget* w = widgetOf(hwnd)) showTip(*w);
+            Widget* w = widgetOf(hwnd);
+            const bool tinted = !control.original().empty();
+            if (w) showTip(*w);
+            if (w && w->tinted == tinted) break;
+            if (w) w->tinted = tinted;
             ::InvalidateRect(hwnd, nullptr, TRUE);
             break;
+        }
         case Aspect::Visible: {
-            const auto it = std::find_if(widgets_.begin(), widgets_.end(),
-                                         [hwnd](const Widget& w) { return w.hwnd == hwnd; });
-            const bool onPage = it == widgets_.end() || it->page < 0 ||
-                                it->page == form_.page("Unation_grp").activePage();
-            ::ShowWindow(hwnd, control.visible() && onPage ? SW_SHOWNA : SW_HIDE);
+            const Widget* w = widgetOf(hwnd);
+            setShown(hwnd, control.visible() && (!w || shownOnPage(*w)));
             break;
         }
         case Aspect::Enabled:
-            ::EnableWindow(hwnd, control.enabled());
+            setEnabled(hwnd, control.enabled());
             break;
         default:
             break;
     }
 }
 
-const MainWindow::Widget* MainWindow::widgetOf(HWND hwnd) const {
+MainWindow::Widget* MainWindow::widgetOf(HWND hwnd) {
     const int index = ::GetDlgCtrlID(hwnd) - kFirstControlId;
     if (index < 0 || index >= static_cast<int>(widgets_.size())) return nullptr;
-    const Widget& w = widgets_[static_cast<std::size_t>(index)];
+    Widget& w = widgets_[static_cast<std::size_t>(index)];
     return w.hwnd == hwnd ? &w : nullptr;
 }
 
@@ -565,7 +615,7 @@ void MainWindow::addTip(HWND hwnd) {
     ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void MainWindow::showTip(const Widget& widget) {
+void MainWindow::showTip(Widget& widget) {
     if (!widget.hasTip) return;
     // The hint while hints are shown; the backup's value whether they are or not. A tool without
     // text shows nothing.
@@ -576,6 +626,8 @@ void MainWindow::showTip(const Widget& widget) {
         tip += widget.control->original();
     }
     std::wstring text = wideFromUtf8(tip);
+    if (text == widget.tip) return;
+    widget.tip = text;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = hwnd_;
@@ -586,7 +638,7 @@ void MainWindow::showTip(const Widget& widget) {
 
 LRESULT MainWindow::colourOf(UINT message, HDC dc, HWND control) {
     const Widget* w = widgetOf(control);
-    if (w && w->control && !w->control->original().empty()) {
+    if (w && w->tinted) {
         ::SetBkColor(dc, kTint);
         return reinterpret_cast<LRESULT>(tint_);
     }
@@ -645,23 +697,28 @@ void MainWindow::drawItem(const DRAWITEMSTRUCT& draw) {
 }
 
 void MainWindow::showEditText(const EditBox& box, HWND edit) {
+    Widget* w = widgetOf(edit);
     const std::wstring text = wideFromSjis(box.text());
-    if (windowText(edit) == text) return;
+    if ((w ? w->text : windowText(edit)) == text) return;
     settingText_ = true;
     ::SetWindowTextW(edit, text.c_str());
     settingText_ = false;
+    if (w) w->text = text;
     // A rule that changed what was just typed leaves the caret where the typing left it; a value
-    // the program shows in a box the user is not in is shown from its start.
+    // the program shows is shown from its start, where a box puts its caret for a text it is
+    // given.
     if (typingIn_ == edit) {
         const int caret = std::min<int>(typedCaret_, static_cast<int>(text.size()));
         ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
-    } else if (::GetFocus() != edit) {
-        ::SendMessageW(edit, EM_SETSEL, 0, 0);
     }
 }
 
 void MainWindow::userEdited(EditBox& box, HWND edit) {
     std::wstring typed = windowText(edit);
+    Widget* w = widgetOf(edit);
+    std::wstring ignored;
+    std::wstring& shown = w ? w->text : ignored;
+    shown = typed;
     DWORD start = 0;
     ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     int caret = static_cast<int>(start);
@@ -672,6 +729,7 @@ void MainWindow::userEdited(EditBox& box, HWND edit) {
             ::SetWindowTextW(edit, typed.c_str());
             ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
             settingText_ = false;
+            shown = typed;
             showNote(edit, typingLimitNote(box.maxBytes));
         }
     }
@@ -681,6 +739,7 @@ void MainWindow::userEdited(EditBox& box, HWND edit) {
         const std::wstring kept = wideFromSjis(box.text());
         settingText_ = true;
         ::SetWindowTextW(edit, kept.c_str());
+        shown = kept;
         const int back = std::clamp(caret - static_cast<int>(typed.size() - kept.size()), 0,
                                     static_cast<int>(kept.size()));
         ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(back), back);
@@ -759,8 +818,7 @@ void MainWindow::showPage(int page) {
     if (tabs_) ::SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
     for (const Widget& w : widgets_) {
         if (w.page < 0 || !w.hwnd) continue;
-        const bool visible = w.page == page && (!w.control || w.control->visible());
-        ::ShowWindow(w.hwnd, visible ? SW_SHOWNA : SW_HIDE);
+        setShown(w.hwnd, w.page == page && (!w.control || w.control->visible()));
     }
 }
 
@@ -781,7 +839,7 @@ void MainWindow::applyWindowState() {
     if (!reportingGeometry_) setFixedPlace(state.left, state.top);
     if (state.showHints != hintsShown_) {
         hintsShown_ = state.showHints;
-        for (const Widget& w : widgets_) showTip(w);
+        for (Widget& w : widgets_) showTip(w);
     }
 }
 

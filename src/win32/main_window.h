@@ -36,12 +36,20 @@ class MainWindow {
     bool preview(MSG& msg);
 
   private:
+    // What each widget shows is kept here as it was last given to it, so that a model change
+    // that leaves the widget as it is costs no call on the window (each one a round trip to the
+    // window server under Wine).
     struct Widget {
         const LayoutItem* item = nullptr;
         Control* control = nullptr;
         HWND hwnd = nullptr;
         int page = -1;  // the page of the page control it stands on, -1 for none
         bool hasTip = false;
+        std::wstring tip;      // the tooltip text of its tool
+        bool tinted = false;   // drawn on the tint of a value that differs from the backup
+        std::wstring text;     // an edit box's text as the box holds it
+        std::string caption;   // a check box's caption (the model's, before any shortening)
+        bool checked = false;  // a check box's mark
     };
     struct Followed {
         Control* control;
@@ -63,14 +71,15 @@ class MainWindow {
 
     void buildMenus();
     void buildWidgets();
-    HWND makeWidget(const LayoutItem& item, const RECT& place, int id);
-    HWND makeControl(Control& control, const RECT& place, int id);
+    HWND makeWidget(const LayoutItem& item, const RECT& place, int id, DWORD state);
+    HWND makeControl(Control& control, const RECT& place, int id, DWORD state);
+    bool shownOnPage(const Widget& widget) const;
     HFONT font(int pixels, bool bold = false);
     void follow(Control& control, Control::Observer observer);
     void commonAspect(const Control& control, HWND hwnd, Aspect aspect);
-    const Widget* widgetOf(HWND hwnd) const;
+    Widget* widgetOf(HWND hwnd);
     void addTip(HWND hwnd);
-    void showTip(const Widget& widget);
+    void showTip(Widget& widget);
     LRESULT colourOf(UINT message, HDC dc, HWND control);
     void measureItem(MEASUREITEMSTRUCT& measure);
     void drawItem(const DRAWITEMSTRUCT& draw);
