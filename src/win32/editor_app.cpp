@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,25 +103,42 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
         platform.setOwner(window.handle());
         form.FormCreate({start.target, installedSettings(), userSettingsFolder()});
         if (form.quitAtStart || !::IsWindow(window.handle())) return 0;
-        // The unit table beside the window, as the user left it; its settings are written when
-        // the editor ends, by an editor that writes its settings.
-        UnitTableWindow table(form, platform, instance, window.handle());
+        // The unit table beside the window, as the user left it. It is made when it is first
+        // opened (its lists of every unit take a while to build), from the settings read here;
+        // they are written when the editor ends, by an editor that writes its settings: as they
+        // were read when the table was never opened.
         const auto tableSettingsPath = form.settingsPath.parent_path() / kTableSettingsName;
         const TableSettings tableSettings = readTableSettings(tableSettingsPath);
-        table.applySettings(tableSettings);
-        if (!form.readOnlyInstance) table.settingsPath = tableSettingsPath;
+        std::optional<UnitTableWindow> table;
+        auto madeTable = [&]() -> UnitTableWindow& {
+            if (!table) {
+                table.emplace(form, platform, instance, window.handle());
+                table->applySettings(tableSettings);
+                if (!form.readOnlyInstance) table->settingsPath = tableSettingsPath;
+            }
+            return *table;
+        };
+        // The table, once made, answers the menu item itself: this handler is replaced while it
+        // runs, so it keeps nothing of its own past that point.
+        form.menu("UnitTable1").onClick = [&madeTable] {
+            UnitTableWindow& made = madeTable();
+            made.toggle();
+        };
         window.show();
         if (whenShown) whenShown(window.handle(), form);
-        if (tableSettings.open) table.open();
+        if (tableSettings.open) madeTable().open();
         // Read-only for a reason other than another editor: said once, in the window.
         if (!lock.problem().empty()) platform.notice(lock.problem() + "\n参照専用で起動しました。");
         MSG msg;
         while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            if (window.preview(msg) || table.preview(msg)) continue;
+            if (window.preview(msg) || (table && table->preview(msg))) continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
-        table.saveSettings();
+        if (table)
+            table->saveSettings();
+        else if (!form.readOnlyInstance)
+            (void)writeTableSettings(tableSettingsPath, tableSettings);
         return 0;
     } catch (const std::exception& e) {
         ::MessageBoxW(nullptr, wideFromUtf8(e.what()).c_str(), wideFromUtf8(kAppTitle).c_str(),

@@ -266,6 +266,10 @@ bool Win32Editor::waitForNoWindow(const wchar_t* cls) {
     return gone;
 }
 
+bool Win32Editor::hasWindow(const wchar_t* cls) const {
+    return !windowsOf(process_.dwProcessId, cls, false).empty();
+}
+
 void Win32Editor::chooseMenuItem(HWND menu, int index) {
     for (int i = 0; i <= index; ++i) ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
     ::PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);

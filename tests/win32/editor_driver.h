@@ -62,6 +62,8 @@ class Win32Editor {
     // own modal windows), or nullptr after waiting; and waiting until none is shown.
     HWND waitForWindow(const wchar_t* cls);
     bool waitForNoWindow(const wchar_t* cls);
+    // Whether this editor has made a window of the class, shown or not.
+    bool hasWindow(const wchar_t* cls) const;
     // The item at index of an open pop-up menu, chosen with the keys.
     static void chooseMenuItem(HWND menu, int index);
     // The text of a window or of its first edit box, and ＯＫ pressed after a text typed into it.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/settings_file.h"
+#include "app/table_settings.h"
 #include "demo/demo_data.h"
 #include "pictures/bmp_header.h"
 #include "pictures/picture_geometry.h"
@@ -19,6 +20,7 @@
 #include "unitfile/sjis_codec.h"
 #include "win32/control_ids.h"
 #include "win32/editor_driver.h"
+#include "win32/unit_table_window.h"
 #include "win32/wide_text.h"
 
 namespace varn::test {
@@ -454,6 +456,49 @@ TEST_F(Win32EditorTest, TheWindowStandsWhereTheSettingsSayAndLeavesItsPlaceThere
     EXPECT_EQ(saved->top, 150);
     EXPECT_EQ(saved->width, r.right - r.left);
     EXPECT_EQ(saved->height, r.bottom - r.top);
+}
+
+// The unit table's window class, as the table registers it.
+constexpr wchar_t kUnitTableClass[] = L"VarnUnitTable";
+
+TEST_F(Win32EditorTest, TheUnitTableIsMadeWhenFirstOpenedAndItsSettingsOutliveAStartWithout) {
+    const std::filesystem::path tableFile = game / kTableSettingsName;
+    TableSettings left;
+    left.place = std::array<int, 4>{40, 30, 700, 420};
+    left.order = {"Uname"};
+    writeText(tableFile, formatTableSettings(left));
+    {
+        // Started with the table closed: no table until the menu opens it, then every unit.
+        Win32Editor editor(game);
+        ASSERT_NE(editor.waitForMainWindow(), nullptr);
+        EXPECT_FALSE(editor.hasWindow(kUnitTableClass));
+        EXPECT_EQ(editor.close(), 0);
+    }
+    EXPECT_EQ(readText(tableFile), formatTableSettings(left)) << "a start without the table";
+    {
+        Win32Editor editor(game);
+        ASSERT_NE(editor.waitForMainWindow(), nullptr);
+        editor.menu("UnitTable1");
+        HWND table = editor.waitForWindow(kUnitTableClass);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(::SendMessageW(::GetDlgItem(table, win32::UnitTableWindow::kTableId),
+                                 LVM_GETITEMCOUNT, 0, 0),
+                  kUnitCount);
+        RECT frame;
+        ::GetWindowRect(table, &frame);
+        EXPECT_EQ(frame.left, 40);
+        EXPECT_EQ(frame.top, 30);
+        EXPECT_EQ(editor.close(), 0);
+    }
+    EXPECT_TRUE(readTableSettings(tableFile).open);
+    // Left open, it opens with the editor; the menu item closes it.
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    ASSERT_NE(editor.waitForWindow(kUnitTableClass), nullptr);
+    editor.menu("UnitTable1");
+    EXPECT_TRUE(editor.waitForNoWindow(kUnitTableClass));
+    EXPECT_EQ(editor.close(), 0);
+    EXPECT_FALSE(readTableSettings(tableFile).open);
 }
 
 }  // namespace
