@@ -250,6 +250,51 @@ void Win32Editor::click(HWND window, POINT at) {
     ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
 }
 
+void Win32Editor::focus(std::string_view name) {
+    HWND target = control(name);
+    RECT r;
+    ::GetClientRect(target, &r);
+    ::PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+    ::PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(r.right + 20, r.bottom + 20));
+    settle();
+}
+
+bool Win32Editor::pressKeys(const std::vector<WORD>& keys) {
+    // A window shown without a window manager may become the foreground one only once the
+    // display has told Wine it has the focus, late on a loaded machine; it is asked for then.
+    const auto inFront = [this] {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(::GetForegroundWindow(), &owner);
+        return owner == process_.dwProcessId;
+    };
+    if (!waitFor(inFront, std::chrono::seconds(2))) {
+        ::SetForegroundWindow(main_);
+        if (!waitFor(inFront)) return false;
+    }
+    std::vector<INPUT> input;
+    for (WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        input.push_back(down);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(up);
+    }
+    return ::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) ==
+           input.size();
+}
+
+HWND Win32Editor::focused() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+}
+
 HWND Win32Editor::waitForWindow(const wchar_t* cls) {
     HWND found = nullptr;
     waitFor([&] {

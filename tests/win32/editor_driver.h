@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varn::test {
 
@@ -58,6 +59,15 @@ class Win32Editor {
     // pop-up menu), a click of the left one at a point of a window.
     void rightClick(std::string_view control);
     static void click(HWND window, POINT at);
+    // The keyboard focus given to a control as the left button gives it: pressed on the control
+    // and let go outside it, so that nothing is clicked.
+    void focus(std::string_view control);
+    // Keys pressed on the keyboard itself (the system's input, with the key states it keeps),
+    // once a window of the editor is the foreground one, the one the system gives the keys to:
+    // each down in turn, then up in the reverse order. False when the editor never came to the
+    // foreground.
+    bool pressKeys(const std::vector<WORD>& keys);
+    HWND focused() const;  // the window of the editor that has the keyboard focus
     // A shown window of this editor of a class ("#32768" a pop-up menu, "VarnModal" the program's
     // own modal windows), or nullptr after waiting; and waiting until none is shown.
     HWND waitForWindow(const wchar_t* cls);

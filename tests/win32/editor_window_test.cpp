@@ -78,6 +78,16 @@ std::string writeAnsweringYes(Win32Editor& editor) {
     return editor.waitForNoMessageBox() ? text : "(still asking)";
 }
 
+// The window closed with every question it asks answered いいえ: its exit code.
+int closeAnsweringNo(Win32Editor& editor) {
+    ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
+    while (HWND question = editor.waitForMessageBox(std::chrono::seconds(3))) {
+        Win32Editor::answer(question, IDNO);
+        ::Sleep(200);
+    }
+    return editor.close();
+}
+
 // The demo folder and the window model over its data file, showing the first unit as the
 // editor does at start-up: what the Win32 window must show.
 class Win32EditorTest : public ::testing::Test {
@@ -348,6 +358,20 @@ TEST_F(Win32EditorTest, ANationRenamedThroughItsPopUpIsWrittenAsTheModelWritesIt
     EXPECT_EQ(editor.close(), 0);
 }
 
+// The pop-up menu the editor opens next, once shown (nullptr if none), checked to stand right
+// under the box, from its left edge: where a pop-up asked for from the keyboard opens.
+HWND popUpUnder(Win32Editor& editor, HWND box) {
+    HWND popup = editor.waitForWindow(L"#32768");
+    if (!popup) return nullptr;
+    RECT under;
+    RECT shown;
+    ::GetWindowRect(box, &under);
+    ::GetWindowRect(popup, &shown);
+    EXPECT_EQ(shown.top, under.bottom);
+    EXPECT_EQ(shown.left, under.left);
+    return popup;
+}
+
 // The context menu asked for from the keyboard (the system says so with a point of -1, -1, given
 // either sign-extended or not) opens a nation box's pop-up under the box; the rename cancelled
 // leaves the name, yet counts as an edit.
@@ -356,16 +380,10 @@ TEST_F(Win32EditorTest, TheNationPopUpFromTheKeyboardOpensUnderTheBoxAndACancelK
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
     const std::string name = editor.text("Unat_3");
     HWND box = editor.control("Unat_3");
-    RECT under;
-    ::GetWindowRect(box, &under);
     for (const LPARAM keyboard : {static_cast<LPARAM>(-1), static_cast<LPARAM>(0xFFFFFFFF)}) {
         ::PostMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), keyboard);
-        HWND popup = editor.waitForWindow(L"#32768");
+        HWND popup = popUpUnder(editor, box);
         ASSERT_NE(popup, nullptr);
-        RECT shown;
-        ::GetWindowRect(popup, &shown);
-        EXPECT_EQ(shown.top, under.bottom);
-        EXPECT_EQ(shown.left, under.left);
         ::PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 1);
         ASSERT_TRUE(editor.waitForNoWindow(L"#32768"));
     }
@@ -383,13 +401,39 @@ TEST_F(Win32EditorTest, TheNationPopUpFromTheKeyboardOpensUnderTheBoxAndACancelK
     ASSERT_TRUE(editor.waitForNoWindow(L"VarnModal"));
     EXPECT_EQ(editor.text("Unat_3"), name);
     EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
-    // Closing asks about the edit; every question answered いいえ.
-    ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
-    while (HWND question = editor.waitForMessageBox(std::chrono::seconds(3))) {
-        Win32Editor::answer(question, IDNO);
-        ::Sleep(200);
+    EXPECT_EQ(closeAnsweringNo(editor), 0);
+}
+
+// The context-menu key, and Shift+F10, pressed on the keyboard while a nation box has the focus
+// open that box's pop-up under it, as a right click opens it at the pointer.
+TEST_F(Win32EditorTest, TheContextMenuKeysOpenThePopUpOfTheNationBoxWithTheFocus) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    const std::string name = editor.text("Unat_2");
+    HWND box = editor.control("Unat_2");
+    editor.focus("Unat_2");
+    ASSERT_EQ(editor.focused(), box);
+    ASSERT_EQ(editor.checked("Unat_2"), model.form.check("Unat_2").checked())
+        << "a press let go outside the box clicks nothing";
+    for (const auto& keys : {std::vector<WORD>{VK_APPS}, std::vector<WORD>{VK_SHIFT, VK_F10}}) {
+        SCOPED_TRACE(keys.size() == 1 ? "the context-menu key" : "Shift+F10");
+        ASSERT_TRUE(editor.pressKeys(keys));
+        ASSERT_NE(popUpUnder(editor, box), nullptr);
+        ASSERT_TRUE(editor.pressKeys({VK_ESCAPE}));
+        ASSERT_TRUE(editor.waitForNoWindow(L"#32768"));
+        EXPECT_EQ(editor.focused(), box);
     }
-    EXPECT_EQ(editor.close(), 0);
+    // The pop-up is the one of that nation: its command renames it.
+    ASSERT_TRUE(editor.pressKeys({VK_APPS}));
+    HWND popup = editor.waitForWindow(L"#32768");
+    ASSERT_NE(popup, nullptr);
+    Win32Editor::chooseMenuItem(popup, 0);
+    HWND input = editor.waitForWindow(L"VarnModal");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(Win32Editor::editText(input), name);
+    Win32Editor::answer(input, IDCANCEL);
+    ASSERT_TRUE(editor.waitForNoWindow(L"VarnModal"));
+    EXPECT_EQ(closeAnsweringNo(editor), 0);
 }
 
 // A click on the battle picture opens it at its own size on a teal margin, borderless and
