@@ -2,20 +2,12 @@
 // paste's target, a bulk edit refused off one column, a cell stored as one named step.
 #include <gtest/gtest.h>
 
-#include "demo/demo_data.h"
 #include "editor/table_actions.h"
-#include "support/form_fixture.h"
+#include "support/demo_editor.h"
 #include "unitfile/field_codec.h"
 
 namespace varn::test {
 namespace {
-
-int columnOf(const char* control) {
-    const auto& columns = unitTableColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].def && columns[i].def->control == control) return static_cast<int>(i);
-    return -1;
-}
 
 TEST(TableActions, OneCellFillsTheChosenCellsAndABlockGoesFromTheCurrentCellOn) {
     const std::vector<int> chosenUnits{3, 7};
@@ -35,17 +27,6 @@ TEST(TableActions, OneCellFillsTheChosenCellsAndABlockGoesFromTheCurrentCellOn) 
         EXPECT_EQ(t.columns, shownColumns) << block;
     }
 }
-
-struct DemoEditor {
-    FormFixture f;
-    explicit DemoEditor(bool readOnly = false) : f(readOnly) {
-        f.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
-        f.form.fillUnitList();
-        f.form.list("Uno").setIndex(0);
-        f.form.showUnit(0);
-        f.form.sendEditEvent(EditEvent::Reset);
-    }
-};
 
 TEST(TableActions, ABulkEditTakesOneColumnOtherThanTheNumber) {
     DemoEditor e;

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 
-#include "demo/demo_data.h"
 #include "editor/commands.h"
 #include "editor/table_edits.h"
-#include "support/form_fixture.h"
+#include "support/demo_editor.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/sjis_codec.h"
@@ -19,43 +18,21 @@ namespace {
 const std::string kBase = kAppTitle;
 const char* const kQ1 = "データ修正後に確定をしていませんが、確定しますか？";
 
-int columnOf(const char* control) {
-    const auto& columns = unitTableColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].def && columns[i].def->control == control) return static_cast<int>(i);
-    return -1;
-}
 const FieldDef& field(const char* control) {
     return *fieldForControl(control);
 }
 
-// An editor over the demo units, unit 0 shown, nothing marked.
-struct Editor {
-    FormFixture f;
+// An editor over the demo units, unit 0 shown, nothing marked, its style list holding every
+// code, and the changes of its document.
+struct Editor : DemoEditor {
     std::vector<DocumentChange> changes;
-    Editor() {
-        f.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
-        std::vector<std::string> codes;
-        for (int s = 1; s <= 999; ++s) codes.push_back(threeDigitCode(s));
-        f.form.list("Ustyle").setItems(codes);
-        f.form.fillUnitList();
-        f.form.list("Uno").setIndex(0);
-        f.form.showUnit(0);
-        f.form.sendEditEvent(EditEvent::Reset);
+    Editor()
+        : DemoEditor(false, [](TVarn_Main& form) {
+              std::vector<std::string> codes;
+              for (int s = 1; s <= 999; ++s) codes.push_back(threeDigitCode(s));
+              form.list("Ustyle").setItems(codes);
+          }) {
         f.document.addListener([this](const DocumentChange& c) { changes.push_back(c); });
-    }
-    TVarn_Main& form() { return f.form; }
-    const std::vector<std::uint8_t>& bytes() { return f.document.image().bytes; }
-    unsigned number(int unit, const char* control) {
-        return decodeField(f.document.record(unit), field(control)).number;
-    }
-    // Through the window: show the unit, set the controls, confirm.
-    void confirmInWindow(int unit, const std::function<void(TVarn_Main&)>& set) {
-        f.form.list("Uno").setIndex(unit);
-        f.form.UnoChange();
-        f.form.FormKeyDown();
-        set(f.form);
-        f.form.N4Click();
     }
     // The edit is made once the window has left its unit, from the image as it is then.
     bool store(const std::vector<int>& units, const std::function<TableEdit()>& make) {

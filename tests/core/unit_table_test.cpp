@@ -5,7 +5,7 @@
 
 #include "editor/search_text.h"
 #include "editor/unit_table.h"
-#include "support/form_fixture.h"
+#include "support/demo_editor.h"
 #include "support/named_cases.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/sjis_codec.h"
@@ -24,13 +24,6 @@ void setNumber(FormFixture& f, int unit, const char* control, unsigned n) {
     FieldValue v;
     v.number = n;
     encodeField(f.record(unit), *fieldForControl(control), v);
-}
-
-int columnOf(const char* control) {
-    const auto& columns = unitTableColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].def && columns[i].def->control == control) return static_cast<int>(i);
-    return -1;
 }
 
 TEST(UnitTableColumns, TheNumberAndNameFirstThenEveryFieldOnceByGroup) {
