@@ -99,10 +99,14 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
         Win32Platform platform(instance);
         UnitDocument formDocument;
         TVarn_Main form(formDocument, platform, lock.readOnly());
+        // The window is made once the model holds what the start-up read, so that every widget is
+        // made as it is shown and nothing is given to it twice (each call a round trip to the
+        // window server under Wine). What the start-up asks or tells meanwhile has no owner, as
+        // it had none while the window was hidden.
+        form.FormCreate({start.target, installedSettings(), userSettingsFolder()});
+        if (form.quitAtStart) return 0;
         MainWindow window(form, instance);
         platform.setOwner(window.handle());
-        form.FormCreate({start.target, installedSettings(), userSettingsFolder()});
-        if (form.quitAtStart || !::IsWindow(window.handle())) return 0;
         // The unit table beside the window, as the user left it. It is made when it is first
         // opened (its lists of every unit take a while to build), from the settings read here;
         // they are written when the editor ends, by an editor that writes its settings: as they
