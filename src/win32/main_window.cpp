@@ -124,12 +124,11 @@ std::wstring elidedText(HDC dc, const std::wstring& text, int width) {
     return L"\u2026";
 }
 
-// The mouse on a push button. One that acts on mouse-down acts for every mouse button and has
-// no click. The others are pressed and clicked without taking the keyboard focus, as buttons out
-// of the tab order are: the box being typed in keeps it.
-LRESULT CALLBACK buttonMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR data) {
-    auto* button = reinterpret_cast<PushButton*>(data);
+// The mouse on a push button: true when the message has been dealt with. One that acts on
+// mouse-down acts for every mouse button and has no click. The others are pressed and clicked
+// without taking the keyboard focus, as buttons out of the tab order are: the box being typed in
+// keeps it.
+bool buttonMouse(HWND hwnd, UINT message, LPARAM lParam, const PushButton& button) {
     auto inside = [hwnd, lParam] {
         RECT r;
         ::GetClientRect(hwnd, &r);
@@ -142,35 +141,34 @@ LRESULT CALLBACK buttonMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONDBLCLK:
-            if (button->onMouseDown) {
-                button->onMouseDown();
-                return 0;
+            if (button.onMouseDown) {
+                button.onMouseDown();
+                return true;
             }
             if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
                 ::SetCapture(hwnd);
                 ::SendMessageW(hwnd, BM_SETSTATE, TRUE, 0);
-                return 0;
+                return true;
             }
-            break;
+            return false;
         case WM_MOUSEMOVE:
-            if (::GetCapture() != hwnd) break;
+            if (::GetCapture() != hwnd) return false;
             ::SendMessageW(hwnd, BM_SETSTATE, inside(), 0);
-            return 0;
+            return true;
         case WM_LBUTTONUP:
-            if (::GetCapture() != hwnd) break;
+            if (::GetCapture() != hwnd) return false;
             ::ReleaseCapture();
             if (inside())
                 ::SendMessageW(::GetParent(hwnd), WM_COMMAND,
                                MAKEWPARAM(::GetDlgCtrlID(hwnd), BN_CLICKED),
                                reinterpret_cast<LPARAM>(hwnd));
-            return 0;
+            return true;
         case WM_CAPTURECHANGED:
             ::SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
-            break;
+            return false;
         default:
-            break;
+            return false;
     }
-    return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -371,8 +369,13 @@ void MainWindow::buildWidgets() {
             item.kind == LayoutKind::Tabs)
             containers[item.name] = {place, page};
         ::SendMessageW(w.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
-        if (w.control)
-            ::SetWindowSubclass(w.hwnd, watchTextInput, 2, reinterpret_cast<DWORD_PTR>(this));
+        // The window's own procedure before the control's. A control subclassed the common
+        // controls' way would look its chain up in the window server at every message under Wine.
+        if (w.control) {
+            [[maybe_unused]] const LONG_PTR before =
+                ::SetWindowLongPtrW(w.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc));
+            assert(before == static_cast<LONG_PTR>(::GetClassLongPtrW(w.hwnd, GCLP_WNDPROC)));
+        }
         if (!item.hint.empty() || w.control) {
             addTip(w.hwnd);
             w.hasTip = true;
@@ -514,7 +517,6 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id, DWORD 
             auto& button = static_cast<PushButton&>(control);
             HWND push = child(L"BUTTON", withoutMnemonics(wideFromUtf8(button.caption())),
                               state | BS_PUSHBUTTON, 0, place, hwnd_, id, instance_);
-            ::SetWindowSubclass(push, buttonMouse, 1, reinterpret_cast<DWORD_PTR>(&button));
             follow(button, [this, &button, push](Aspect a, int) { commonAspect(button, push, a); });
             return push;
         }
@@ -608,7 +610,7 @@ MainWindow::Widget* MainWindow::widgetOf(HWND hwnd) {
 void MainWindow::addTip(HWND hwnd) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uFlags = TTF_IDISHWND;  // told of the mouse by preview
     tool.hwnd = hwnd_;
     tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
     tool.lpszText = const_cast<wchar_t*>(L"");
@@ -878,6 +880,9 @@ bool MainWindow::preview(MSG& msg) {
     if (changeList_ && changeList_->preview(msg)) return true;
     if (!::IsWindow(hwnd_)) return false;
     if (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd)) return false;
+    // The hint tooltip follows the mouse over its tools from here, not from inside each of them.
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
+        ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
     return previewKey(msg) || ::IsDialogMessageW(hwnd_, &msg);
 }
 
@@ -945,19 +950,26 @@ void MainWindow::beforeTextMessage(UINT message, LPARAM lParam) {
 }
 
 LRESULT MainWindow::textMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                bool subclassed) {
+                                WNDPROC next) {
     beforeTextMessage(message, lParam);
     const bool composition = message == WM_IME_COMPOSITION;
     if (composition) ++composing_;
-    const LRESULT result = subclassed ? ::DefSubclassProc(hwnd, message, wParam, lParam)
-                                      : ::DefWindowProcW(hwnd, message, wParam, lParam);
+    const LRESULT result = ::CallWindowProcW(next, hwnd, message, wParam, lParam);
     if (composition) --composing_;
     return result;
 }
 
-LRESULT CALLBACK MainWindow::watchTextInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                            UINT_PTR, DWORD_PTR self) {
-    return reinterpret_cast<MainWindow*>(self)->textMessage(hwnd, message, wParam, lParam, true);
+LRESULT CALLBACK MainWindow::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Every widget of a control is made by this window with its class's procedure.
+    const auto original = reinterpret_cast<WNDPROC>(::GetClassLongPtrW(hwnd, GCLP_WNDPROC));
+    auto* self =
+        reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(::GetParent(hwnd), GWLP_USERDATA));
+    if (!self) return ::CallWindowProcW(original, hwnd, message, wParam, lParam);
+    const Widget* w = self->widgetOf(hwnd);
+    if (w && w->control && w->control->kind() == ControlKind::Button &&
+        buttonMouse(hwnd, message, lParam, static_cast<const PushButton&>(*w->control)))
+        return 0;
+    return self->textMessage(hwnd, message, wParam, lParam, original);
 }
 
 void MainWindow::command(int id, int code, HWND from) {
@@ -1075,7 +1087,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_IME_COMPOSITION:
         case WM_IME_CHAR:
         case WM_CHAR:
-            return textMessage(hwnd_, message, wParam, lParam, false);
+            return textMessage(hwnd_, message, wParam, lParam, ::DefWindowProcW);
         case WM_MENUSELECT:
             showMenuHint(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
             break;

@@ -31,8 +31,8 @@ class MainWindow {
 
     HWND handle() const { return hwnd_; }
     void show();
-    // The key preview and the keyboard's way through the controls, for the message loop: true
-    // when the message has been dealt with.
+    // The key preview, the hint tooltip's mouse and the keyboard's way through the controls, for
+    // the message loop: true when the message has been dealt with.
     bool preview(MSG& msg);
 
   private:
@@ -63,9 +63,8 @@ class MainWindow {
     bool previewKey(MSG& msg);
     void countHeldModifier();
     void beforeTextMessage(UINT message, LPARAM lParam);
-    LRESULT textMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool subclassed);
-    static LRESULT CALLBACK watchTextInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR, DWORD_PTR self);
+    LRESULT textMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC next);
+    static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void showMenuHint(UINT item, UINT flags, HMENU menu);
     void contextMenu(HWND from, LPARAM at);
 
