@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <numeric>
 
 #include "editor/main_form.h"
@@ -44,6 +45,43 @@ std::string_view columnShortHeading(const TableColumn& column) {
         label[group.size()] == ' ')
         label.remove_prefix(group.size() + 1);
     return label;
+}
+
+std::string columnShownHeading(const TableColumn& column, const NationNames& names) {
+    const std::string_view heading = columnShortHeading(column);
+    if (column.def && column.def->group == FieldGroup::Nations) {
+        const int n = std::atoi(std::string(heading).c_str()) - 1;
+        if (n >= 0 && n < kNationCount && !names[static_cast<std::size_t>(n)].empty())
+            return decodeSjis(names[static_cast<std::size_t>(n)]);
+    }
+    return std::string(heading);
+}
+
+std::string columnTip(const TableColumn& column) {
+    if (!column.def) return std::string(columnHeading(column));
+    return std::string(column.def->label) + "\n" + std::string(column.def->hint);
+}
+
+std::string nationFilterItem(const NationNames& names, int n) {
+    const std::string& name = names[static_cast<std::size_t>(n)];
+    return name.empty() ? std::to_string(n + 1) : decodeSjis(name);
+}
+
+std::optional<NationNames> tableNationNames(const UnitDocument& document,
+                                            const DocumentChange& change) {
+    switch (change.kind) {
+        case DocumentChange::Kind::Image:
+            return document.loaded() ? nationNamesFromHeader(document.image().header())
+                                     : NationNames{};
+        case DocumentChange::Kind::NationNames:
+            return nationNamesFromHeader(document.image().header());
+        case DocumentChange::Kind::PendingNames:
+            return unpackNationNames(change.after);
+        case DocumentChange::Kind::Record:
+        case DocumentChange::Kind::Records:
+            break;
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> columnItems(const TableColumn& column) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "document/unit_document.h"
+#include "unitfile/nation_names.h"
 #include "unitfile/record_layout.h"
 
 namespace varn {
@@ -26,6 +28,18 @@ std::string_view columnHeading(const TableColumn& column);
 std::string_view columnGroupHeading(const TableColumn& column);
 // The heading without its group's name where it starts with it ("武器3 空" → "空").
 std::string_view columnShortHeading(const TableColumn& column);
+// The heading a view shows under the band of the groups (UTF-8): the short heading, a nation's
+// column headed by the nation's name where it has one (names: Shift-JIS, as the window's).
+std::string columnShownHeading(const TableColumn& column, const NationNames& names);
+// What a heading's tooltip says: the field's label and the control's hint; the number's heading.
+std::string columnTip(const TableColumn& column);
+// The nation filter's item for nation n (0 … 11): its name, or its number when it has none.
+std::string nationFilterItem(const NationNames& names, int n);
+// The nations' names the table shows after a change of the document: a rename for the next write
+// at once (the image keeps its own until the write), a new image's or header's names; nothing for
+// a change that brings none.
+std::optional<NationNames> tableNationNames(const UnitDocument& document,
+                                            const DocumentChange& change);
 // A list column's items (UTF-8) for a cell editor, the cell that chooses one of them, and the
 // item a record's cell shows (-1 for none); no items for other columns.
 std::vector<std::string> columnItems(const TableColumn& column);

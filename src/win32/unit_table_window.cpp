@@ -93,7 +93,7 @@ int columnWidthFor(const TableColumn& c, HDC dc) {
         content = 28;
     // The heading, with room for the sort mark beside the number's and the name's.
     const int room = c.def && c.def->control != "Uname" ? 16 : 36;
-    return std::max(content, textWidth(dc, wideFromUtf8(columnHeading(c))) + room);
+    return std::max(content, textWidth(dc, wideFromUtf8(columnShortHeading(c))) + room);
 }
 
 bool isEditBox(HWND hwnd) {
@@ -163,16 +163,18 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     }
     buildColumns();
     // The backup's value of a tinted cell, under the pointer: one tool over each list, whose
-    // text is asked for the cell the pointer is on.
+    // text is asked for the cell the pointer is on; over each heading, its field's label and
+    // hint.
     tip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
     ::SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    for (HWND list : {frozen_, table_}) {
+    ::SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 400);  // the hint on a line of its own
+    for (HWND over : {frozen_, table_, ListView_GetHeader(frozen_), ListView_GetHeader(table_)}) {
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_SUBCLASS;
-        tool.hwnd = list;
+        tool.hwnd = over;
         tool.uId = 1;
         tool.rect = RECT{0, 0, 30000, 30000};
         tool.lpszText = LPSTR_TEXTCALLBACKW;
@@ -200,6 +202,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
         if (a == Aspect::Index || a == Aspect::Items) followShownUnit();
     });
     rows_.followShownUnit(form_.list("Uno").index());
+    nations_ = form_.nationCaptions();
     form_.menu("UnitTable1").onClick = [this] { toggle(); };
     refreshOrder();
     fillNationFilter();
@@ -234,7 +237,7 @@ void UnitTableWindow::buildColumns() {
     HGDIOBJ was = ::SelectObject(dc, font_);
     for (int c = 0; c < columnCount(); ++c) {
         widths_.push_back(columnWidthFor(columnAt(c), dc));
-        sortedWidths_.push_back(textWidth(dc, wideFromUtf8(columnHeading(columnAt(c)))) + 36);
+        sortedWidths_.push_back(textWidth(dc, wideFromUtf8(columnShortHeading(columnAt(c)))) + 36);
     }
     ::SelectObject(dc, was);
     ::ReleaseDC(hwnd_, dc);
@@ -250,19 +253,8 @@ void UnitTableWindow::buildColumns() {
 }
 
 void UnitTableWindow::setHeadings() {
-    const NationNames names = form_.document.loaded()
-                                  ? nationNamesFromHeader(form_.document.image().header())
-                                  : NationNames{};
     for (int c = 0; c < columnCount(); ++c) {
-        const TableColumn& column = columnAt(c);
-        std::string heading(columnHeading(column));
-        // A nation's column is headed by the nation's name from the header, when it has one.
-        if (column.def && column.def->group == FieldGroup::Nations) {
-            const int n = std::atoi(std::string(columnShortHeading(column)).c_str()) - 1;
-            if (n >= 0 && n < kNationCount && !names[static_cast<std::size_t>(n)].empty())
-                heading = decodeSjis(names[static_cast<std::size_t>(n)]);
-        }
-        std::wstring text = wideFromUtf8(heading);
+        std::wstring text = wideFromUtf8(columnShownHeading(columnAt(c), nations_));
         HWND header = ListView_GetHeader(listOf(c));
         HDITEMW item{};
         item.mask = HDI_TEXT | HDI_FORMAT;
@@ -281,14 +273,10 @@ void UnitTableWindow::fillNationFilter() {
     const int chosen = static_cast<int>(::SendMessageW(nation_, CB_GETCURSEL, 0, 0));
     ::SendMessageW(nation_, CB_RESETCONTENT, 0, 0);
     ::SendMessageW(nation_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"すべて"));
-    const NationNames names = form_.document.loaded()
-                                  ? nationNamesFromHeader(form_.document.image().header())
-                                  : NationNames{};
-    for (int n = 0; n < kNationCount; ++n) {
-        const std::string& name = names[static_cast<std::size_t>(n)];
-        const std::wstring text = name.empty() ? std::to_wstring(n + 1) : wideFromSjis(name);
-        ::SendMessageW(nation_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
+    for (int n = 0; n < kNationCount; ++n)
+        ::SendMessageW(
+            nation_, CB_ADDSTRING, 0,
+            reinterpret_cast<LPARAM>(wideFromUtf8(nationFilterItem(nations_, n)).c_str()));
     ::SendMessageW(nation_, CB_SETCURSEL, static_cast<WPARAM>(std::max(chosen, 0)), 0);
 }
 
@@ -342,16 +330,17 @@ void UnitTableWindow::documentChanged(const DocumentChange& change) {
         }
         case DocumentChange::Kind::Image:
             rows_.documentChanged(change);
-            fillNationFilter();
-            setHeadings();
             rowsChanged();
             break;
         case DocumentChange::Kind::NationNames:
-            fillNationFilter();
-            setHeadings();
+        case DocumentChange::Kind::PendingNames:
             break;
-        case DocumentChange::Kind::PendingNames:  // the image keeps its names until a write
-            break;
+    }
+    // A nation renamed for the next write heads its column and names its filter item at once.
+    if (auto names = tableNationNames(form_.document, change); names && *names != nations_) {
+        nations_ = std::move(*names);
+        fillNationFilter();
+        setHeadings();
     }
     ::SetWindowTextW(hwnd_, wideFromUtf8(tableTitle(form_.readOnly())).c_str());
 }
@@ -1093,6 +1082,13 @@ LRESULT UnitTableWindow::notify(NMHDR& header) {
     }
 }
 
+void UnitTableWindow::answerTip(NMTTDISPINFOW& info, const std::string& text) {
+    tipText_ = wideFromUtf8(text);
+    info.lpszText = tipText_.data();
+    info.szText[0] = L'\0';
+    info.hinst = nullptr;
+}
+
 std::string UnitTableWindow::cellTip(int row, int column) const {
     if (row < 0 || row >= rows_.rowCount() || column < 0 || column >= columnCount()) return {};
     const TableColumn& c = columnAt(column);
@@ -1276,14 +1272,44 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
 
 LRESULT CALLBACK UnitTableWindow::headerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                              UINT_PTR, DWORD_PTR self) {
-    // A right click on a heading offers the columns to show.
-    if (message == WM_RBUTTONUP || message == WM_CONTEXTMENU) {
-        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (message == WM_RBUTTONUP) ::ClientToScreen(hwnd, &at);
-        reinterpret_cast<UnitTableWindow*>(self)->showColumnMenu(at);
-        return 0;
+    return reinterpret_cast<UnitTableWindow*>(self)->headerMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT UnitTableWindow::headerMessage(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_RBUTTONUP:
+        case WM_CONTEXTMENU: {
+            // A right click on a heading offers the columns to show.
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (message == WM_RBUTTONUP) ::ClientToScreen(header, &at);
+            showColumnMenu(at);
+            return 0;
+        }
+        case WM_MOUSEMOVE: {
+            // Another heading under the pointer: its tip is asked for again.
+            HDHITTESTINFO hit{};
+            hit.pt = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ::SendMessageW(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            const int offset = header == ListView_GetHeader(frozen_) ? 0 : kFrozenColumns;
+            const int under = hit.iItem >= 0 ? hit.iItem + offset : -1;
+            if (under != tipHeading_) {
+                tipHeading_ = under;
+                ::SendMessageW(tip_, TTM_POP, 0, 0);
+            }
+            break;
+        }
+        case WM_NOTIFY: {
+            auto& info = *reinterpret_cast<NMTTDISPINFOW*>(lParam);
+            if (info.hdr.hwndFrom != tip_ || info.hdr.code != TTN_GETDISPINFOW) break;
+            answerTip(info, tipHeading_ >= 0 && tipHeading_ < columnCount()
+                                ? columnTip(columnAt(tipHeading_))
+                                : std::string());
+            return 0;
+        }
+        default:
+            break;
     }
-    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    return ::DefSubclassProc(header, message, wParam, lParam);
 }
 
 LRESULT CALLBACK UnitTableWindow::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -1382,11 +1408,8 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
                     return TRUE;
             }
             if (header.hwndFrom == tip_ && header.code == TTN_GETDISPINFOW) {
-                auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
-                tipText_ = wideFromUtf8(cellTip(tipCell_.row, tipCell_.column));
-                info.lpszText = tipText_.data();
-                info.szText[0] = L'\0';
-                info.hinst = nullptr;
+                answerTip(reinterpret_cast<NMTTDISPINFOW&>(header),
+                          cellTip(tipCell_.row, tipCell_.column));
                 return 0;
             }
             break;

@@ -115,6 +115,7 @@ class UnitTableWindow {
                                      UINT_PTR id, DWORD_PTR self);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT listMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT headerMessage(HWND header, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT notify(NMHDR& header);
     LRESULT customDraw(HWND list, NMLVCUSTOMDRAW& draw);
     void cellColours(int row, int column, COLORREF& back, COLORREF& text) const;
@@ -124,6 +125,8 @@ class UnitTableWindow {
     void paintBand(HDC dc) const;
     // What the tooltip says of a cell: the backup's value of one that differs from it, else "".
     std::string cellTip(int row, int column) const;
+    // The tooltip's question answered with that text (UTF-8), kept until it asks again.
+    void answerTip(NMTTDISPINFOW& info, const std::string& text);
     bool tableKey(WPARAM key);
     void showColumnMenu(POINT at);
     void showCellMenu(POINT at);  // {-1, -1}: at the current cell
@@ -175,6 +178,7 @@ class UnitTableWindow {
     HWND lastFocus_ = nullptr;
     HWND tip_ = nullptr;
     Cell tipCell_{-1, -1};  // under the pointer
+    int tipHeading_ = -1;   // the column whose heading is under the pointer
     std::wstring tipText_;
     HACCEL menuKeys_ = nullptr;  // the main menu's keys, for the main window
     HACCEL boxMenuKeys_ = nullptr;
@@ -190,6 +194,7 @@ class UnitTableWindow {
     std::vector<int> placeOf_;       // a column's place in shown_
     bool syncing_ = false;
     UnitTableRows rows_;
+    NationNames nations_;  // as the headings and the nation filter show them
     Cell current_;
     Cell anchor_;
     bool wholeColumn_ = false;

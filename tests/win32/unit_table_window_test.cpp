@@ -21,6 +21,7 @@
 #include "support/form_fixture.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
+#include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
 #include "win32/control_ids.h"
 #include "win32/main_window.h"
@@ -113,6 +114,16 @@ HWND childOf(HWND table, int id) {
     return s.found;
 }
 
+// The pointer over the middle of r in window over, then what the table's tooltip is told to say.
+std::string tipOver(HWND over, const RECT& r, HWND tip) {
+    ::SendMessageW(over, WM_MOUSEMOVE, 0,
+                   MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    NMTTDISPINFOW info{};
+    info.hdr = NMHDR{tip, 0, TTN_GETDISPINFOW};
+    ::SendMessageW(over, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    return win32::utf8FromWide(info.lpszText ? info.lpszText : info.szText);
+}
+
 class Win32UnitTableTest : public ::testing::Test {
   public:  // for the cases' steps
     DemoEditor e;
@@ -167,17 +178,24 @@ class Win32UnitTableTest : public ::testing::Test {
             reinterpret_cast<LPARAM>(&item));
         return win32::utf8FromWide(t);
     }
-    // A click on a heading, through the header control as the mouse gives it.
-    void clickHeading(int column) {
+    // A column's heading scrolled into view, and where it lies in its header control.
+    HWND headerOf(int column) const {
+        return ListView_GetHeader(child(column < kFrozenColumns ? UnitTableWindow::kFrozenId
+                                                                : UnitTableWindow::kTableId));
+    }
+    RECT headingRect(int column) {
         table->setCurrentCell(0, column);
-        HWND list =
-            child(column < kFrozenColumns ? UnitTableWindow::kFrozenId : UnitTableWindow::kTableId);
-        HWND header = ListView_GetHeader(list);
         RECT r{};
         ::SendMessageW(
-            header, HDM_GETITEMRECT,
+            headerOf(column), HDM_GETITEMRECT,
             static_cast<WPARAM>(column < kFrozenColumns ? column : column - kFrozenColumns),
             reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    // A click on a heading, through the header control as the mouse gives it.
+    void clickHeading(int column) {
+        HWND header = headerOf(column);
+        const RECT r = headingRect(column);
         const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         ::SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
         ::SendMessageW(header, WM_LBUTTONUP, 0, at);
@@ -238,6 +256,8 @@ TEST_F(Win32UnitTableTest, ItsMenuItemOpensAndClosesItWithTheCheckMark) {
     EXPECT_EQ(heading(0), "番号");
     for (const char* control : {"Uname", "Uprice", "Utype", "Plane_sap"})
         EXPECT_EQ(heading(columnOf(control)), fieldForControl(control)->label) << control;
+    // Under the band of the groups a heading goes without its group's name, as in the Qt table.
+    EXPECT_EQ(heading(columnOfKey("weapon1_name")), "武器名");
     const auto record = e.f.document.record(6);
     for (int column : {0, columnOf("Uname"), columnOf("Uprice"), columnOf("Utype")})
         EXPECT_EQ(cell(6, column), shownCell(record, 6, unitTableColumns()[column]));
@@ -702,6 +722,39 @@ TEST_F(Win32UnitTableTest, TheGroupBandFollowsMovedHiddenAndScrolledColumns) {
     EXPECT_EQ(headings(), hidden);
 }
 
+// A nation renamed for the next write heads its column and names its filter item at once, though
+// the image keeps its own name until the write; taken back, the old name shows again.
+TEST_F(Win32UnitTableTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHeadingsAtOnce) {
+    const NationNames before = nationNamesFromHeader(e.f.document.image().header());
+    NationNames after = before;
+    after[2] = *encodeSjis("新しい国");
+    {
+        const auto step = e.f.document.beginStep("国名の変更");
+        e.f.document.renameNations(before, after);
+    }
+    int third = -1;
+    for (int c = 0; c < static_cast<int>(unitTableColumns().size()); ++c) {
+        const TableColumn& column = unitTableColumns()[static_cast<std::size_t>(c)];
+        if (column.def && column.def->group == FieldGroup::Nations &&
+            columnShortHeading(column) == "3")
+            third = c;
+    }
+    ASSERT_GE(third, 0);
+    HWND nation = child(UnitTableWindow::kNationId);
+    auto item = [&](int i) {
+        wchar_t t[64] = L"";
+        ::SendMessageW(nation, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t));
+        return win32::utf8FromWide(t);
+    };
+    EXPECT_EQ(item(3), "新しい国");
+    EXPECT_EQ(heading(third), "新しい国");
+    EXPECT_EQ(nationNamesFromHeader(e.f.document.image().header())[2], before[2]);
+    e.f.document.undo();
+    const std::string old = before[2].empty() ? "3" : decodeSjis(before[2]);
+    EXPECT_EQ(item(3), old);
+    EXPECT_EQ(heading(third), old);
+}
+
 TEST_F(Win32UnitTableTest, AnActivatedRowIsShownAfterQuestionOne) {
     form().FormKeyDown();
     form().edit("Uname").setText("typed");
@@ -728,7 +781,7 @@ TEST(Win32UnitTableTips, ATintedCellsTooltipIsTheBackupsValue) {
     ASSERT_NE(tableList, nullptr);
     ASSERT_NE(frozenList, nullptr);
     // The pointer over a cell, then the tooltip asks for its text.
-    auto tipOver = [&](int unit, int column) {
+    auto cellTip = [&](int unit, int column) {
         HWND list = column < kFrozenColumns ? frozenList : tableList;
         const int sub = column < kFrozenColumns ? column : column - kFrozenColumns;
         RECT r{};
@@ -736,19 +789,33 @@ TEST(Win32UnitTableTips, ATintedCellsTooltipIsTheBackupsValue) {
         r.left = sub == 0 ? LVIR_LABEL : LVIR_BOUNDS;
         ::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(table.rows().rowOfUnit(unit)),
                        reinterpret_cast<LPARAM>(&r));
-        ::SendMessageW(list, WM_MOUSEMOVE, 0,
-                       MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        NMTTDISPINFOW info{};
-        info.hdr = NMHDR{table.tipWindow(), 0, TTN_GETDISPINFOW};
-        ::SendMessageW(list, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
-        return win32::utf8FromWide(info.lpszText ? info.lpszText : info.szText);
+        return tipOver(list, r, table.tipWindow());
     };
     ASSERT_NE(table.tipWindow(), nullptr);
-    EXPECT_EQ(tipOver(3, columnOf("Uhp")), "元の値: " + std::to_string(hp));
-    EXPECT_EQ(tipOver(3, columnOf("Uprice")), "");
-    EXPECT_EQ(tipOver(2, columnOf("Uhp")), "");
-    EXPECT_EQ(tipOver(3, 1), "") << "the name is the backup's";
-    EXPECT_EQ(tipOver(3, columnOf("Uhp")), "元の値: " + std::to_string(hp));
+    EXPECT_EQ(cellTip(3, columnOf("Uhp")), "元の値: " + std::to_string(hp));
+    EXPECT_EQ(cellTip(3, columnOf("Uprice")), "");
+    EXPECT_EQ(cellTip(2, columnOf("Uhp")), "");
+    EXPECT_EQ(cellTip(3, 1), "") << "the name is the backup's";
+    EXPECT_EQ(cellTip(3, columnOf("Uhp")), "元の値: " + std::to_string(hp));
+}
+
+// A heading's tooltip names its field and says the hint of the window's control; the number's
+// says what the column is.
+TEST_F(Win32UnitTableTest, AHeadingsTooltipIsItsLabelAndHint) {
+    auto headingTip = [&](int column) {
+        const RECT r = headingRect(column);
+        return tipOver(headerOf(column), r, table->tipWindow());
+    };
+    const struct {
+        int column;
+        std::string tip;
+    } cases[] = {
+        {0, "番号"},
+        {1, "ユニット名\nユニットの名称を入力します。"},
+        {columnOfKey("weapon1_name"), "武器1 武器名\n武器の名前を入力します。"},
+        {columnOf("Uprice"), "値段\n１ユニットあたりの値段を入力します。"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(headingTip(c.column), c.tip) << c.column;
 }
 
 // The unit's number stands at the right of its cell, as the other numbers do.
