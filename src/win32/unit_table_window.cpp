@@ -96,6 +96,10 @@ int columnWidthFor(const TableColumn& c, HDC dc) {
     return std::max(content, textWidth(dc, wideFromUtf8(columnShortHeading(c))) + room);
 }
 
+bool isStyleColumn(const TableColumn& c) {
+    return c.def && c.def->encoding == FieldEncoding::StyleCode;
+}
+
 bool isEditBox(HWND hwnd) {
     wchar_t cls[16];
     return ::GetClassNameW(hwnd, cls, 16) && ::_wcsicmp(cls, L"Edit") == 0;
@@ -622,6 +626,12 @@ void UnitTableWindow::showCellMenu(POINT at) {
 
 // ---- activation, editing ----
 
+std::vector<std::string> UnitTableWindow::editorItems(const TableColumn& c) const {
+    // A style is picked from the pictures present, as in the window's list.
+    if (isStyleColumn(c)) return form_.list("Ustyle").items();
+    return columnItems(c);
+}
+
 void UnitTableWindow::activate() {
     if (rows_.rowCount() == 0) return;
     finishEdit(true);
@@ -649,7 +659,7 @@ void UnitTableWindow::beginEdit(wchar_t typed) {
     RECT r;
     if (!cellRect(current_.row, current_.column, r)) return;
     HWND list = listOf(current_.column);
-    const auto items = columnItems(c);
+    const auto items = editorItems(c);
     if (!items.empty()) {
         editor_ = ::CreateWindowExW(
             0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, r.left,
@@ -658,7 +668,14 @@ void UnitTableWindow::beginEdit(wchar_t typed) {
         for (const std::string& item : items)
             ::SendMessageW(editor_, CB_ADDSTRING, 0,
                            reinterpret_cast<LPARAM>(wideFromUtf8(item).c_str()));
-        ::SendMessageW(editor_, CB_SETCURSEL, static_cast<WPARAM>(cellItem(record, c)), 0);
+        // A style is chosen by its code, none for a unit whose picture is missing.
+        const int chosen =
+            isStyleColumn(c)
+                ? static_cast<int>(::SendMessageW(
+                      editor_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(wideFromUtf8(shownCell(record, unit, c)).c_str())))
+                : cellItem(record, c);
+        ::SendMessageW(editor_, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
         ::SendMessageW(editor_, CB_SETMINVISIBLE, 20, 0);
     } else {
         DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
@@ -698,8 +715,12 @@ void UnitTableWindow::finishEdit(bool keep) {
     std::optional<std::string> cell;
     if (keep && unit >= 0 && editable()) {
         const auto record = form_.document.record(unit);
-        if (!columnItems(c).empty()) {
-            const int item = static_cast<int>(::SendMessageW(editor, CB_GETCURSEL, 0, 0));
+        const auto items = editorItems(c);
+        const int item = static_cast<int>(::SendMessageW(editor, CB_GETCURSEL, 0, 0));
+        if (isStyleColumn(c) && !items.empty()) {
+            if (item >= 0 && items[static_cast<std::size_t>(item)] != shownCell(record, unit, c))
+                cell = items[static_cast<std::size_t>(item)];
+        } else if (!items.empty()) {
             if (item >= 0 && item != cellItem(record, c)) cell = itemCell(c, item);
         } else {
             const std::string typed = utf8FromWide(windowText(editor));

@@ -133,6 +133,9 @@ class UnitTableWindow {
     void trackMenu(HMENU menu, POINT at);
     int nearestShown(int column) const;
 
+    // What a cell's editor offers: a list's items, a style the codes of the pictures present (the
+    // window's list); nothing for a typed cell.
+    std::vector<std::string> editorItems(const TableColumn& column) const;
     void buildColumns();
     void layOut();
     void fillNationFilter();

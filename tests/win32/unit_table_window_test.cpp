@@ -361,7 +361,23 @@ TEST_F(Win32UnitTableTest, ACellEditedInPlaceLeavesTheBytesOfTheWindowsConfirm) 
          [](TVarn_Main& w) { w.list("Utype").setIndex(5); }},
         {7, "Plane_sap", [](Win32UnitTableTest& t) { t.tableKey(VK_SPACE); },
          [](TVarn_Main& w) { w.check("Plane_sap").setChecked(!w.check("Plane_sap").checked()); }},
+        // A style is picked from the pictures present, the window's list.
+        {8, "Ustyle",
+         [](Win32UnitTableTest& t) {
+             t.tableKey(VK_F2);
+             HWND list = t.table->cellEditor();
+             ASSERT_NE(list, nullptr);
+             ASSERT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 2);
+             wchar_t code[8] = L"";
+             ::SendMessageW(list, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(code));
+             EXPECT_EQ(std::wstring(code), L"041");
+             ::SendMessageW(list, CB_SETCURSEL, 1, 0);
+             t.key(list, VK_RETURN);
+         },
+         [](TVarn_Main& w) { w.list("Ustyle").setIndex(1); }},
     };
+    for (TVarn_Main* editor : {&form(), &inWindow.f.form})
+        editor->list("Ustyle").setItems({"001", "041"});
     for (const auto& c : cases) {
         changes.clear();
         table->setCurrentCell(table->rows().rowOfUnit(c.unit), columnOf(c.control));
@@ -373,6 +389,7 @@ TEST_F(Win32UnitTableTest, ACellEditedInPlaceLeavesTheBytesOfTheWindowsConfirm) 
     }
     EXPECT_EQ(form().window().caption, kBase + " *");
     EXPECT_EQ(cell(table->rows().rowOfUnit(3), columnOf("Uprice")), "6000");
+    EXPECT_EQ(e.f.document.record(8)[83], 41);
 
     // A value the window's box cannot hold is refused with the reason, and changes nothing.
     const auto before = e.bytes();
