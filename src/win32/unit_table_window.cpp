@@ -421,7 +421,7 @@ bool UnitTableWindow::inSelection(int row, int column) const {
     if (place < 0) return false;
     const int a = shownPlace(anchor_.column);
     const int b = shownPlace(current_.column);
-    if (place < std::min(a, b) || place > std::max(a, b)) return false;
+    if (!everyColumn_ && (place < std::min(a, b) || place > std::max(a, b))) return false;
     if (wholeColumn_) return true;
     return row >= std::min(anchor_.row, current_.row) && row <= std::max(anchor_.row, current_.row);
 }
@@ -437,6 +437,7 @@ std::vector<int> UnitTableWindow::selectedUnits() const {
 
 std::vector<int> UnitTableWindow::selectedColumns() const {
     const auto columns = shownColumns();
+    if (everyColumn_) return columns;
     const int a = shownPlace(anchor_.column);
     const int b = shownPlace(current_.column);
     return std::vector<int>(columns.begin() + std::min(a, b), columns.begin() + std::max(a, b) + 1);
@@ -450,13 +451,14 @@ void UnitTableWindow::setCurrentCell(int row, int column, bool extend) {
     if (rows_.rowCount() == 0) return;
     finishEdit(true);
     const Cell was = current_;
-    const bool block =
-        wholeColumn_ || extend || anchor_.row != was.row || anchor_.column != was.column;
+    const bool block = wholeColumn_ || everyColumn_ || extend || anchor_.row != was.row ||
+                       anchor_.column != was.column;
     current_ =
         Cell{std::clamp(row, 0, rows_.rowCount() - 1), std::clamp(column, 0, columnCount() - 1)};
     if (!extend) {
         anchor_ = current_;
         wholeColumn_ = false;
+        everyColumn_ = false;
     }
     // A single cell moving draws its two rows again; a block, everything shown.
     if (block) {
@@ -472,6 +474,14 @@ void UnitTableWindow::selectColumn() {
     if (rows_.rowCount() == 0) return;
     anchor_.column = current_.column;
     wholeColumn_ = true;
+    everyColumn_ = false;
+    for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
+}
+
+void UnitTableWindow::selectAll() {
+    if (rows_.rowCount() == 0) return;
+    wholeColumn_ = true;
+    everyColumn_ = true;
     for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
 }
 
@@ -529,6 +539,46 @@ void UnitTableWindow::setColumnHidden(int column, bool hidden) {
         if (hidden_[static_cast<std::size_t>(cell->column)])
             cell->column = nearestShown(cell->column);
     for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
+}
+
+UnitTableWindow::Cell UnitTableWindow::cellUnder(HWND from, POINT at) const {
+    // The pointer is over the other list, the frozen one where its frame shows it; above or
+    // below the rows, over the row just beyond the ones in view, so that a block grows on.
+    POINT screen = at;
+    ::ClientToScreen(from, &screen);
+    RECT area;
+    ::GetClientRect(table_, &area);
+    ::MapWindowPoints(table_, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    HWND list = table_;
+    if (screen.x < area.left) {
+        list = frozen_;
+        ::GetClientRect(frozenFrame_, &area);
+        ::MapWindowPoints(frozenFrame_, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    }
+    const int top = static_cast<int>(::SendMessageW(table_, LVM_GETTOPINDEX, 0, 0));
+    const int page = static_cast<int>(::SendMessageW(table_, LVM_GETCOUNTPERPAGE, 0, 0));
+    POINT in = screen;
+    ::ScreenToClient(list, &in);
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{in.x, std::clamp<LONG>(in.y, 0, std::max<LONG>(area.bottom - area.top - 1, 0))};
+    if (screen.y >= area.top && screen.y < area.bottom)
+        ::SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    else
+        hit.iItem = -1;
+    if (screen.y < area.top) hit.iItem = top - 1;
+    if (screen.y >= area.bottom) hit.iItem = top + page;
+    if (hit.iItem < 0 || hit.iItem >= rows_.rowCount()) return Cell{-1, -1};
+    if (screen.y < area.top || screen.y >= area.bottom) {
+        // The column under the pointer's x, found on the row in view.
+        LVHITTESTINFO column{};
+        column.pt = POINT{in.x, hit.pt.y};
+        ::SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&column));
+        hit.iSubItem = column.iSubItem;
+    }
+    if (hit.iSubItem < 0) return Cell{-1, -1};
+    const int c = hit.iSubItem + (list == frozen_ ? 0 : kFrozenColumns);
+    if (c >= columnCount() || hidden_[static_cast<std::size_t>(c)]) return Cell{-1, -1};
+    return Cell{hit.iItem, c};
 }
 
 int UnitTableWindow::nearestShown(int column) const {
@@ -947,6 +997,9 @@ bool UnitTableWindow::tableKey(WPARAM key) {
             case VK_SPACE:
                 selectColumn();
                 return true;
+            case 'A':
+                selectAll();
+                return true;
             default:
                 break;
         }
@@ -1136,6 +1189,14 @@ void UnitTableWindow::cellColours(int row, int column, COLORREF& back, COLORREF&
     }
 }
 
+// Where a flag's box lies in its cell.
+RECT UnitTableWindow::flagBox(const RECT& cell) {
+    const int side = std::min<int>(13, cell.bottom - cell.top - 2);
+    const int x = (cell.left + cell.right - side) / 2;
+    const int y = (cell.top + cell.bottom - side) / 2;
+    return RECT{x, y, x + side, y + side};
+}
+
 // A flag is a check box of the table's own drawing, over its cell.
 void UnitTableWindow::drawFlag(HDC dc, const RECT& shown, int row, int column) const {
     RECT cell;
@@ -1148,11 +1209,11 @@ void UnitTableWindow::drawFlag(HDC dc, const RECT& shown, int row, int column) c
     RECT inner{cell.left + 1, cell.top, cell.right - 1, cell.bottom - 1};
     ::FillRect(dc, &inner, brush);
     ::DeleteObject(brush);
-    const int side = std::min<int>(13, cell.bottom - cell.top - 2);
-    const int x = (cell.left + cell.right - side) / 2;
-    const int y = (cell.top + cell.bottom - side) / 2;
-    RECT box{x, y, x + side, y + side};
+    const RECT box = flagBox(cell);
     ::FrameRect(dc, &box, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+    const int side = box.right - box.left;
+    const int x = box.left;
+    const int y = box.top;
     const int unit = rows_.unitAt(row);
     if (!form_.document.loaded() || !cellFlag(form_.document.record(unit), columnAt(column)))
         return;
@@ -1354,8 +1415,9 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN: {
             // The window keeps the current cell and the chosen block itself.
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
             LVHITTESTINFO hit{};
-            hit.pt = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            hit.pt = at;
             ::SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
             ::SetFocus(table_);
             if (hit.iItem < 0 || hit.iSubItem < 0) return 0;
@@ -1366,6 +1428,33 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
                 activate();
             } else if (!(message == WM_RBUTTONDOWN && inSelection(hit.iItem, column))) {
                 setCurrentCell(hit.iItem, column, extend);
+            }
+            if (message != WM_LBUTTONDOWN) return 0;
+            // Held down, the button chooses the block up to the cell it is let go over; on a
+            // flag's box, it toggles the flag when it is let go there.
+            pressedFlag_ = Cell{-1, -1};
+            RECT cell;
+            if (!extend && isFlagColumn(columnAt(column)) && cellRect(hit.iItem, column, cell)) {
+                const RECT box = flagBox(cell);
+                if (::PtInRect(&box, at)) pressedFlag_ = Cell{hit.iItem, column};
+            }
+            ::SetCapture(list);
+            return 0;
+        }
+        case WM_LBUTTONUP: {
+            if (::GetCapture() != list) break;
+            const Cell pressed = pressedFlag_;
+            pressedFlag_ = Cell{-1, -1};
+            ::ReleaseCapture();
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const Cell under = cellUnder(list, at);
+            RECT cell;
+            if (pressed.row >= 0 && under.row == pressed.row && under.column == pressed.column &&
+                cellRect(under.row, under.column, cell)) {
+                POINT in = at;
+                ::MapWindowPoints(list, listOf(under.column), &in, 1);
+                const RECT box = flagBox(cell);
+                if (::PtInRect(&box, in)) beginEdit(L' ');
             }
             return 0;
         }
@@ -1387,6 +1476,15 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
             if (list == frozen_) return ::SendMessageW(table_, message, wParam, lParam);
             break;
         case WM_MOUSEMOVE: {
+            if (::GetCapture() == list && (wParam & MK_LBUTTON)) {
+                const POINT at{static_cast<short>(LOWORD(lParam)),
+                               static_cast<short>(HIWORD(lParam))};
+                const Cell under = cellUnder(list, at);
+                if (under.row >= 0 &&
+                    (under.row != current_.row || under.column != current_.column))
+                    setCurrentCell(under.row, under.column, true);
+                break;
+            }
             // Another cell under the pointer: its tip is asked for again.
             LVHITTESTINFO hit{};
             hit.pt = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};

@@ -56,6 +56,7 @@ class UnitTableWindow {
     int currentRow() const { return current_.row; }
     int currentColumn() const { return current_.column; }
     void selectColumn();  // every shown cell of the current column
+    void selectAll();     // every shown cell
     void activate();      // the current row's unit shown in the main window
     void beginEdit(wchar_t typed = 0);
     void finishEdit(bool keep);
@@ -120,6 +121,7 @@ class UnitTableWindow {
     LRESULT customDraw(HWND list, NMLVCUSTOMDRAW& draw);
     void cellColours(int row, int column, COLORREF& back, COLORREF& text) const;
     void drawFlag(HDC dc, const RECT& shown, int row, int column) const;
+    static RECT flagBox(const RECT& cell);
     void drawNumber(HDC dc, int row) const;
     static LRESULT CALLBACK bandProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void paintBand(HDC dc) const;
@@ -132,6 +134,8 @@ class UnitTableWindow {
     void showCellMenu(POINT at);  // {-1, -1}: at the current cell
     void trackMenu(HMENU menu, POINT at);
     int nearestShown(int column) const;
+    // The cell under a point of a list's client (either list's), {-1, -1} for none.
+    Cell cellUnder(HWND list, POINT at) const;
 
     // What a cell's editor offers: a list's items, a style the codes of the pictures present (the
     // window's list); nothing for a typed cell.
@@ -200,8 +204,10 @@ class UnitTableWindow {
     NationNames nations_;  // as the headings and the nation filter show them
     Cell current_;
     Cell anchor_;
-    bool wholeColumn_ = false;
-    int editing_ = -1;  // the unit of the open cell editor
+    bool wholeColumn_ = false;  // every row of the block's columns
+    bool everyColumn_ = false;  // every shown column of the block's rows
+    Cell pressedFlag_{-1, -1};  // a flag's box the button went down on
+    int editing_ = -1;          // the unit of the open cell editor
     int editColumn_ = -1;
     int listener_ = -1;
     int unoObserver_ = -1;

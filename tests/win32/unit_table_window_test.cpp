@@ -772,6 +772,90 @@ TEST_F(Win32UnitTableTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHeadi
     EXPECT_EQ(heading(third), old);
 }
 
+// The mouse held down chooses a block up to the cell it is let go over, from the frozen columns
+// into the others; a click on a flag's box toggles it, one beside the box only chooses the cell.
+TEST_F(Win32UnitTableTest, TheMouseChoosesABlockByDraggingAndTogglesAFlagOnItsBox) {
+    HWND frozen = child(UnitTableWindow::kFrozenId);
+    HWND list = child(UnitTableWindow::kTableId);
+    auto middle = [&](HWND in, int row, int column, int dx = 0) {
+        RECT r{};
+        r.top = column < kFrozenColumns ? column : column - kFrozenColumns;
+        r.left = r.top == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+        ::SendMessageW(column < kFrozenColumns ? frozen : list, LVM_GETSUBITEMRECT,
+                       static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        POINT at{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
+        ::MapWindowPoints(column < kFrozenColumns ? frozen : list, in, &at, 1);
+        return MAKELPARAM(at.x, at.y);
+    };
+    const int hp = columnOf("Uhp");
+    ::SendMessageW(frozen, WM_LBUTTONDOWN, MK_LBUTTON, middle(frozen, 1, 1));
+    ::SendMessageW(frozen, WM_MOUSEMOVE, MK_LBUTTON, middle(frozen, 2, hp));
+    ::SendMessageW(frozen, WM_MOUSEMOVE, MK_LBUTTON, middle(frozen, 4, hp));
+    ::SendMessageW(frozen, WM_LBUTTONUP, 0, middle(frozen, 4, hp));
+    EXPECT_EQ(table->currentRow(), 4);
+    EXPECT_EQ(table->currentColumn(), hp);
+    std::vector<int> columns;
+    for (int c = 1; c <= hp; ++c) columns.push_back(c);
+    setKeys(true, false);
+    tableKey('C');
+    setKeys(false, false);
+    EXPECT_EQ(e.f.platform.clipboard, copyRange(e.f.document, {1, 2, 3, 4}, columns));
+    EXPECT_EQ(text(UnitTableWindow::kStatusId), copyStatus(4, columns.size()));
+
+    // The mouse moved on without its button chooses nothing.
+    ::SendMessageW(list, WM_MOUSEMOVE, 0, middle(list, 6, hp));
+    EXPECT_EQ(table->currentRow(), 4);
+
+    const int flag = columnOf("Plane_sap");
+    const bool was = cellFlag(e.f.document.record(7), unitTableColumns()[flag]);
+    auto click = [&](int row, int dx) {
+        ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, middle(list, row, flag, dx));
+        ::SendMessageW(list, WM_LBUTTONUP, 0, middle(list, row, flag, dx));
+    };
+    RECT cell{};
+    cell.top = flag - kFrozenColumns;
+    cell.left = LVIR_BOUNDS;
+    ::SendMessageW(list, LVM_GETSUBITEMRECT, 7, reinterpret_cast<LPARAM>(&cell));
+    ASSERT_GT(cell.right - cell.left, 20) << "room beside the box";
+    click(7, (cell.right - cell.left) / 2 - 2);
+    EXPECT_EQ(table->currentRow(), 7);
+    EXPECT_EQ(table->currentColumn(), flag);
+    EXPECT_TRUE(changes.empty());
+    click(7, 0);
+    EXPECT_NE(cellFlag(e.f.document.record(7), unitTableColumns()[flag]), was);
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(form().window().caption, kBase + " *");
+}
+
+// Ctrl+A chooses every shown cell: a copy takes the whole table as shown, a bulk edit is refused.
+TEST_F(Win32UnitTableTest, CtrlAChoosesEveryShownCell) {
+    HWND typeFilter = child(UnitTableWindow::kTypeId);
+    ::SendMessageW(typeFilter, CB_SETCURSEL, 1 + 5, 0);
+    ::SendMessageW(table->handle(), WM_COMMAND, MAKEWPARAM(UnitTableWindow::kTypeId, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(typeFilter));
+    table->setColumnHidden(columnOf("Uhp"), true);
+    table->setCurrentCell(1, columnOf("Uprice"));
+    setKeys(true, false);
+    tableKey('A');
+    tableKey('C');
+    EXPECT_EQ(table->currentRow(), 1) << "the current cell stays";
+    std::vector<int> columns;
+    for (int c = 0; c < static_cast<int>(unitTableColumns().size()); ++c)
+        if (c != columnOf("Uhp")) columns.push_back(c);
+    EXPECT_EQ(e.f.platform.clipboard, copyRange(e.f.document, table->rows().units(), columns));
+    tableKey('B');
+    setKeys(false, false);
+    EXPECT_EQ(e.f.platform.texts(ScriptedPlatform::Shown::Notice),
+              std::vector<std::string>{std::string(kBulkSelectionNote)});
+    // A click chooses one cell again.
+    table->setCurrentCell(2, columnOf("Uprice"));
+    setKeys(true, false);
+    tableKey('C');
+    setKeys(false, false);
+    EXPECT_EQ(e.f.platform.clipboard,
+              copyRange(e.f.document, {table->rows().unitAt(2)}, {columnOf("Uprice")}));
+}
+
 TEST_F(Win32UnitTableTest, AnActivatedRowIsShownAfterQuestionOne) {
     form().FormKeyDown();
     form().edit("Uname").setText("typed");
