@@ -1189,6 +1189,23 @@ void UnitTableWindow::cellColours(int row, int column, COLORREF& back, COLORREF&
     }
 }
 
+// The flag columns in view, found once as the list starts to paint: the rows' cells are drawn
+// over them without asking the list for each cell's place (a round of questions per cell took
+// most of a paint under Wine).
+void UnitTableWindow::findFlagSpans() {
+    flagSpans_.clear();
+    if (rows_.rowCount() == 0) return;
+    const int top = static_cast<int>(::SendMessageW(table_, LVM_GETTOPINDEX, 0, 0));
+    RECT client;
+    ::GetClientRect(table_, &client);
+    for (int column = kFrozenColumns; column < columnCount(); ++column) {
+        RECT cell;
+        if (isFlagColumn(columnAt(column)) && !hidden_[static_cast<std::size_t>(column)] &&
+            cellRect(top, column, cell) && cell.right > client.left && cell.left < client.right)
+            flagSpans_.push_back({column, cell.left, cell.right});
+    }
+}
+
 // Where a flag's box lies in its cell.
 RECT UnitTableWindow::flagBox(const RECT& cell) {
     const int side = std::min<int>(13, cell.bottom - cell.top - 2);
@@ -1198,17 +1215,13 @@ RECT UnitTableWindow::flagBox(const RECT& cell) {
 }
 
 // A flag is a check box of the table's own drawing, over its cell.
-void UnitTableWindow::drawFlag(HDC dc, const RECT& shown, int row, int column) const {
-    RECT cell;
-    if (!cellRect(row, column, cell) || cell.right <= shown.left || cell.left >= shown.right)
-        return;
+void UnitTableWindow::drawFlag(HDC dc, const RECT& cell, int row, int column) const {
     COLORREF back;
     COLORREF text;
     cellColours(row, column, back, text);
-    HBRUSH brush = ::CreateSolidBrush(back);
+    ::SetDCBrushColor(dc, back);
     RECT inner{cell.left + 1, cell.top, cell.right - 1, cell.bottom - 1};
-    ::FillRect(dc, &inner, brush);
-    ::DeleteObject(brush);
+    ::FillRect(dc, &inner, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
     const RECT box = flagBox(cell);
     ::FrameRect(dc, &box, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
     const int side = box.right - box.left;
@@ -1323,6 +1336,7 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
     const int row = static_cast<int>(draw.nmcd.dwItemSpec);
     switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
+            if (list == table_) findFlagSpans();
             return CDRF_NOTIFYITEMDRAW;
         case CDDS_ITEMPREPAINT:
             draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
@@ -1337,14 +1351,19 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
         }
         case CDDS_ITEMPOSTPAINT: {
             if (row < 0 || row >= rows_.rowCount()) return CDRF_DODEFAULT;
-            RECT client;
-            ::GetClientRect(list, &client);
-            for (int column = offset; column < columnCount(); ++column) {
-                if (list == frozen_ && column >= kFrozenColumns) break;
-                if (isFlagColumn(columnAt(column)) && !hidden_[static_cast<std::size_t>(column)])
-                    drawFlag(draw.nmcd.hdc, client, row, column);
+            if (list == frozen_) {
+                drawNumber(draw.nmcd.hdc, row);
+                return CDRF_DODEFAULT;
             }
-            if (list == frozen_) drawNumber(draw.nmcd.hdc, row);
+            RECT bounds{};
+            bounds.left = LVIR_BOUNDS;
+            if (flagSpans_.empty() ||
+                !::SendMessageW(table_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                                reinterpret_cast<LPARAM>(&bounds)))
+                return CDRF_DODEFAULT;
+            for (const FlagSpan& span : flagSpans_)
+                drawFlag(draw.nmcd.hdc, RECT{span.left, bounds.top, span.right, bounds.bottom}, row,
+                         span.column);
             return CDRF_DODEFAULT;
         }
         default:
@@ -1543,7 +1562,8 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
             break;
     }
     const LRESULT result = ::DefSubclassProc(list, message, wParam, lParam);
-    // What may have scrolled the list sideways or changed its columns draws the band again.
+    // What may have scrolled the list sideways or changed its columns draws the band again, at
+    // once as the list draws itself: keys that come faster than a paint leave it behind no more.
     if (list == table_) switch (message) {
             case WM_HSCROLL:
             case WM_MOUSEWHEEL:
@@ -1554,7 +1574,7 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
             case LVM_SCROLL:
             case LVM_SETCOLUMNWIDTH:
             case LVM_SETCOLUMNORDERARRAY:
-                ::InvalidateRect(band_, nullptr, TRUE);
+                ::RedrawWindow(band_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
                 break;
             case WM_NOTIFY:
                 switch (reinterpret_cast<NMHDR*>(lParam)->code) {
@@ -1564,7 +1584,7 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
                     case HDN_TRACKA:
                     case HDN_ENDTRACKW:
                     case HDN_ENDTRACKA:
-                        ::InvalidateRect(band_, nullptr, TRUE);
+                        ::RedrawWindow(band_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
                         break;
                     default:
                         break;

@@ -120,7 +120,8 @@ class UnitTableWindow {
     LRESULT notify(NMHDR& header);
     LRESULT customDraw(HWND list, NMLVCUSTOMDRAW& draw);
     void cellColours(int row, int column, COLORREF& back, COLORREF& text) const;
-    void drawFlag(HDC dc, const RECT& shown, int row, int column) const;
+    void drawFlag(HDC dc, const RECT& cell, int row, int column) const;
+    void findFlagSpans();
     static RECT flagBox(const RECT& cell);
     void drawNumber(HDC dc, int row) const;
     static LRESULT CALLBACK bandProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -207,7 +208,13 @@ class UnitTableWindow {
     bool wholeColumn_ = false;  // every row of the block's columns
     bool everyColumn_ = false;  // every shown column of the block's rows
     Cell pressedFlag_{-1, -1};  // a flag's box the button went down on
-    int editing_ = -1;          // the unit of the open cell editor
+    struct FlagSpan {
+        int column = 0;
+        int left = 0;
+        int right = 0;
+    };
+    std::vector<FlagSpan> flagSpans_;  // the flag columns in view, as the table's list paints
+    int editing_ = -1;                 // the unit of the open cell editor
     int editColumn_ = -1;
     int listener_ = -1;
     int unoObserver_ = -1;

@@ -737,6 +737,15 @@ TEST_F(Win32UnitTableTest, TheGroupBandFollowsMovedHiddenAndScrolledColumns) {
     auto hidden = groups;
     hidden.back() = "基本";
     EXPECT_EQ(headings(), hidden);
+
+    // Shown, it is drawn at once as a key scrolls the list, not after every key waiting.
+    table->open();
+    ::RedrawWindow(table->handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    table->setCurrentCell(0, kFrozenColumns);
+    ASSERT_FALSE(::GetUpdateRect(table->band(), nullptr, FALSE));
+    tableKey(VK_END);
+    EXPECT_FALSE(::GetUpdateRect(table->band(), nullptr, FALSE));
+    EXPECT_EQ(table->bandRuns().back().left, headingEdges(price).left);
 }
 
 // A nation renamed for the next write heads its column and names its filter item at once, though
@@ -919,44 +928,106 @@ TEST_F(Win32UnitTableTest, AHeadingsTooltipIsItsLabelAndHint) {
     for (const auto& c : cases) EXPECT_EQ(headingTip(c.column), c.tip) << c.column;
 }
 
+// A list of the table painted into a bitmap, as it paints itself on the screen.
+class PrintedList {
+  public:
+    explicit PrintedList(HWND list)
+        : screen_(::GetDC(nullptr)), dc_(::CreateCompatibleDC(screen_)) {
+        RECT client;
+        ::GetClientRect(list, &client);
+        bitmap_ = ::CreateCompatibleBitmap(screen_, client.right, client.bottom);
+        was_ = ::SelectObject(dc_, bitmap_);
+        ::SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_),
+                       PRF_CLIENT | PRF_ERASEBKGND);
+    }
+    ~PrintedList() {
+        ::SelectObject(dc_, was_);
+        ::DeleteObject(bitmap_);
+        ::DeleteDC(dc_);
+        ::ReleaseDC(nullptr, screen_);
+    }
+    PrintedList(const PrintedList&) = delete;
+    PrintedList& operator=(const PrintedList&) = delete;
+
+    // The dark pixels inside a cell, its edges left out: how many, and the leftmost and rightmost
+    // columns they stand in.
+    struct Dark {
+        int count = 0;
+        int left = 0;
+        int right = -1;
+    };
+    Dark darkIn(const RECT& cell) const {
+        Dark d{0, cell.right, cell.left - 1};
+        for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+            for (int x = cell.left + 1; x < cell.right - 1; ++x) {
+                const COLORREF c = ::GetPixel(dc_, x, y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 100) continue;
+                ++d.count;
+                d.left = std::min(d.left, x);
+                d.right = std::max(d.right, x);
+            }
+        return d;
+    }
+
+  private:
+    HDC screen_;
+    HDC dc_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ was_ = nullptr;
+};
+
 // The unit's number stands at the right of its cell, as the other numbers do.
 TEST(Win32UnitTableLook, TheNumberIsDrawnAtTheRightOfItsCell) {
     DemoEditor e;
     UnitTableWindow table(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
     HWND frozen = childOf(table.handle(), UnitTableWindow::kFrozenId);
     ASSERT_NE(frozen, nullptr);
-    RECT client;
-    ::GetClientRect(frozen, &client);
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ was = ::SelectObject(dc, bitmap);
-    ::SendMessageW(frozen, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
-                   PRF_CLIENT | PRF_ERASEBKGND);
+    const PrintedList printed(frozen);
     // Units 1 … 3 (one digit) and 10 (two): the dark pixels of the number's cell.
     for (int row : {1, 2, 9}) {
         RECT cell{};
         cell.left = LVIR_LABEL;
         ::SendMessageW(frozen, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
                        reinterpret_cast<LPARAM>(&cell));
-        int leftmost = cell.right;
-        int rightmost = cell.left - 1;
-        for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
-            for (int x = cell.left + 1; x < cell.right - 1; ++x) {
-                const COLORREF c = ::GetPixel(dc, x, y);
-                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) {
-                    leftmost = std::min(leftmost, x);
-                    rightmost = std::max(rightmost, x);
-                }
-            }
-        ASSERT_LE(leftmost, rightmost) << "row " << row << " shows its number";
-        EXPECT_GT(leftmost, (cell.left + cell.right) / 2) << "row " << row;
-        EXPECT_GE(rightmost, cell.right - 12) << "row " << row;
+        const auto dark = printed.darkIn(cell);
+        ASSERT_GT(dark.count, 0) << "row " << row << " shows its number";
+        EXPECT_GT(dark.left, (cell.left + cell.right) / 2) << "row " << row;
+        EXPECT_GE(dark.right, cell.right - 12) << "row " << row;
     }
-    ::SelectObject(dc, was);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
+}
+
+// A set flag is drawn as a check mark in its cell, a clear one as an empty box, in every flag
+// column in view.
+TEST(Win32UnitTableLook, AFlagIsACheckMarkInItsCellWhereItIsSet) {
+    DemoEditor e;
+    UnitTableWindow table(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    HWND list = childOf(table.handle(), UnitTableWindow::kTableId);
+    const int first = columnOf("Plane_sap");
+    table.setCurrentCell(2, first);  // in view, the flags after it too
+    table.beginEdit(L' ');           // the one flag differs from its column's others
+    table.setCurrentCell(0, 1);
+    const PrintedList printed(list);
+    RECT client;
+    ::GetClientRect(list, &client);
+    int set = 0;
+    int clear = 0;
+    for (int column = first; column < static_cast<int>(unitTableColumns().size()); ++column) {
+        const TableColumn& c = unitTableColumns()[static_cast<std::size_t>(column)];
+        if (!isFlagColumn(c)) continue;
+        for (int row = 1; row < 12; ++row) {
+            RECT cell{};
+            cell.top = column - kFrozenColumns;
+            cell.left = LVIR_BOUNDS;
+            ::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                           reinterpret_cast<LPARAM>(&cell));
+            if (cell.left < client.left || cell.right > client.right) continue;
+            const bool flag = cellFlag(e.f.document.record(table.rows().unitAt(row)), c);
+            EXPECT_EQ(printed.darkIn(cell).count > 0, flag) << "row " << row << " " << c.def->key;
+            ++(flag ? set : clear);
+        }
+    }
+    EXPECT_GT(set, 0);
+    EXPECT_GT(clear, 0);
 }
 
 TEST(Win32UnitTableReadOnly, AReadOnlyEditorsTableEditsNothing) {
