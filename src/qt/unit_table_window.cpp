@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -24,6 +25,7 @@
 #include "qt/frozen_table_view.h"
 #include "qt/modal_run.h"
 #include "qt/table_dialogs.h"
+#include "qt/text_widths.h"
 #include "qt/unit_table_delegate.h"
 #include "qt/unit_table_model.h"
 #include "unitfile/code_tables.h"
@@ -47,11 +49,11 @@ const TableColumn& columnAt(int column) {
 
 // Widths that show a column's usual values, measured once for all the columns.
 struct ValueWidths {
-    explicit ValueWidths(const QFontMetrics& fm)
-        : number(fm.horizontalAdvance(QStringLiteral("0000")) + 12),
-          byte(fm.horizontalAdvance(QStringLiteral("000")) + 12),
-          word(fm.horizontalAdvance(QStringLiteral("00000")) + 12),
-          kana(fm.horizontalAdvance(QStringLiteral("あ"))) {}
+    explicit ValueWidths(TextWidths& w)
+        : number(w.of(u"0000") + 12),
+          byte(w.of(u"000") + 12),
+          word(w.of(u"00000") + 12),
+          kana(w.of(u"あ")) {}
     int number;
     int byte;
     int word;
@@ -59,7 +61,7 @@ struct ValueWidths {
 };
 
 // A width that shows the column's heading and its usual values.
-int columnWidthFor(const TableColumn& c, const ValueWidths& w, const QFontMetrics& fm) {
+int columnWidthFor(const TableColumn& c, const ValueWidths& w, TextWidths& text) {
     int content = w.byte;
     if (!c.def)
         content = w.number;
@@ -71,8 +73,27 @@ int columnWidthFor(const TableColumn& c, const ValueWidths& w, const QFontMetric
         content = w.kana * 6;
     else if (isFlagColumn(c))
         content = 28;
-    return std::max(content, fm.horizontalAdvance(q(columnShortHeading(c))) + 14);
+    return std::max(content, text.of(q(columnShortHeading(c))) + 14);
 }
+
+// A filter's list box, as wide as its longest item taken as full-width characters. A plain
+// QComboBox measures the text of every item (the unit types are 58) each time the window is laid
+// out.
+class FilterBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override {
+        qsizetype longest = 0;
+        for (int i = 0; i < count(); ++i) longest = std::max(longest, itemText(i).size());
+        const QFontMetrics fm = fontMetrics();
+        const QSize text(static_cast<int>(longest) * fm.horizontalAdvance(u'あ'),
+                         std::max(fm.height(), 14) + 2);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+    }
+};
 
 }  // namespace
 
@@ -99,9 +120,10 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
     header->setSectionsMovable(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setDefaultAlignment(Qt::AlignCenter);
-    const ValueWidths widths(fontMetrics());
+    TextWidths text(font());
+    const ValueWidths values(text);
     for (int c = 0; c < model_->columnCount(); ++c)
-        view_->setColumnWidth(c, columnWidthFor(columnAt(c), widths, fontMetrics()));
+        view_->setColumnWidth(c, columnWidthFor(columnAt(c), values, text));
     // The sort mark of the frozen columns and of the others is one mark.
     QHeaderView* frozenHeader = view_->frozenView()->horizontalHeader();
     frozenHeader->setDefaultAlignment(Qt::AlignCenter);
@@ -189,12 +211,12 @@ void UnitTableWindow::buildFilters() {
     find_->setClearButtonEnabled(true);
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("TableCount"));
-    type_ = new QComboBox(this);
+    type_ = new FilterBox(this);
     type_->setObjectName(QStringLiteral("TableType"));
     type_->addItem(QStringLiteral("すべて"));
     for (std::string_view item : kUnitTypeItems) type_->addItem(q(item));
     type_->setMaxVisibleItems(20);
-    nation_ = new QComboBox(this);
+    nation_ = new FilterBox(this);
     nation_->setObjectName(QStringLiteral("TableNation"));
     connect(find_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     connect(type_, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
@@ -213,6 +235,7 @@ void UnitTableWindow::fillNationFilter() {
                                       : QString::fromStdString(decodeSjis(name)));
     }
     nation_->setCurrentIndex(std::max(chosen, 0));
+    nation_->updateGeometry();  // as wide as its longest name
 }
 
 void UnitTableWindow::applyFilter() {

@@ -17,6 +17,7 @@
 #include "qt/group_header.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
+#include "qt/text_widths.h"
 #include "qt/unit_table_model.h"
 #include "qt/unit_table_window.h"
 #include "support/backed_editor.h"
@@ -355,6 +356,46 @@ TEST_F(UnitTableWindowTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHead
     EXPECT_EQ(nation->itemText(3), before[2].empty()
                                        ? QStringLiteral("3")
                                        : QString::fromStdString(decodeSjis(before[2])));
+}
+
+// The widths the table's columns are made from: each heading, and texts that mix scripts, never
+// narrower than the font lays them out (a heading is never cut) and at most two pixels wider
+// (kerning the sum of advances leaves out), measured one after another with one TextWidths as the
+// table measures them.
+TEST(UnitTableTextWidths, ATextIsAsWideAsLaidOut) {
+    const QFont font = QApplication::font();
+    std::vector<QString> texts = {u"あ"_qs,
+                                  u"0000"_qs,
+                                  u"搭載フラグ 歩兵"_qs,
+                                  u"1 歩"_qs,
+                                  u"補給ヘリ(?)補給"_qs,
+                                  u"Ｐ１ 武器1"_qs,
+                                  u"対地・対海上"_qs,
+                                  u"ＶＴＯＬ機"_qs};
+    for (const TableColumn& c : unitTableColumns())
+        texts.push_back(QString::fromUtf8(columnShortHeading(c)));
+    TextWidths widths(font);
+    const QFontMetricsF laidOut(font);
+    for (const QString& text : texts) {
+        const int width = widths.of(text);
+        EXPECT_GE(width, std::floor(laidOut.horizontalAdvance(text))) << text.toStdString();
+        EXPECT_LE(width, laidOut.horizontalAdvance(text) + 2) << text.toStdString();
+    }
+}
+
+// A filter's box is never narrower than a plain box that measured each of its items.
+TEST_F(UnitTableWindowTest, EachFilterBoxHoldsItsLongestItem) {
+    for (const char* name : {"TableType", "TableNation"}) {
+        auto* box = table->findChild<QComboBox*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        ASSERT_GT(box->count(), 1) << name;
+        QComboBox plain;
+        for (int i = 0; i < box->count(); ++i) plain.addItem(box->itemText(i));
+        plain.setFont(box->font());
+        EXPECT_GE(box->minimumSizeHint().width(), plain.minimumSizeHint().width()) << name;
+        EXPECT_GE(box->width(), plain.minimumSizeHint().width()) << name;
+        EXPECT_EQ(box->sizeHint().height(), plain.sizeHint().height()) << name;
+    }
 }
 
 TEST_F(UnitTableWindowTest, ItOpensWhollyOnTheScreenAlsoAtAPlaceNoScreenShowsAnyMore) {
