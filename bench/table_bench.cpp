@@ -105,35 +105,57 @@ int main(int argc, char** argv) {
 
     const int columns = static_cast<int>(varn::unitTableColumns().size());
     long withTable = 0;
+    // The bare view gets the table's column widths and row height, so that both paint the same
+    // cells (at its own row height a bare view shows 19 of the 25 rows the table shows).
+    std::vector<int> widths;
+    int rowHeight = 0;
     {
         varn::UnitTableWindow first(form, platform, &window);
         first.resize(1000, 600);
         first.show();
         QApplication::processEvents();
         withTable = peakKib();
+        const auto* view = first.findChild<QTableView*>("UnitTableView");
+        for (int c = 0; c < columns; ++c) widths.push_back(view->columnWidth(c));
+        rowHeight = view->verticalHeader()->defaultSectionSize();
     }
+    QApplication::processEvents();
     PlainModel plain(document);
     std::vector<double> opens;
     std::vector<double> bares;
     std::unique_ptr<varn::UnitTableWindow> table;
-    for (int round = 0; round < 15; ++round) {
+    std::unique_ptr<QTableView> bareView;
+    const auto openTable = [&] {
         opens.push_back(timePainted([&] {
             table = std::make_unique<varn::UnitTableWindow>(form, platform, &window);
             table->resize(1000, 600);
             table->show();
         }));
-        // The same columns as wide as the table's, so that both paint as many cells.
-        auto* tableView = table->findChild<QTableView*>("UnitTableView");
-        std::unique_ptr<QTableView> bareView;
+    };
+    const auto openBare = [&] {
         bares.push_back(timePainted([&] {
             bareView = std::make_unique<QTableView>();
             bareView->setModel(&plain);
-            for (int c = 0; c < columns; ++c)
-                bareView->setColumnWidth(c, tableView->columnWidth(c));
+            bareView->verticalHeader()->setDefaultSectionSize(rowHeight);
+            for (int c = 0; c < columns; ++c) bareView->setColumnWidth(c, widths[c]);
             bareView->resize(1000, 600);
             bareView->show();
         }));
-        if (round + 1 < 15) table.reset();
+    };
+    constexpr int kRounds = 15;
+    for (int round = 0; round < kRounds; ++round) {
+        // Each opens first in every other round, so that neither finds caches the other warmed
+        // more often; what the closing of both leaves to do is done before the next round.
+        if (round % 2 == 0) {
+            openTable();
+            openBare();
+        } else {
+            openBare();
+            openTable();
+        }
+        bareView.reset();
+        if (round + 1 < kRounds) table.reset();
+        QApplication::processEvents();
     }
     QApplication::processEvents();
     const double open = medianMillis(opens);
