@@ -60,6 +60,16 @@ void setEnabled(HWND hwnd, bool enabled) {
     if ((::IsWindowEnabled(hwnd) != FALSE) != enabled) ::EnableWindow(hwnd, enabled);
 }
 
+// A place no screen shows (a settings file from another machine) is moved onto the primary
+// screen.
+POINT placeOnScreen(int left, int top) {
+    const POINT place{left, top};
+    if (::MonitorFromPoint(place, MONITOR_DEFAULTTONULL)) return place;
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return POINT{work.left, work.top};
+}
+
 std::wstring menuText(HMENU menu, int id) {
     const int length = ::GetMenuStringW(menu, static_cast<UINT>(id), nullptr, 0, MF_BYCOMMAND);
     std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
@@ -194,9 +204,12 @@ MainWindow::MainWindow(TVarn_Main& form, HINSTANCE instance) : form_(form), inst
     const Size client = mainFormClientSize();
     RECT frame{0, 0, client.width, client.height};
     ::AdjustWindowRectEx(&frame, kStyle, TRUE, kExStyle);
-    hwnd_ = ::CreateWindowExW(kExStyle, kMainWindowClass, wideFromUtf8(kAppTitle).c_str(), kStyle,
-                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                              frame.bottom - frame.top, nullptr, menuBar_, instance, this);
+    // Made with the caption and at the place the model has, as every widget below is.
+    shownCaption_ = wideFromUtf8(form_.window().caption);
+    const POINT at = placeOnScreen(form_.window().left, form_.window().top);
+    hwnd_ = ::CreateWindowExW(kExStyle, kMainWindowClass, shownCaption_.c_str(), kStyle, at.x, at.y,
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr, menuBar_,
+                              instance, this);
     // The menu bar may take more than one line's height: the client area is made whole.
     RECT got;
     ::GetClientRect(hwnd_, &got);
@@ -207,8 +220,6 @@ MainWindow::MainWindow(TVarn_Main& form, HINSTANCE instance) : form_(form), inst
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
 
     tooltip_ = tooltipWindow(hwnd_, instance, font(12));
-    note_ = tooltipWindow(hwnd_, instance, font(12));
-    menuTip_ = tooltipWindow(hwnd_, instance, font(12));
     tint_ = ::CreateSolidBrush(kTint);
 
     buildWidgets();
@@ -414,7 +425,6 @@ HWND MainWindow::makeWidget(const LayoutItem& item, const RECT& place, int id, D
         case LayoutKind::Tabs: {
             tabs_ = child(WC_TABCONTROLW, L"", state | WS_TABSTOP | WS_CLIPSIBLINGS, 0, place,
                           hwnd_, id, instance_);
-            ::SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
             PageControl& pages = form_.page(item.name);
             follow(pages, [this, &pages](Aspect a, int) {
                 if (a == Aspect::Page)
@@ -451,8 +461,10 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id, DWORD 
         }
         case ControlKind::Check: {
             auto& box = static_cast<CheckBox&>(control);
-            HWND check = child(L"BUTTON", L"", state | WS_TABSTOP | BS_CHECKBOX, 0, place, hwnd_,
-                               id, instance_);
+            Widget& w = widgets_[static_cast<std::size_t>(id - kFirstControlId)];
+            w.caption = box.caption();
+            HWND check = child(L"BUTTON", shownCheckCaption(box, *w.item),
+                               state | WS_TABSTOP | BS_CHECKBOX, 0, place, hwnd_, id, instance_);
             follow(box, [this, &box, check](Aspect a, int) {
                 Widget* w = widgetOf(check);
                 if (a == Aspect::Checked) {
@@ -477,7 +489,6 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id, DWORD 
                                state | (list.tabStop ? WS_TABSTOP : 0) | WS_VSCROLL |
                                    CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                                0, dropped, hwnd_, id, instance_);
-            ::SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font(12)), FALSE);
             if (list.inputMethodOff) ::ImmAssociateContextEx(combo, nullptr, 0);
             follow(list, [this, &list, combo](Aspect a, int index) {
                 settingText_ = true;
@@ -548,27 +559,26 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id, DWORD 
     return nullptr;
 }
 
-void MainWindow::showCheckCaption(const CheckBox& box, HWND check) {
+std::wstring MainWindow::shownCheckCaption(const CheckBox& box, const LayoutItem& item) {
     // A name longer than the box is shortened on screen only, ending in an ellipsis; the model
-    // keeps it whole. The text stands right of the box's mark and a gap of half a digit.
-    Widget* w = widgetOf(check);
-    if (w) {
-        if (w->caption == box.caption()) return;
-        w->caption = box.caption();
-    }
-    const std::wstring caption = wideFromSjis(box.caption());
-    RECT r;
-    ::GetClientRect(check, &r);
-    HDC dc = ::GetDC(check);
-    HGDIOBJ before =
-        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(check, WM_GETFONT, 0, 0)));
+    // keeps it whole. The text stands right of the box's mark and a gap of half a digit. Measured
+    // apart from the box, so that a box can be made with it.
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ before = ::SelectObject(dc, font(item.fontPx));
     SIZE digit{};
     ::GetTextExtentPoint32W(dc, L"0", 1, &digit);
-    const int room = r.right - r.left - ::GetSystemMetrics(SM_CXMENUCHECK) - digit.cx / 2 - 1;
-    const std::wstring shown = elidedText(dc, caption, room);
+    const int room = item.rect.width - ::GetSystemMetrics(SM_CXMENUCHECK) - digit.cx / 2 - 1;
+    const std::wstring shown = elidedText(dc, wideFromSjis(box.caption()), room);
     ::SelectObject(dc, before);
-    ::ReleaseDC(check, dc);
-    ::SetWindowTextW(check, withoutMnemonics(shown).c_str());
+    ::DeleteDC(dc);
+    return withoutMnemonics(shown);
+}
+
+void MainWindow::showCheckCaption(const CheckBox& box, HWND check) {
+    Widget* w = widgetOf(check);
+    if (!w || w->caption == box.caption()) return;
+    w->caption = box.caption();
+    ::SetWindowTextW(check, shownCheckCaption(box, *w->item).c_str());
 }
 
 void MainWindow::commonAspect(const Control& control, HWND hwnd, Aspect aspect) {
@@ -757,7 +767,8 @@ void MainWindow::userEdited(EditBox& box, HWND edit) {
     typingIn_ = outer;
 }
 
-void MainWindow::showTrackingTip(HWND tip, const std::wstring& text, POINT at) {
+void MainWindow::showTrackingTip(HWND& tip, const std::wstring& text, POINT at) {
+    if (!tip) tip = tooltipWindow(hwnd_, instance_, font(12));
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
@@ -772,6 +783,7 @@ void MainWindow::showTrackingTip(HWND tip, const std::wstring& text, POINT at) {
 }
 
 void MainWindow::hideTrackingTip(HWND tip) {
+    if (!tip) return;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = hwnd_;
@@ -846,14 +858,8 @@ void MainWindow::applyWindowState() {
 }
 
 void MainWindow::setFixedPlace(int left, int top) {
-    // A place no screen shows (a settings file from another machine) is moved onto the primary
-    // screen, and the settings are told where the window is.
-    POINT place{left, top};
-    if (!::MonitorFromPoint(place, MONITOR_DEFAULTTONULL)) {
-        RECT work;
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        place = POINT{work.left, work.top};
-    }
+    // The settings are told where the window is once it is shown.
+    const POINT place = placeOnScreen(left, top);
     RECT now;
     ::GetWindowRect(hwnd_, &now);
     if (now.left != place.x || now.top != place.y)

@@ -83,11 +83,12 @@ class MainWindow {
     void measureItem(MEASUREITEMSTRUCT& measure);
     void drawItem(const DRAWITEMSTRUCT& draw);
 
+    std::wstring shownCheckCaption(const CheckBox& box, const LayoutItem& item);
     void showCheckCaption(const CheckBox& box, HWND check);
     void showEditText(const EditBox& box, HWND edit);
     void userEdited(EditBox& box, HWND edit);
     void showNote(HWND below, const std::wstring& note);
-    void showTrackingTip(HWND tip, const std::wstring& text, POINT at);
+    void showTrackingTip(HWND& tip, const std::wstring& text, POINT at);
     void hideTrackingTip(HWND tip);
     void showListItems(const ComboList& list, HWND combo);
     void showPage(int page);
@@ -100,7 +101,8 @@ class MainWindow {
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
-    HWND note_ = nullptr;
+    // Made when first shown.
+    HWND note_ = nullptr;     // what a box refused of the typing
     HWND menuTip_ = nullptr;  // the hint of the menu item under the pointer or the keys
     HWND tabs_ = nullptr;
     HMENU menuBar_ = nullptr;

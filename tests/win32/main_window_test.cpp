@@ -150,8 +150,8 @@ std::vector<HWND> threadWindows(const wchar_t* cls) {
     return search.found;
 }
 
-// The text of a control's tool in the window's hint tooltip (the one with a tool per control).
-std::string tipText(HWND main, const char* control) {
+// The text of a widget's tool in the window's hint tooltip (the one with a tool per control).
+std::string toolText(HWND main, HWND widget) {
     HWND tips = nullptr;
     for (HWND t : threadWindows(TOOLTIPS_CLASSW))
         if (::GetWindow(t, GW_OWNER) == main && ::SendMessageW(t, TTM_GETTOOLCOUNT, 0, 0) > 1)
@@ -161,10 +161,14 @@ std::string tipText(HWND main, const char* control) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = main;
-    tool.uId = reinterpret_cast<UINT_PTR>(::GetDlgItem(main, win32::controlId(control)));
+    tool.uId = reinterpret_cast<UINT_PTR>(widget);
     tool.lpszText = text;
     ::SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
     return win32::utf8FromWide(text);
+}
+
+std::string tipText(HWND main, const char* control) {
+    return toolText(main, ::GetDlgItem(main, win32::controlId(control)));
 }
 
 std::string sj(const char* utf8) {
@@ -285,6 +289,60 @@ TEST_F(Win32ViewTest, ACaptionWiderThanItsBoxEndsInAnEllipsis) {
         EXPECT_EQ(windowText(control(check.name().c_str())),
                   win32::withoutMnemonics(win32::wideFromSjis(check.caption())))
             << check.name();
+}
+
+// What the window and each of its widgets show, one line each: class, place, text, visible and
+// enabled, the check mark, a list's items and selection, the tooltip's text.
+std::vector<std::string> shownState(HWND main) {
+    std::vector<std::string> lines{win32::utf8FromWide(windowText(main))};
+    for (HWND w = ::GetWindow(main, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        wchar_t cls[64] = L"";
+        ::GetClassNameW(w, cls, 64);
+        RECT r;
+        ::GetWindowRect(w, &r);
+        std::string line = win32::utf8FromWide(cls) + " " + std::to_string(::GetDlgCtrlID(w)) +
+                           " " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                           std::to_string(r.right - r.left) + "x" +
+                           std::to_string(r.bottom - r.top) + " [" +
+                           win32::utf8FromWide(windowText(w)) + "]";
+        const LONG style = ::GetWindowLongW(w, GWL_STYLE);
+        line += (style & WS_VISIBLE) ? " shown" : " hidden";
+        line += (style & WS_DISABLED) ? " greyed" : "";
+        if (std::wstring(cls) == L"Button")
+            line += " check " + std::to_string(::SendMessageW(w, BM_GETCHECK, 0, 0));
+        if (std::wstring(cls) == L"ComboBox") {
+            const int count = static_cast<int>(::SendMessageW(w, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                wchar_t item[256] = L"";
+                ::SendMessageW(w, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                               reinterpret_cast<LPARAM>(item));
+                line += " |" + win32::utf8FromWide(item);
+            }
+            line += " selected " + std::to_string(::SendMessageW(w, CB_GETCURSEL, 0, 0));
+        }
+        lines.push_back(line + " tip [" + toolText(main, w) + "]");
+    }
+    return lines;
+}
+
+// The window is made once the start-up has read the settings and the unit: made on a model that
+// already shows a unit (a name shortened, hints shown, another page), it shows all that as a
+// window made before and given it all since does.
+TEST_F(Win32ViewTest, AWindowMadeOnAShownUnitShowsWhatOneGivenItLaterShows) {
+    f.form.check("Unat_3").setCaption(sj("神聖帝国連邦国家連合"));
+    f.form.check("Unat_10").setCaption(sj("A&B"));
+    f.form.S1Click();
+    f.form.page("Unation_grp").setActivePage(1);
+    f.form.showUnit(2);
+    const std::vector<std::string> givenLater = shownState(window->handle());
+    ASSERT_TRUE(std::any_of(givenLater.begin(), givenLater.end(), [](const std::string& line) {
+        return line.find("\u2026") != std::string::npos;
+    })) << "a shortened name";
+    window.reset();
+    window = std::make_unique<win32::MainWindow>(f.form, ::GetModuleHandleW(nullptr));
+    const std::vector<std::string> made = shownState(window->handle());
+    ASSERT_EQ(made.size(), givenLater.size());
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i], givenLater[i]);
 }
 
 // The text of the tooltip shown beside a menu command, empty while none is shown.
