@@ -18,6 +18,7 @@
 #include "editor/search_text.h"
 #include "editor/table_actions.h"
 #include "support/backed_editor.h"
+#include "support/demo_editor.h"
 #include "support/form_fixture.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
@@ -35,37 +36,6 @@ namespace {
 using win32::UnitTableWindow;
 
 const std::string kBase = kAppTitle;
-
-int columnOf(const char* control) {
-    const auto& columns = unitTableColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].def && columns[i].def->control == control) return static_cast<int>(i);
-    return -1;
-}
-
-// An editor over the demo units, unit 1 shown, nothing marked.
-struct DemoEditor {
-    FormFixture f;
-    explicit DemoEditor(bool readOnly = false) : f(readOnly) {
-        f.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
-        f.form.fillUnitList();
-        f.form.list("Uno").setIndex(0);
-        f.form.showUnit(0);
-        f.form.sendEditEvent(EditEvent::Reset);
-    }
-    const std::vector<std::uint8_t>& bytes() const { return f.document.image().bytes; }
-    unsigned number(int unit, const char* control) {
-        return decodeField(f.document.record(unit), *fieldForControl(control)).number;
-    }
-    // Through the window: show the unit, set the controls, confirm.
-    void confirmInWindow(int unit, const std::function<void(TVarn_Main&)>& set) {
-        f.form.list("Uno").setIndex(unit);
-        f.form.UnoChange();
-        f.form.FormKeyDown();
-        set(f.form);
-        f.form.N4Click();
-    }
-};
 
 // Whatever the modal dialog of this thread titled title holds, answered by answer from inside
 // its own message loop.
