@@ -160,11 +160,17 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     status_ =
         make(hwnd_, L"STATIC", L"", SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0, kStatusId);
     hidden_.assign(static_cast<std::size_t>(columnCount()), false);
+    // The lists have the table's procedure before their own, and the headers none: a window
+    // subclassed the common controls' way looks its chain up in the window server at every
+    // message under Wine, and the lists ask their headers a question per column as they paint.
+    // What the table needs of the headers it hears from the lists and the message loop.
     for (HWND list : {frozen_, table_}) {
-        ::SetWindowSubclass(list, listProc, 1, reinterpret_cast<DWORD_PTR>(this));
-        ::SetWindowSubclass(ListView_GetHeader(list), headerProc, 2,
-                            reinterpret_cast<DWORD_PTR>(this));
+        ::SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        listViewProc_ = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc)));
     }
+    frozenHeader_ = ListView_GetHeader(frozen_);
+    tableHeader_ = ListView_GetHeader(table_);
     buildColumns();
     // The backup's value of a tinted cell, under the pointer: one tool over each list, whose
     // text is asked for the cell the pointer is on; over each heading, its field's label and
@@ -174,13 +180,14 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
                              CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
     ::SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     ::SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 400);  // the hint on a line of its own
-    for (HWND over : {frozen_, table_, ListView_GetHeader(frozen_), ListView_GetHeader(table_)}) {
+    // Each tool is a window, told of the mouse by the message loop (preview); a list asks its
+    // cell's text itself, the table a heading's.
+    for (HWND over : {frozen_, table_, frozenHeader_, tableHeader_}) {
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_SUBCLASS;
-        tool.hwnd = over;
-        tool.uId = 1;
-        tool.rect = RECT{0, 0, 30000, 30000};
+        tool.uFlags = TTF_IDISHWND;
+        tool.hwnd = over == frozen_ || over == table_ ? over : hwnd_;
+        tool.uId = reinterpret_cast<UINT_PTR>(over);
         tool.lpszText = LPSTR_TEXTCALLBACKW;
         ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
@@ -221,10 +228,7 @@ UnitTableWindow::~UnitTableWindow() {
     form_.menu("UnitTable1").onClick = nullptr;
     if (::IsWindow(hwnd_)) {
         ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        for (HWND list : {frozen_, table_}) {
-            ::RemoveWindowSubclass(list, listProc, 1);
-            ::RemoveWindowSubclass(ListView_GetHeader(list), headerProc, 2);
-        }
+        for (HWND list : {frozen_, table_}) ::SetWindowLongPtrW(list, GWLP_USERDATA, 0);
         ::DestroyWindow(hwnd_);
     }
     if (menuKeys_) ::DestroyAcceleratorTable(menuKeys_);
@@ -1051,6 +1055,13 @@ bool UnitTableWindow::tableKey(WPARAM key) {
 
 bool UnitTableWindow::preview(MSG& msg) {
     if (!::IsWindow(hwnd_) || (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd))) return false;
+    // The tooltip follows the mouse over the lists and the headings from here.
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+        const bool heading = msg.hwnd == frozenHeader_ || msg.hwnd == tableHeader_;
+        if (heading && msg.message == WM_MOUSEMOVE) followHeading(msg.hwnd, msg.lParam);
+        if (heading || msg.hwnd == frozen_ || msg.hwnd == table_)
+            ::SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    }
     const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     if (down && editor_ && (msg.hwnd == editor_ || ::IsChild(editor_, msg.hwnd))) {
         if (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE) {
@@ -1126,6 +1137,12 @@ LRESULT UnitTableWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT UnitTableWindow::notify(NMHDR& header) {
+    if (header.hwndFrom == tip_ && header.code == TTN_GETDISPINFOW) {  // a heading's
+        answerTip(reinterpret_cast<NMTTDISPINFOW&>(header),
+                  tipHeading_ >= 0 && tipHeading_ < columnCount() ? columnTip(columnAt(tipHeading_))
+                                                                  : std::string());
+        return 0;
+    }
     if (header.hwndFrom != table_ && header.hwndFrom != frozen_) return 0;
     const int offset = header.hwndFrom == frozen_ ? 0 : kFrozenColumns;
     switch (header.code) {
@@ -1371,51 +1388,22 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
     }
 }
 
-LRESULT CALLBACK UnitTableWindow::headerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                             UINT_PTR, DWORD_PTR self) {
-    return reinterpret_cast<UnitTableWindow*>(self)->headerMessage(hwnd, message, wParam, lParam);
+void UnitTableWindow::followHeading(HWND header, LPARAM at) {
+    // Another heading under the pointer: its tip is asked for again.
+    HDHITTESTINFO hit{};
+    hit.pt = POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    ::SendMessageW(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    const int offset = header == frozenHeader_ ? 0 : kFrozenColumns;
+    const int under = hit.iItem >= 0 ? hit.iItem + offset : -1;
+    if (under == tipHeading_) return;
+    tipHeading_ = under;
+    ::SendMessageW(tip_, TTM_POP, 0, 0);
 }
 
-LRESULT UnitTableWindow::headerMessage(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_RBUTTONUP:
-        case WM_CONTEXTMENU: {
-            // A right click on a heading offers the columns to show.
-            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            if (message == WM_RBUTTONUP) ::ClientToScreen(header, &at);
-            showColumnMenu(at);
-            return 0;
-        }
-        case WM_MOUSEMOVE: {
-            // Another heading under the pointer: its tip is asked for again.
-            HDHITTESTINFO hit{};
-            hit.pt = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            ::SendMessageW(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-            const int offset = header == ListView_GetHeader(frozen_) ? 0 : kFrozenColumns;
-            const int under = hit.iItem >= 0 ? hit.iItem + offset : -1;
-            if (under != tipHeading_) {
-                tipHeading_ = under;
-                ::SendMessageW(tip_, TTM_POP, 0, 0);
-            }
-            break;
-        }
-        case WM_NOTIFY: {
-            auto& info = *reinterpret_cast<NMTTDISPINFOW*>(lParam);
-            if (info.hdr.hwndFrom != tip_ || info.hdr.code != TTN_GETDISPINFOW) break;
-            answerTip(info, tipHeading_ >= 0 && tipHeading_ < columnCount()
-                                ? columnTip(columnAt(tipHeading_))
-                                : std::string());
-            return 0;
-        }
-        default:
-            break;
-    }
-    return ::DefSubclassProc(header, message, wParam, lParam);
-}
-
-LRESULT CALLBACK UnitTableWindow::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR, DWORD_PTR self) {
-    return reinterpret_cast<UnitTableWindow*>(self)->listMessage(hwnd, message, wParam, lParam);
+LRESULT CALLBACK UnitTableWindow::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<UnitTableWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return ::CallWindowProcW(listViewProc_, hwnd, message, wParam, lParam);
+    return self->listMessage(hwnd, message, wParam, lParam);
 }
 
 LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1427,8 +1415,10 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
             return 0;
         }
         case WM_CONTEXTMENU:
-            showCellMenu(
-                POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            // The headings' menu opened on the header's right click already.
+            if (reinterpret_cast<HWND>(wParam) != ListView_GetHeader(list))
+                showCellMenu(
+                    POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -1534,6 +1524,13 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
             return 0;
         case WM_NOTIFY: {
             auto& header = *reinterpret_cast<NMHDR*>(lParam);
+            // A right click on a heading offers the columns to show.
+            if (header.code == NM_RCLICK && header.hwndFrom == ListView_GetHeader(list)) {
+                const DWORD at = ::GetMessagePos();
+                showColumnMenu(
+                    POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))});
+                return TRUE;
+            }
             // A heading dragged to another place: the order is read once the list has it.
             if (header.code == HDN_ENDDRAG) ::PostMessageW(hwnd_, WM_APP, 0, 0);
             // A hidden column keeps its width of nothing: its edge is not dragged.
@@ -1561,7 +1558,7 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
         default:
             break;
     }
-    const LRESULT result = ::DefSubclassProc(list, message, wParam, lParam);
+    const LRESULT result = ::CallWindowProcW(listViewProc_, list, message, wParam, lParam);
     // What may have scrolled the list sideways or changed its columns draws the band again, at
     // once as the list draws itself: keys that come faster than a paint leave it behind no more.
     if (list == table_) switch (message) {

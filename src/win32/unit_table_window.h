@@ -110,13 +110,12 @@ class UnitTableWindow {
         int column = 0;
     };
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK headerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR self);
-    static LRESULT CALLBACK listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static inline WNDPROC listViewProc_ = nullptr;  // the lists' own procedure
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT listMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT headerMessage(HWND header, UINT message, WPARAM wParam, LPARAM lParam);
+    // The heading under the pointer (at, in the header's client), for the tooltip.
+    void followHeading(HWND header, LPARAM at);
     LRESULT notify(NMHDR& header);
     LRESULT customDraw(HWND list, NMLVCUSTOMDRAW& draw);
     void cellColours(int row, int column, COLORREF& back, COLORREF& text) const;
@@ -180,6 +179,8 @@ class UnitTableWindow {
     HWND frozenFrame_ = nullptr;  // clips the frozen list's own scroll bar
     HWND frozen_ = nullptr;
     HWND table_ = nullptr;
+    HWND frozenHeader_ = nullptr;
+    HWND tableHeader_ = nullptr;
     HWND status_ = nullptr;
     HWND band_ = nullptr;
     HWND editor_ = nullptr;

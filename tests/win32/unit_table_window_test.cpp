@@ -84,13 +84,15 @@ HWND childOf(HWND table, int id) {
     return s.found;
 }
 
-// The pointer over the middle of r in window over, then what the table's tooltip is told to say.
-std::string tipOver(HWND over, const RECT& r, HWND tip) {
-    ::SendMessageW(over, WM_MOUSEMOVE, 0,
-                   MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+// The pointer over the middle of r in window over, through the message loop's way, then what the
+// table's tooltip is told to say when it asks the window its tool names.
+std::string tipOver(UnitTableWindow& table, HWND over, const RECT& r, HWND asked) {
+    MSG move{over, WM_MOUSEMOVE, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2), 0,
+             {}};
+    if (!table.preview(move)) ::DispatchMessageW(&move);
     NMTTDISPINFOW info{};
-    info.hdr = NMHDR{tip, 0, TTN_GETDISPINFOW};
-    ::SendMessageW(over, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    info.hdr = NMHDR{table.tipWindow(), 0, TTN_GETDISPINFOW};
+    ::SendMessageW(asked, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     return win32::utf8FromWide(info.lpszText ? info.lpszText : info.szText);
 }
 
@@ -869,7 +871,7 @@ TEST(Win32UnitTableTips, ATintedCellsTooltipIsTheBackupsValue) {
         r.left = sub == 0 ? LVIR_LABEL : LVIR_BOUNDS;
         ::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(table.rows().rowOfUnit(unit)),
                        reinterpret_cast<LPARAM>(&r));
-        return tipOver(list, r, table.tipWindow());
+        return tipOver(table, list, r, list);
     };
     ASSERT_NE(table.tipWindow(), nullptr);
     EXPECT_EQ(cellTip(3, columnOf("Uhp")), "元の値: " + std::to_string(hp));
@@ -884,7 +886,7 @@ TEST(Win32UnitTableTips, ATintedCellsTooltipIsTheBackupsValue) {
 TEST_F(Win32UnitTableTest, AHeadingsTooltipIsItsLabelAndHint) {
     auto headingTip = [&](int column) {
         const RECT r = headingRect(column);
-        return tipOver(headerOf(column), r, table->tipWindow());
+        return tipOver(*table, headerOf(column), r, table->handle());
     };
     const struct {
         int column;
