@@ -8,6 +8,7 @@
 #include "support/demo_editor.h"
 #include "support/named_cases.h"
 #include "unitfile/field_codec.h"
+#include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn::test {
@@ -79,6 +80,48 @@ TEST(UnitTableColumns, GroupRunsFollowTheColumnsAsShown) {
     ASSERT_EQ(apart.size(), 3u);
     EXPECT_EQ(apart[1].heading, "所属国");
     EXPECT_EQ(apart[2].first, 3u);
+}
+
+// A nation's column and its filter item go by the nation's name where it has one, by its number
+// where it has none; the names are those a rename for the next write or a new image brings, and a
+// unit's change brings none.
+TEST(UnitTableColumns, NationHeadingsGoByTheNamesEachChangeBrings) {
+    DemoEditor e;
+    UnitDocument& document = e.f.document;
+    std::vector<DocumentChange> seen;
+    document.addListener([&seen](const DocumentChange& c) { seen.push_back(c); });
+    auto nationColumn = [](std::string_view number) {
+        for (const TableColumn& c : unitTableColumns())
+            if (c.def && c.def->group == FieldGroup::Nations && columnShortHeading(c) == number)
+                return c;
+        return TableColumn{};
+    };
+    const NationNames before = nationNamesFromHeader(document.image().header());
+    NationNames after = before;
+    after[2] = *encodeSjis("新しい国");
+    after[4].clear();
+    {
+        const auto step = document.beginStep("国名の変更");
+        document.renameNations(before, after);
+    }
+    ASSERT_FALSE(seen.empty());
+    const auto names = tableNationNames(document, seen.back());
+    ASSERT_TRUE(names);
+    EXPECT_EQ(*names, after);
+    EXPECT_EQ(columnShownHeading(nationColumn("3"), *names), "新しい国");
+    EXPECT_EQ(columnShownHeading(nationColumn("5"), *names), "5");
+    EXPECT_EQ(nationFilterItem(*names, 2), "新しい国");
+    EXPECT_EQ(nationFilterItem(*names, 4), "5");
+    EXPECT_EQ(columnShownHeading(unitTableColumns()[static_cast<std::size_t>(columnOf("Uprice"))],
+                                 *names),
+              "値段");
+
+    e.confirmInWindow(3, [](TVarn_Main& w) { w.edit("Uprice").setText("123"); });
+    ASSERT_EQ(seen.back().kind, DocumentChange::Kind::Record);
+    EXPECT_FALSE(tableNationNames(document, seen.back()));
+    document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
+    EXPECT_EQ(tableNationNames(document, seen.back()),
+              nationNamesFromHeader(document.image().header()));
 }
 
 struct FoldCase {
