@@ -15,7 +15,8 @@ constexpr int kCloseId = IDCANCEL;
 
 }  // namespace
 
-ChangeListWindow::ChangeListWindow(TVarn_Main& form, HINSTANCE instance, HWND owner) : form_(form) {
+ChangeListWindow::ChangeListWindow(TVarn_Main& form, HINSTANCE instance, HWND owner)
+    : form_(form), owner_(owner) {
     registerWindowClass(instance, kChangeListClass, windowProc);
     hwnd_ =
         ::CreateWindowExW(WS_EX_CONTROLPARENT, kChangeListClass, L"変更一覧", WS_OVERLAPPEDWINDOW,
@@ -124,6 +125,7 @@ void ChangeListWindow::revertSelected() {
 
 bool ChangeListWindow::preview(MSG& msg) {
     if (!::IsWindow(hwnd_) || (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd))) return false;
+    if (menuKeys_.translate(owner_, msg)) return true;  // undo, the lists, … for the main window
     return ::IsDialogMessageW(hwnd_, &msg);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/change_list.h"
+#include "win32/main_menu_keys.h"
 
 namespace varn {
 class TVarn_Main;
@@ -25,7 +26,8 @@ class ChangeListWindow {
     HWND handle() const { return hwnd_; }
     void show();
     void refresh();
-    // Tab and the buttons' keys, for the message loop: true when the message was handled.
+    // Tab, the buttons' keys and the main menu's, for the message loop: true when the message was
+    // handled.
     bool preview(MSG& msg);
 
     // The control ids of its children, for a test driver.
@@ -41,6 +43,8 @@ class ChangeListWindow {
     void revertSelected();
 
     TVarn_Main& form_;
+    HWND owner_;
+    MainMenuKeys menuKeys_;
     HWND hwnd_ = nullptr;
     HWND filter_ = nullptr;
     HWND count_ = nullptr;

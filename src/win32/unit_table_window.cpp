@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "editor/commands.h"
-#include "editor/form_arrangement.h"
 #include "editor/main_form.h"
 #include "editor/table_actions.h"
 #include "editor/window_place.h"
@@ -16,9 +15,8 @@
 #include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
 #include "win32/colours.h"
-#include "win32/control_ids.h"
 #include "win32/fonts.h"
-#include "win32/menu_keys.h"
+#include "win32/main_menu_keys.h"
 #include "win32/picture_view.h"
 #include "win32/table_dialogs.h"
 #include "win32/wide_text.h"
@@ -98,11 +96,6 @@ int columnWidthFor(const TableColumn& c, HDC dc) {
 
 bool isStyleColumn(const TableColumn& c) {
     return c.def && c.def->encoding == FieldEncoding::StyleCode;
-}
-
-bool isEditBox(HWND hwnd) {
-    wchar_t cls[16];
-    return ::GetClassNameW(hwnd, cls, 16) && ::_wcsicmp(cls, L"Edit") == 0;
 }
 
 // The frame of the frozen list passes what its list tells it on to the table window.
@@ -192,22 +185,6 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
         ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 
-    // The main menu's keys work here too, for the main window (undo, the lists); a text box
-    // keeps its own undo, as in the main window.
-    std::vector<ACCEL> keys;
-    std::vector<ACCEL> boxKeys;
-    for (const MenuPlace& place : mainMenuTree()) {
-        const std::vector<ACCEL> own = menuAccelerators(place.keys, menuCommandId(place.name));
-        keys.insert(keys.end(), own.begin(), own.end());
-        const std::string_view name = place.name;
-        if (name != "Undo1" && name != "Redo1")
-            boxKeys.insert(boxKeys.end(), own.begin(), own.end());
-    }
-    if (!keys.empty())
-        menuKeys_ = ::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
-    if (!boxKeys.empty())
-        boxMenuKeys_ = ::CreateAcceleratorTableW(boxKeys.data(), static_cast<int>(boxKeys.size()));
-
     listener_ = form_.document.addListener([this](const DocumentChange& c) { documentChanged(c); });
     unoObserver_ = form_.list("Uno").observe([this](Aspect a, int) {
         if (a == Aspect::Index || a == Aspect::Items) followShownUnit();
@@ -231,8 +208,6 @@ UnitTableWindow::~UnitTableWindow() {
         for (HWND list : {frozen_, table_}) ::SetWindowLongPtrW(list, GWLP_USERDATA, 0);
         ::DestroyWindow(hwnd_);
     }
-    if (menuKeys_) ::DestroyAcceleratorTable(menuKeys_);
-    if (boxMenuKeys_) ::DestroyAcceleratorTable(boxMenuKeys_);
     for (HGDIOBJ o :
          {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(bold_), static_cast<HGDIOBJ>(tint_)})
         ::DeleteObject(o);
@@ -1075,10 +1050,7 @@ bool UnitTableWindow::preview(MSG& msg) {
     } else if (down && msg.message == WM_KEYDOWN && (msg.hwnd == table_ || msg.hwnd == frozen_)) {
         if (tableKey(msg.wParam)) return true;
     }
-    if (down) {
-        HACCEL keys = isEditBox(msg.hwnd) ? boxMenuKeys_ : menuKeys_;
-        if (owner_ && keys && ::TranslateAcceleratorW(owner_, keys, &msg)) return true;
-    }
+    if (menuKeys_.translate(owner_, msg)) return true;  // undo, the lists, … for the main window
     if (editor_ && (msg.hwnd == editor_ || ::IsChild(editor_, msg.hwnd))) return false;
     return ::IsDialogMessageW(hwnd_, &msg);
 }

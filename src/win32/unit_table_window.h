@@ -10,6 +10,7 @@
 
 #include "app/table_settings.h"
 #include "editor/unit_table.h"
+#include "win32/main_menu_keys.h"
 
 namespace varn {
 class TVarn_Main;
@@ -189,8 +190,7 @@ class UnitTableWindow {
     Cell tipCell_{-1, -1};  // under the pointer
     int tipHeading_ = -1;   // the column whose heading is under the pointer
     std::wstring tipText_;
-    HACCEL menuKeys_ = nullptr;  // the main menu's keys, for the main window
-    HACCEL boxMenuKeys_ = nullptr;
+    MainMenuKeys menuKeys_;
     HFONT font_ = nullptr;
     HFONT bold_ = nullptr;
     HBRUSH tint_ = nullptr;
