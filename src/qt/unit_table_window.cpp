@@ -101,9 +101,12 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
     : QWidget(parent, Qt::Window),
       form_(form),
       platform_(platform),
-      model_(new UnitTableModel(form, this)),
-      view_(new FrozenTableView(kFrozenColumns, this)) {
+      model_(new UnitTableModel(form, this)) {
     setObjectName(QStringLiteral("UnitTable"));
+    // The main window's font, as the Windows table has it (a window does not take its parent's
+    // font by itself): set before the widgets are made, so that none is laid out twice.
+    if (parent) setFont(parent->font());
+    view_ = new FrozenTableView(kFrozenColumns, this);
     setWindowTitle(q(kTableTitle));
     view_->setObjectName(QStringLiteral("UnitTableView"));
     view_->setItemDelegate(new UnitTableDelegate(view_));

@@ -74,7 +74,7 @@ class UnitTableWindow : public QWidget {
     TVarn_Main& form_;
     Platform& platform_;
     UnitTableModel* model_;
-    FrozenTableView* view_;
+    FrozenTableView* view_ = nullptr;
     QLineEdit* find_ = nullptr;
     QComboBox* type_ = nullptr;
     QComboBox* nation_ = nullptr;

@@ -363,7 +363,6 @@ TEST_F(UnitTableWindowTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHead
 // (kerning the sum of advances leaves out), measured one after another with one TextWidths as the
 // table measures them.
 TEST(UnitTableTextWidths, ATextIsAsWideAsLaidOut) {
-    const QFont font = QApplication::font();
     std::vector<QString> texts = {u"あ"_qs,
                                   u"0000"_qs,
                                   u"搭載フラグ 歩兵"_qs,
@@ -374,13 +373,37 @@ TEST(UnitTableTextWidths, ATextIsAsWideAsLaidOut) {
                                   u"ＶＴＯＬ機"_qs};
     for (const TableColumn& c : unitTableColumns())
         texts.push_back(QString::fromUtf8(columnShortHeading(c)));
-    TextWidths widths(font);
-    const QFontMetricsF laidOut(font);
-    for (const QString& text : texts) {
-        const int width = widths.of(text);
-        EXPECT_GE(width, std::floor(laidOut.horizontalAdvance(text))) << text.toStdString();
-        EXPECT_LE(width, laidOut.horizontalAdvance(text) + 2) << text.toStdString();
+    // The desktop's font, whose kana come from another font, and a Japanese one.
+    QFont japanese(QStringLiteral("IPAPGothic"));
+    japanese.setPixelSize(12);
+    for (const QFont& font : {QApplication::font(), japanese}) {
+        TextWidths widths(font);
+        const QFontMetricsF laidOut(font);
+        for (const QString& text : texts) {
+            const int width = widths.of(text);
+            EXPECT_GE(width, std::floor(laidOut.horizontalAdvance(text)))
+                << text.toStdString() << " in " << font.toString().toStdString();
+            EXPECT_LE(width, laidOut.horizontalAdvance(text) + 2)
+                << text.toStdString() << " in " << font.toString().toStdString();
+        }
     }
+}
+
+// The table is in its main window's font, the shown unit's row in its bold.
+TEST_F(UnitTableWindowTest, ItIsInTheFontOfTheWindowItBelongsTo) {
+    QWidget main;
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(15);
+    main.setFont(font);
+    UnitTableWindow t(f.form, f.platform, &main);
+    const std::vector<const QWidget*> widgets = {t.view(), t.view()->frozenView(),
+                                                 t.findChild<QLineEdit*>("TableFind")};
+    for (const QWidget* w : widgets) EXPECT_EQ(w->font(), font) << w->objectName().toStdString();
+    const QModelIndex shown = t.model()->index(t.model()->rows().rowOfUnit(0), 1);
+    const QFont bold = qvariant_cast<QFont>(shown.data(Qt::FontRole)).resolve(t.view()->font());
+    EXPECT_TRUE(bold.bold());
+    EXPECT_EQ(bold.pixelSize(), 15);
+    EXPECT_EQ(bold.family(), font.family());
 }
 
 // A filter's box is never narrower than a plain box that measured each of its items.
