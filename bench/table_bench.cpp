@@ -105,10 +105,11 @@ int main(int argc, char** argv) {
 
     const int columns = static_cast<int>(varn::unitTableColumns().size());
     long withTable = 0;
-    // The bare view gets the table's column widths and row height, so that both paint the same
-    // cells (at its own row height a bare view shows 19 of the 25 rows the table shows).
+    // The bare view gets the table's font, column widths and row height, so that both paint the
+    // same cells alike (at its own row height a bare view shows a quarter fewer rows).
     std::vector<int> widths;
     int rowHeight = 0;
+    QFont font;
     {
         varn::UnitTableWindow first(form, platform, &window);
         first.resize(1000, 600);
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
         const auto* view = first.findChild<QTableView*>("UnitTableView");
         for (int c = 0; c < columns; ++c) widths.push_back(view->columnWidth(c));
         rowHeight = view->verticalHeader()->defaultSectionSize();
+        font = view->font();
     }
     QApplication::processEvents();
     PlainModel plain(document);
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
     const auto openBare = [&] {
         bares.push_back(timePainted([&] {
             bareView = std::make_unique<QTableView>();
+            bareView->setFont(font);
             bareView->setModel(&plain);
             bareView->verticalHeader()->setDefaultSectionSize(rowHeight);
             for (int c = 0; c < columns; ++c) bareView->setColumnWidth(c, widths[c]);
