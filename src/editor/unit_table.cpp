@@ -119,6 +119,30 @@ int cellItem(std::span<const std::uint8_t> record, const TableColumn& column) {
     return column.def ? decodeField(record, *column.def).item : -1;
 }
 
+int columnWidth(const TableColumn& column, const NationNames& names, const ColumnMetrics& metrics) {
+    const int kana = metrics.width("あ");
+    const auto digits = [&](int n) {
+        return metrics.width(std::string(static_cast<std::size_t>(n), '0')) + metrics.cellMargin;
+    };
+    int content = digits(3);
+    if (!column.def) {
+        content = digits(4);
+    } else if (column.def->encoding == FieldEncoding::Text) {
+        content = kana * (column.def->control == "Uname" ? 12 : 8);
+    } else if (column.def->encoding == FieldEncoding::Word) {
+        content = digits(5);
+    } else if (const auto items = columnItems(column); !items.empty()) {
+        content = 0;
+        for (const std::string& item : items) content = std::max(content, metrics.width(item));
+        content = std::min(content + metrics.cellMargin, kana * kListColumnCharacters);
+    } else if (isFlagColumn(column)) {
+        content = kFlagColumnWidth;
+    }
+    const bool frozen = !column.def || column.def->control == "Uname";
+    return std::max(content, metrics.width(columnShownHeading(column, names)) +
+                                 (frozen ? metrics.frozenHeadingMargin : metrics.headingMargin));
+}
+
 int columnOfKey(std::string_view key) {
     const auto& columns = unitTableColumns();
     for (std::size_t i = 0; i < columns.size(); ++i)

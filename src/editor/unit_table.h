@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,22 @@ std::optional<NationNames> tableNationNames(const UnitDocument& document,
 std::vector<std::string> columnItems(const TableColumn& column);
 std::string itemCell(const TableColumn& column, int item);
 int cellItem(std::span<const std::uint8_t> record, const TableColumn& column);
+// How a view measures the table in its font: a one-line text's width in pixels (UTF-8), and the
+// room it leaves beside a cell's text and beside a heading's (the number's and the name's keep
+// room for their sort mark as well).
+struct ColumnMetrics {
+    std::function<int(std::string_view)> width;
+    int cellMargin = 0;
+    int headingMargin = 0;
+    int frozenHeadingMargin = 0;
+};
+// A width that shows the column's heading as shown (a nation's name: see columnShownHeading) and
+// its usual values: a number of its digits, the name in 12 full-width characters and the other
+// texts in 8, a list's longest item (at most kListColumnCharacters), a check mark.
+inline constexpr int kListColumnCharacters = 10;
+inline constexpr int kFlagColumnWidth = 28;
+int columnWidth(const TableColumn& column, const NationNames& names, const ColumnMetrics& metrics);
+
 // The column of a key; -1 for none.
 int columnOfKey(std::string_view key);
 

@@ -8,7 +8,6 @@
 #include "qt/group_header.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
-#include "unitfile/sjis_codec.h"
 
 namespace varn {
 namespace {
@@ -42,7 +41,7 @@ UnitTableModel::UnitTableModel(TVarn_Main& form, QObject* parent)
       shownBrush_(shownRowColour()) {
     shownFont_.setBold(true);
     for (const TableColumn& c : unitTableColumns()) {
-        headings_.push_back(q(columnShortHeading(c)));
+        headings_.push_back(q(columnShownHeading(c, nations_)));
         groups_.push_back(q(columnGroupHeading(c)));
     }
     listener_ = form_.document.addListener([this](const DocumentChange& c) { documentChanged(c); });
@@ -128,25 +127,12 @@ QVariant UnitTableModel::cellData(int unit, int column, int role) const {
     }
 }
 
-QString UnitTableModel::heading(int column) const {
-    const TableColumn& c = columnAt(column);
-    if (c.def && c.def->group == FieldGroup::Nations) {
-        // The nation's name as the window shows it, when it has one.
-        const int n = headings_[static_cast<std::size_t>(column)].toInt() - 1;
-        if (n >= 0 && n < kNationCount && !nations_[static_cast<std::size_t>(n)].empty())
-            return q(decodeSjis(nations_[static_cast<std::size_t>(n)]));
-    }
-    return headings_[static_cast<std::size_t>(column)];
-}
-
 QVariant UnitTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
-    const TableColumn& c = columnAt(section);
-    if (role == Qt::DisplayRole) return heading(section);
+    if (role == Qt::DisplayRole) return headings_[static_cast<std::size_t>(section)];
     if (role == GroupHeader::kGroupRole) return groups_[static_cast<std::size_t>(section)];
-    if (role == Qt::ToolTipRole)
-        return c.def ? q(c.def->label) + u'\n' + q(c.def->hint) : q(columnHeading(c));
+    if (role == Qt::ToolTipRole) return q(columnTip(columnAt(section)));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -253,19 +239,13 @@ void UnitTableModel::documentChanged(const DocumentChange& change) {
             for (int u = 0; u < kUnitCount; ++u) dropCells(u);
             rows_.documentChanged(change);
             endResetModel();
-            takeNationNames(form_.document.loaded()
-                                ? nationNamesFromHeader(form_.document.image().header())
-                                : NationNames{});
             break;
         case DocumentChange::Kind::NationNames:
-            takeNationNames(nationNamesFromHeader(form_.document.image().header()));
-            break;
         case DocumentChange::Kind::PendingNames:
-            // The names the window holds for the next write (also taken back or forward by the
-            // history): shown at once, though the image keeps its own until then.
-            takeNationNames(unpackNationNames(change.after));
             break;
     }
+    // A nation renamed for the next write heads its column at once.
+    if (auto names = tableNationNames(form_.document, change)) takeNationNames(*names);
 }
 
 void UnitTableModel::takeNationNames(const NationNames& names) {
@@ -275,6 +255,7 @@ void UnitTableModel::takeNationNames(const NationNames& names) {
     int last = -1;
     for (int c = 0; c < columnCount(); ++c)
         if (columnAt(c).def && columnAt(c).def->group == FieldGroup::Nations) {
+            headings_[static_cast<std::size_t>(c)] = q(columnShownHeading(columnAt(c), nations_));
             if (first < 0) first = c;
             last = c;
         }

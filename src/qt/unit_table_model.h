@@ -61,7 +61,6 @@ class UnitTableModel : public QAbstractTableModel {
     const QString& shownText(int unit, int column) const;
     void dropCells(int unit);
     void takeNationNames(const NationNames& names);
-    QString heading(int column) const;
 
     TVarn_Main& form_;
     UnitTableRows rows_;
@@ -70,7 +69,7 @@ class UnitTableModel : public QAbstractTableModel {
     // What each cell shows, per unit and column: made when first painted, dropped when the unit
     // changes (a null string is one not made yet).
     mutable std::vector<std::vector<QString>> cells_;
-    std::vector<QString> headings_;
+    std::vector<QString> headings_;  // as shown: columnShownHeading
     std::vector<QString> groups_;
     NationNames nations_;
     QBrush changedBrush_;

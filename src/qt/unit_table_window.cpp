@@ -30,7 +30,6 @@
 #include "qt/unit_table_model.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/nation_names.h"
-#include "unitfile/sjis_codec.h"
 
 namespace varn {
 namespace {
@@ -47,33 +46,13 @@ const TableColumn& columnAt(int column) {
     return unitTableColumns()[static_cast<std::size_t>(column)];
 }
 
-// Widths that show a column's usual values, measured once for all the columns.
-struct ValueWidths {
-    explicit ValueWidths(TextWidths& w)
-        : number(w.of(u"0000") + 12),
-          byte(w.of(u"000") + 12),
-          word(w.of(u"00000") + 12),
-          kana(w.of(u"あ")) {}
-    int number;
-    int byte;
-    int word;
-    int kana;
-};
+// The table's texts measured in its font, with the room the delegate and the header leave.
+ColumnMetrics metricsOf(TextWidths& text) {
+    return {[&text](std::string_view utf8) { return text.of(q(utf8)); }, 12, 14, 14};
+}
 
-// A width that shows the column's heading and its usual values.
-int columnWidthFor(const TableColumn& c, const ValueWidths& w, TextWidths& text) {
-    int content = w.byte;
-    if (!c.def)
-        content = w.number;
-    else if (c.def->encoding == FieldEncoding::Text)
-        content = w.kana * (c.def->control == "Uname" ? 12 : 8);
-    else if (c.def->encoding == FieldEncoding::Word)
-        content = w.word;
-    else if (!columnItems(c).empty())
-        content = w.kana * 6;
-    else if (isFlagColumn(c))
-        content = 28;
-    return std::max(content, text.of(q(columnShortHeading(c))) + 14);
+bool isNationColumn(const TableColumn& c) {
+    return c.def && c.def->group == FieldGroup::Nations;
 }
 
 // A filter's list box, as wide as its longest item taken as full-width characters. A plain
@@ -124,9 +103,9 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setDefaultAlignment(Qt::AlignCenter);
     TextWidths text(font());
-    const ValueWidths values(text);
+    const ColumnMetrics metrics = metricsOf(text);
     for (int c = 0; c < model_->columnCount(); ++c)
-        view_->setColumnWidth(c, columnWidthFor(columnAt(c), values, text));
+        view_->setColumnWidth(c, columnWidth(columnAt(c), model_->nationNames(), metrics));
     // The sort mark of the frozen columns and of the others is one mark.
     QHeaderView* frozenHeader = view_->frozenView()->horizontalHeader();
     frozenHeader->setDefaultAlignment(Qt::AlignCenter);
@@ -196,7 +175,10 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
     command("TableColumn", QStringLiteral("この列を選択(&S)"),
             QKeySequence(QStringLiteral("Ctrl+Space")), &UnitTableWindow::selectColumn);
 
-    connect(model_, &UnitTableModel::nationNamesChanged, this, [this] { fillNationFilter(); });
+    connect(model_, &UnitTableModel::nationNamesChanged, this, [this] {
+        fillNationFilter();
+        fitNationColumns();
+    });
     listener_ = form_.document.addListener([this](const DocumentChange&) { showCount(); });
     fillNationFilter();
     showCount();
@@ -231,14 +213,23 @@ void UnitTableWindow::fillNationFilter() {
     const int chosen = nation_->currentIndex();
     nation_->clear();
     nation_->addItem(QStringLiteral("すべて"));
-    const NationNames& names = model_->nationNames();
-    for (int n = 0; n < kNationCount; ++n) {
-        const std::string& name = names[static_cast<std::size_t>(n)];
-        nation_->addItem(name.empty() ? QString::number(n + 1)
-                                      : QString::fromStdString(decodeSjis(name)));
-    }
+    for (int n = 0; n < kNationCount; ++n)
+        nation_->addItem(q(nationFilterItem(model_->nationNames(), n)));
     nation_->setCurrentIndex(std::max(chosen, 0));
     nation_->updateGeometry();  // as wide as its longest name
+}
+
+void UnitTableWindow::fitNationColumns() {
+    // A column the new name does not fit is widened; none is narrowed, the user may have set it.
+    TextWidths text(font());
+    const ColumnMetrics metrics = metricsOf(text);
+    QHeaderView* header = view_->horizontalHeader();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (!isNationColumn(columnAt(c))) continue;
+        const int need = columnWidth(columnAt(c), model_->nationNames(), metrics);
+        if (header->isSectionHidden(c) || header->sectionSize(c) < need)
+            view_->setColumnWidth(c, need);
+    }
 }
 
 void UnitTableWindow::applyFilter() {

@@ -57,6 +57,8 @@ class UnitTableWindow : public QWidget {
     void buildFilters();
     void applyFilter();
     void fillNationFilter();
+    // The nations' columns as wide as the names that head them.
+    void fitNationColumns();
     void storeCell(int unit, int column, const std::string& cell);
     void showCount();
     void showColumnMenu(const QPoint& at);

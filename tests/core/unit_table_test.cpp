@@ -82,6 +82,43 @@ TEST(UnitTableColumns, GroupRunsFollowTheColumnsAsShown) {
     EXPECT_EQ(apart[2].first, 3u);
 }
 
+// A column is as wide as its heading as shown and its usual values, measured by the view: here in
+// a font of 10 px a character, with 2 px beside a cell, 3 beside a heading and 5 beside the
+// number's and the name's.
+TEST(UnitTableColumns, AWidthShowsTheHeadingAsShownAndTheUsualValues) {
+    const ColumnMetrics metrics{
+        [](std::string_view utf8) {
+            return 10 * static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+                       return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                   }));
+        },
+        2, 3, 5};
+    NationNames names;
+    names[2] = *encodeSjis("新しい国");
+    const struct {
+        const char* control;  // nullptr for the number
+        int width;
+        int named;  // with the third nation named
+    } cases[] = {
+        {nullptr, 42, 42},      // 4 digits; "番号" and its sort mark narrower
+        {"Uname", 120, 120},    // 12 characters
+        {"Unickname", 80, 80},  // 8 characters
+        {"Uprice", 52, 52},     // 5 digits
+        {"Eecm1", 32, 32},      // 3 digits
+        {"Utype", 100, 100},  // "空白(表示は潜水艦)", 10 characters with the margin: the cap
+        {"Wtype1", 92, 92},   // "潜対地/艦ミサイル" and the margin
+        {"Unat_3", 28, 43},   // a check mark, or "新しい国" and the heading's margin
+        {"Unat_4", 28, 28},   // no name: "4"
+    };
+    for (const auto& c : cases) {
+        const TableColumn& column =
+            unitTableColumns()[static_cast<std::size_t>(c.control ? columnOf(c.control) : 0)];
+        const char* name = c.control ? c.control : "unit";
+        EXPECT_EQ(columnWidth(column, NationNames{}, metrics), c.width) << name;
+        EXPECT_EQ(columnWidth(column, names, metrics), c.named) << name;
+    }
+}
+
 // A nation's column and its filter item go by the nation's name where it has one, by its number
 // where it has none; the names are those a rename for the next write or a new image brings, and a
 // unit's change brings none.

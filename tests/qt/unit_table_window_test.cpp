@@ -358,6 +358,41 @@ TEST_F(UnitTableWindowTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHead
                                        : QString::fromStdString(decodeSjis(before[2])));
 }
 
+// Each heading is shown whole, a nation's by its name and again after a rename to a longer one,
+// and each item of a list column fits its cell without being cut.
+TEST_F(UnitTableWindowTest, EachHeadingAndEachListItemShowsWhole) {
+    QHeaderView* header = table->view()->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    auto headingsFit = [&] {
+        for (int c = 0; c < model().columnCount(); ++c) {
+            const QString text = model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_GE(header->sectionSize(c), fm.horizontalAdvance(text)) << text.toStdString();
+        }
+    };
+    headingsFit();
+    const NationNames before = nationNamesFromHeader(f.document.image().header());
+    NationNames after = before;
+    after[2] = *encodeSjis("とても長い国名");
+    {
+        const auto step = f.document.beginStep("国名の変更");
+        f.document.renameNations(before, after);
+    }
+    headingsFit();
+
+    const QFontMetrics cells(table->view()->font());
+    const int margins = 2 * (table->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                 nullptr, table->view()) +
+                             1);
+    for (const char* control : {"Utype", "Wtype1", "Uride"}) {
+        const int c = columnOf(control);
+        ASSERT_GE(c, 0) << control;
+        for (const std::string& item : columnItems(unitTableColumns()[static_cast<std::size_t>(c)]))
+            EXPECT_GE(header->sectionSize(c),
+                      cells.horizontalAdvance(QString::fromStdString(item)) + margins)
+                << item;
+    }
+}
+
 // The widths the table's columns are made from: each heading, and texts that mix scripts, never
 // narrower than the font lays them out (a heading is never cut) and at most two pixels wider
 // (kerning the sum of advances leaves out), measured one after another with one TextWidths as the
