@@ -75,23 +75,16 @@ int textWidth(HDC dc, std::wstring_view text) {
     return size.cx;
 }
 
-// A width that shows the column's heading and its usual values.
-int columnWidthFor(const TableColumn& c, HDC dc) {
-    const int kana = textWidth(dc, L"あ");
-    int content = textWidth(dc, L"000") + 14;
-    if (!c.def)
-        content = textWidth(dc, L"0000") + 14;
-    else if (c.def->encoding == FieldEncoding::Text)
-        content = kana * (c.def->control == "Uname" ? 12 : 8);
-    else if (c.def->encoding == FieldEncoding::Word)
-        content = textWidth(dc, L"00000") + 14;
-    else if (!columnItems(c).empty())
-        content = kana * 6;
-    else if (isFlagColumn(c))
-        content = 28;
-    // The heading, with room for the sort mark beside the number's and the name's.
-    const int room = c.def && c.def->control != "Uname" ? 16 : 36;
-    return std::max(content, textWidth(dc, wideFromUtf8(columnShortHeading(c))) + room);
+// A column's width (see columnWidth) and the width its heading needs beside the sort mark, in
+// the font selected into dc.
+struct ColumnWidths {
+    int shown;
+    int sorted;
+};
+ColumnWidths columnWidthsFor(const TableColumn& c, const NationNames& names, HDC dc) {
+    const ColumnMetrics metrics{
+        [dc](std::string_view utf8) { return textWidth(dc, wideFromUtf8(utf8)); }, 14, 16, 36};
+    return {columnWidth(c, names, metrics), metrics.width(columnShownHeading(c, names)) + 36};
 }
 
 bool isStyleColumn(const TableColumn& c) {
@@ -218,9 +211,11 @@ UnitTableWindow::~UnitTableWindow() {
 void UnitTableWindow::buildColumns() {
     HDC dc = ::GetDC(hwnd_);
     HGDIOBJ was = ::SelectObject(dc, font_);
+    const NationNames names = form_.nationCaptions();
     for (int c = 0; c < columnCount(); ++c) {
-        widths_.push_back(columnWidthFor(columnAt(c), dc));
-        sortedWidths_.push_back(textWidth(dc, wideFromUtf8(columnShortHeading(columnAt(c)))) + 36);
+        const ColumnWidths w = columnWidthsFor(columnAt(c), names, dc);
+        widths_.push_back(w.shown);
+        sortedWidths_.push_back(w.sorted);
     }
     ::SelectObject(dc, was);
     ::ReleaseDC(hwnd_, dc);
@@ -324,6 +319,22 @@ void UnitTableWindow::documentChanged(const DocumentChange& change) {
         nations_ = std::move(*names);
         fillNationFilter();
         setHeadings();
+        // A nation's column the new name does not fit is widened (none is narrowed).
+        HDC dc = ::GetDC(hwnd_);
+        HGDIOBJ was = ::SelectObject(dc, font_);
+        for (int c = kFrozenColumns; c < columnCount(); ++c) {
+            if (columnAt(c).def->group != FieldGroup::Nations) continue;
+            const auto i = static_cast<std::size_t>(c);
+            const ColumnWidths w = columnWidthsFor(columnAt(c), nations_, dc);
+            sortedWidths_[i] = w.sorted;
+            const auto sub = static_cast<WPARAM>(subItemOf(c));
+            if (hidden_[i])
+                widths_[i] = std::max(widths_[i], w.shown);
+            else if (::SendMessageW(table_, LVM_GETCOLUMNWIDTH, sub, 0) < w.shown)
+                ::SendMessageW(table_, LVM_SETCOLUMNWIDTH, sub, w.shown);
+        }
+        ::SelectObject(dc, was);
+        ::ReleaseDC(hwnd_, dc);
     }
     ::SetWindowTextW(hwnd_, wideFromUtf8(tableTitle(form_.readOnly())).c_str());
 }
