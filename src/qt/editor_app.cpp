@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -144,23 +145,35 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
             form.endSession();
             QCoreApplication::exit(0);
         });
-        // The unit table beside the window, as the user left it; its settings are written when
-        // the editor ends, by an editor that writes its settings.
-        UnitTableWindow table(form, platform, &window);
+        // The unit table beside the window, as the user left it. It is made when it is first
+        // opened (its rows of every unit take a while to build), from the settings read here;
+        // they are written when the editor ends, by an editor that writes its settings: as they
+        // were read when the table was never opened.
         const auto tableSettingsPath = form.settingsPath.parent_path() / kTableSettingsName;
         const TableSettings tableSettings = readTableSettings(tableSettingsPath);
-        table.applySettings(tableSettings);
-        if (!form.readOnlyInstance) table.settingsPath = tableSettingsPath;
-        form.menu("UnitTable1").onClick = [&table] { table.toggle(); };
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, &table,
-                         [&table] { table.saveSettings(); });
+        std::optional<UnitTableWindow> table;
+        auto madeTable = [&]() -> UnitTableWindow& {
+            if (!table) {
+                table.emplace(form, platform, &window);
+                table->applySettings(tableSettings);
+                if (!form.readOnlyInstance) table->settingsPath = tableSettingsPath;
+            }
+            return *table;
+        };
+        form.menu("UnitTable1").onClick = [&madeTable] { madeTable().toggle(); };
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
+            if (table)
+                table->saveSettings();
+            else if (!form.readOnlyInstance)
+                (void)writeTableSettings(tableSettingsPath, tableSettings);
+        });
         FirstExpose probe(window, whenShown);
         if (whenShown) {
             window.winId();
             window.windowHandle()->installEventFilter(&probe);
         }
         window.show();
-        if (tableSettings.open) table.open();
+        if (tableSettings.open) madeTable().open();
         return app.exec();
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QString::fromUtf8(kAppTitle), QString::fromUtf8(e.what()));
