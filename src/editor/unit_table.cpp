@@ -249,10 +249,8 @@ const std::vector<const FieldDef*>& nationFields() {
 }  // namespace
 
 UnitTableRows::UnitTableRows(const UnitDocument& document)
-    : document_(document), order_(kUnitCount), findKeys_(kUnitCount) {
+    : document_(document), order_(kUnitCount) {
     std::iota(order_.begin(), order_.end(), 0);
-    if (document_.loaded())
-        for (int u = 0; u < kUnitCount; ++u) refreshKeys(u);
     apply();
 }
 
@@ -304,10 +302,11 @@ void UnitTableRows::setFilter(TableFilter filter) {
 void UnitTableRows::documentChanged(const DocumentChange& change) {
     switch (change.kind) {
         case DocumentChange::Kind::Record:
-            refreshKeys(change.unit);
+            if (!findKeys_.empty()) refreshKeys(change.unit);
             break;
         case DocumentChange::Kind::Records:
             // Only a unit whose name or short name changed needs its find key again.
+            if (findKeys_.empty()) break;
             for (std::size_t i = 0; i < change.units.size(); ++i) {
                 const auto at =
                     change.before.begin() + static_cast<std::ptrdiff_t>(i * kRecordSize);
@@ -317,7 +316,7 @@ void UnitTableRows::documentChanged(const DocumentChange& change) {
             }
             break;
         case DocumentChange::Kind::Image:
-            for (int u = 0; u < kUnitCount; ++u) refreshKeys(u);
+            findKeys_.clear();
             sortBy(sortColumn_, descending_);
             break;
         case DocumentChange::Kind::NationNames:
@@ -353,6 +352,10 @@ bool UnitTableRows::passes(int unit) const {
 void UnitTableRows::apply() {
     shown_.clear();
     if (!document_.loaded()) return;
+    if (!filter_.text.empty() && findKeys_.empty()) {
+        findKeys_.resize(kUnitCount);
+        for (int u = 0; u < kUnitCount; ++u) refreshKeys(u);
+    }
     for (int u : order_)
         if (passes(u)) shown_.push_back(u);
 }

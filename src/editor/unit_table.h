@@ -128,9 +128,11 @@ class UnitTableRows {
     bool passes(int unit) const;
 
     const UnitDocument& document_;
-    std::vector<int> order_;             // every unit, in sort order
-    std::vector<int> shown_;             // the units the filter lets through, in sort order
-    std::vector<std::string> findKeys_;  // name and short name in searchForm, per unit
+    std::vector<int> order_;  // every unit, in sort order
+    std::vector<int> shown_;  // the units the filter lets through, in sort order
+    // Name and short name in searchForm, per unit: made when a find text first needs them (none
+    // before), kept up to date from then on until a new image.
+    std::vector<std::string> findKeys_;
     int sortColumn_ = 0;
     bool descending_ = false;
     int shownUnit_ = -1;

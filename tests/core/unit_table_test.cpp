@@ -265,6 +265,16 @@ TEST(UnitTableRows, AChangedNameIsFoundAtOnceWithoutMovingRows) {
     EXPECT_EQ(rows.units(), before);
     rows.setFilter({"z", -1, -1});
     EXPECT_EQ(rows.units(), std::vector<int>{5});
+    // Found again after each later change: of one unit, and of a new image.
+    std::vector<std::uint8_t> other(t.f.record(2).begin(), t.f.record(2).end());
+    other[41] = 'z';
+    t.f.document.replaceRecord(2, other);
+    rows.setFilter({"z", -1, -1});
+    EXPECT_EQ(rows.units(), (std::vector<int>{2, 5}));  // by price, descending
+    UnitFileImage image = t.f.document.image();
+    image.record(5)[0] = 'A';
+    t.f.document.replaceImage(std::move(image));
+    EXPECT_EQ(rows.units(), std::vector<int>{2});
 }
 
 TEST(UnitTableRows, TheShownUnitsRowsAreTheOnesToDrawAgainAsShownNow) {
