@@ -3,7 +3,8 @@
 # (wine-bench-prefix, made at the first run): start-up of the editor on the demo folder to its
 # window's first paint, beside a bare Win32 window of the same frame size started the same way
 # (wine PROGRAM from the shell, one running Wine server for both, taken in turn), and beside a
-# bare window holding as many plain controls of each class as the editor; then the step
+# bare window holding as many plain controls of each class as the editor, of user32's own and of
+# version 6 of the common controls (the editor's manifest) in turn; then the step
 # to the next unit (and back) timed inside the editor, each step with the paint it causes.
 # run_windows_editor.sh LINUX_BUILD WINDOWS_BUILD; medians of WINE_STARTUP_RUNS start-ups and of
 # 2 x WINE_STEP_RUNS steps.
@@ -14,7 +15,8 @@ runs=${WINE_STARTUP_RUNS:-11}
 steps=${WINE_STEP_RUNS:-50}
 probe="$windows/bench/varn_win32_startup_probe.exe"
 bare="$windows/bench/varn_win32_bare_window.exe"
-if [ -z "$windows" ] || [ ! -f "$probe" ] || [ ! -f "$bare" ]; then
+bare_v6="$windows/bench/varn_win32_bare_window_v6.exe"
+if [ -z "$windows" ] || [ ! -f "$probe" ] || [ ! -f "$bare" ] || [ ! -f "$bare_v6" ]; then
     echo "== varn-editor.exe under Wine: the Windows tree is not built (make windows), skipped"
     exit 0
 fi
@@ -63,17 +65,21 @@ read -r _ width height edits lists buttons statics _ < <(started "$probe")
 controls=("$width" "$height" "$edits" "$lists" "$buttons" "$statics")
 started "$bare" "$width" "$height" >/dev/null
 started "$bare" "${controls[@]}" >/dev/null
+started "$bare_v6" "${controls[@]}" >/dev/null
 : >"$work/editor"
 : >"$work/bare"
 : >"$work/controls"
+: >"$work/controls_v6"
 for _ in $(seq "$runs"); do
     started "$probe" | cut -d' ' -f1 >>"$work/editor"
     started "$bare" "$width" "$height" | cut -d' ' -f1 >>"$work/bare"
     started "$bare" "${controls[@]}" | cut -d' ' -f1 >>"$work/controls"
+    started "$bare_v6" "${controls[@]}" | cut -d' ' -f1 >>"$work/controls_v6"
 done
 editor_us=$(median <"$work/editor")
 bare_us=$(median <"$work/bare")
 controls_us=$(median <"$work/controls")
+controls_v6_us=$(median <"$work/controls_v6")
 # The step run's two lines (its start-up's, then the steps') read as one; then the bare window
 # changing as many edit texts as the median step changes, as many times.
 read -r _ _ _ _ _ _ _ _ count step p90 click changed boxes < <(cd "$work/demo" &&
@@ -82,13 +88,15 @@ read -r _ _ _ _ _ _ _ _ loop < <(cd "$work/demo" && wine "$bare" --texts "$chang
     tr -d '\r' | tr '\n' ' ' && echo)
 
 echo "== varn-editor.exe under Wine on a private Xvfb (start-up: median of $runs runs, window ${width}x${height})"
-awk -v e="$editor_us" -v b="$bare_us" -v c="$controls_us" -v n="$edits $lists $buttons $statics" 'BEGIN {
+awk -v e="$editor_us" -v b="$bare_us" -v c="$controls_us" -v c6="$controls_v6_us" -v n="$edits $lists $buttons $statics" 'BEGIN {
     printf "windows editor: %-50s %8.1f ms\n", "start-up to first paint, editor on the demo folder", e / 1000
     printf "windows editor: %-50s %8.1f ms\n", "start-up to first paint, bare Win32 window", b / 1000
     r = e / b; printf "windows editor: %-50s %8.2f x (target <= 1.30 x) %s\n", "start-up ratio editor / bare window", r, r <= 1.3 ? "ok" : "OVER"
     split(n, k, " ")
     printf "windows editor: %-50s %8.1f ms\n", "bare window with " k[1] " edits, " k[2] " lists, " k[3] " buttons, " k[4] " statics", c / 1000
-    printf "windows editor: %-50s %8.2f x\n", "  editor / that bare window", e / c }'
+    printf "windows editor: %-50s %8.2f x\n", "  editor / that bare window", e / c
+    printf "windows editor: %-50s %8.1f ms\n", "same controls, version 6 (the editor\047s manifest)", c6 / 1000
+    printf "windows editor: %-50s %8.2f x\n", "  editor / that bare window", e / c6 }'
 awk -v n="$count" -v s="$step" -v p="$p90" -v c="$click" 'BEGIN {
     printf "windows editor: %-50s %8.2f ms (target <= 2.00 ms) %s\n", "step to the next unit with its paint, median of " n, s / 1000, s <= 2000 ? "ok" : "OVER"
     printf "windows editor: %-50s %8.2f ms\n", "  the same step, 90th percentile", p / 1000

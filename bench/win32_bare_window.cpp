@@ -2,12 +2,16 @@
 // shown and painted, reported as the editor's probe does (win32_bare_window.exe WIDTH HEIGHT).
 // With EDITS LISTS BUTTONS STATICS after the size it holds as many plain controls of each class,
 // empty, as the editor has: what Wine takes for the controls alone.
+// Built with VARN_BARE_COMMON_CONTROLS and the editor's resources (varn_win32_bare_window_v6), its
+// controls are those of version 6 of the common controls, as the editor's are.
 // With --texts N ROUNDS it holds N plain edit boxes and, after the report, gives all of them a new
 // text ROUNDS times, each time followed by the paint, and prints the median in microseconds: what
 // the same number of text changes costs without the editor. With --stay it keeps its window until
 // ended: Wine's desktop process then stays up between the timed programs, as the desktop does on
 // Windows.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +28,10 @@ int main(int argc, char** argv) {
     const bool sized = argc == 3 || argc == 7;
     const int width = sized ? std::atoi(argv[1]) : 800;
     const int height = sized ? std::atoi(argv[2]) : 600;
+#ifdef VARN_BARE_COMMON_CONTROLS
+    const INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&common);
+#endif
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
