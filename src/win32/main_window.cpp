@@ -379,7 +379,11 @@ void MainWindow::buildWidgets() {
         if (item.kind == LayoutKind::Group || item.kind == LayoutKind::Frame ||
             item.kind == LayoutKind::Tabs)
             containers[item.name] = {place, page};
-        ::SendMessageW(w.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
+        // A list draws its field and its items in the window's font itself (drawItem) at the
+        // heights measureItem gives: given the font as well, it would only lay itself out again,
+        // moving its drop-down (about 3 ms a list under Wine).
+        if (!w.control || w.control->kind() != ControlKind::List)
+            ::SendMessageW(w.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
         // The window's own procedure before the control's. A control subclassed the common
         // controls' way would look its chain up in the window server at every message under Wine.
         if (w.control) {
