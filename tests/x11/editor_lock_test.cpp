@@ -1,12 +1,14 @@
 // The single-instance lock between real editor processes: only an editor started while no other
-// runs writes, and only the writer saves the settings file.
+// runs writes, and only the writer saves the settings files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 
+#include "app/table_settings.h"
 #include "demo/demo_data.h"
+#include "editor/table_actions.h"
 #include "support/temp_folder.h"
 #include "x11/editor_driver.h"
 
@@ -160,6 +162,38 @@ TEST(EditorLock, EditorsOfOneFileInDifferentEnvironmentsGiveOneWriter) {
     ASSERT_NE(second.waitForMainWindow(kReadOnlyTitle), 0u) << second.errors();
     EXPECT_EQ(second.errors().find(kReadOnlyNotice), std::string::npos)
         << "the other editor's runtime folder is not this one's";
+}
+
+// The unit table's settings file beside KWCFG.DAT: a writer that never opens the table writes it
+// back as it read it; Ctrl+L opens the table where it was left, and the writer then keeps it open.
+TEST(EditorLock, AWriterKeepsTheTableSettingsItNeverUsedAndCtrlLOpensTheTableWhereItWasLeft) {
+    VARN_REQUIRE_DISPLAY();
+    Folder f;
+    const fs::path tableFile = f.game / kTableSettingsName;
+    TableSettings left;
+    left.place = std::array<int, 4>{40, 30, 700, 420};
+    left.order = {"price"};
+    test::writeText(tableFile, formatTableSettings(left));
+    {
+        Editor editor(f.game, f.run, "closed");
+        ASSERT_NE(editor.waitForMainWindow(kWriterTitle), 0u) << editor.errors();
+        EXPECT_FALSE(editor.otherWindowShown(std::string(kTableTitle)));
+        ASSERT_TRUE(closeThroughWindow(editor));
+    }
+    EXPECT_EQ(test::readText(tableFile), formatTableSettings(left));
+
+    Editor editor(f.game, f.run, "opened");
+    ASSERT_NE(editor.waitForMainWindow(kWriterTitle), 0u) << editor.errors();
+    ASSERT_TRUE(editor.bringToFront());
+    ASSERT_TRUE(pressKeys("ctrl+l"));
+    const Window table = editor.waitForOtherWindow(std::string(kTableTitle));
+    ASSERT_NE(table, 0u) << editor.errors();
+    const std::optional<Geometry> g = windowGeometry(table);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->x, 40);
+    EXPECT_EQ(g->y, 30);
+    ASSERT_TRUE(closeThroughWindow(editor));
+    EXPECT_TRUE(readTableSettings(tableFile).open);
 }
 
 }  // namespace
