@@ -102,7 +102,12 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE instance,
                                  HWND owner)
-    : form_(form), platform_(platform), instance_(instance), owner_(owner), rows_(form.document) {
+    : form_(form),
+      platform_(platform),
+      instance_(instance),
+      owner_(owner),
+      rows_(form.document),
+      choice_(columnCount()) {
     registerWindowClass(instance, kTableClass, windowProc);
     registerWindowClass(instance, kFrameClass, frameProc);
     registerWindowClass(instance, kBandClass, bandProc);
@@ -189,6 +194,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     fillNationFilter();
     setHeadings();
     rowsChanged();
+    chooseBlock();
     layOut();
 }
 
@@ -264,9 +270,19 @@ void UnitTableWindow::applyFilter() {
     filter.unitType = static_cast<int>(::SendMessageW(type_, CB_GETCURSEL, 0, 0)) - 1;
     filter.nation = static_cast<int>(::SendMessageW(nation_, CB_GETCURSEL, 0, 0)) - 1;
     const int unit = rows_.rowCount() > 0 ? rows_.unitAt(current_.row) : -1;
+    const int anchorUnit = rows_.rowCount() > 0 ? rows_.unitAt(anchor_.row) : -1;
     rows_.setFilter(std::move(filter));
+    // The cells of the rows left keep their choice, those of the rows filtered away lose it, as
+    // in the Qt table; the anchor stays on its unit while it is shown.
+    choice_.keepUnits(rows_.units());
     const int row = unit >= 0 ? rows_.rowOfUnit(unit) : -1;
-    current_.row = anchor_.row = std::max(row, 0);
+    const int anchorRow = anchorUnit >= 0 ? rows_.rowOfUnit(anchorUnit) : -1;
+    current_.row = std::max(row, 0);
+    if (anchorRow >= 0)
+        anchor_.row = anchorRow;
+    else
+        anchor_ = current_;
+    single_ = false;
     rowsChanged();
 }
 
@@ -307,8 +323,11 @@ void UnitTableWindow::documentChanged(const DocumentChange& change) {
             break;
         }
         case DocumentChange::Kind::Image:
+            // Another file: the current cell alone is chosen.
             rows_.documentChanged(change);
             rowsChanged();
+            anchor_ = current_;
+            chooseBlock();
             break;
         case DocumentChange::Kind::NationNames:
         case DocumentChange::Kind::PendingNames:
@@ -406,72 +425,89 @@ bool UnitTableWindow::cellRect(int row, int column, RECT& rect) const {
                           reinterpret_cast<LPARAM>(&rect)) != 0;
 }
 
-bool UnitTableWindow::inSelection(int row, int column) const {
-    const int place = shownPlace(column);
-    if (place < 0) return false;
-    const int a = shownPlace(anchor_.column);
-    const int b = shownPlace(current_.column);
-    if (!everyColumn_ && (place < std::min(a, b) || place > std::max(a, b))) return false;
-    if (wholeColumn_) return true;
-    return row >= std::min(anchor_.row, current_.row) && row <= std::max(anchor_.row, current_.row);
+bool UnitTableWindow::chosen(int row, int column) const {
+    return shownPlace(column) >= 0 && row >= 0 && row < rows_.rowCount() &&
+           choice_.chosen(rows_.unitAt(row), column);
 }
 
 std::vector<int> UnitTableWindow::selectedUnits() const {
-    std::vector<int> units;
-    if (rows_.rowCount() == 0) return units;
-    const int first = wholeColumn_ ? 0 : std::min(anchor_.row, current_.row);
-    const int last = wholeColumn_ ? rows_.rowCount() - 1 : std::max(anchor_.row, current_.row);
-    for (int row = first; row <= last; ++row) units.push_back(rows_.unitAt(row));
-    return units;
+    return choice_.units(rows_.units());
 }
 
 std::vector<int> UnitTableWindow::selectedColumns() const {
-    const auto columns = shownColumns();
-    if (everyColumn_) return columns;
-    const int a = shownPlace(anchor_.column);
-    const int b = shownPlace(current_.column);
-    return std::vector<int>(columns.begin() + std::min(a, b), columns.begin() + std::max(a, b) + 1);
+    return choice_.columns(shownColumns());
+}
+
+void UnitTableWindow::chooseBlock() {
+    if (rows_.rowCount() == 0) return;
+    const auto& all = rows_.units();
+    const auto top = all.begin() + std::min(anchor_.row, current_.row);
+    const auto bottom = all.begin() + std::max(anchor_.row, current_.row) + 1;
+    // Over the columns in the lists' order, hidden ones too, as a Qt view's block takes them.
+    const auto a = std::find(order_.begin(), order_.end(), anchor_.column);
+    const auto b = std::find(order_.begin(), order_.end(), current_.column);
+    choice_.setBlock(std::vector<int>(top, bottom),
+                     std::vector<int>(std::min(a, b), std::max(a, b) + 1));
 }
 
 bool UnitTableWindow::editable() const {
     return !form_.readOnly() && form_.document.loaded();
 }
 
-void UnitTableWindow::setCurrentCell(int row, int column, bool extend) {
+void UnitTableWindow::setCurrentCell(int row, int column, Choose how) {
     if (rows_.rowCount() == 0) return;
     finishEdit(true);
     const Cell was = current_;
-    const bool block = wholeColumn_ || everyColumn_ || extend || anchor_.row != was.row ||
-                       anchor_.column != was.column;
+    const bool wasSingle = single_;
     current_ =
         Cell{std::clamp(row, 0, rows_.rowCount() - 1), std::clamp(column, 0, columnCount() - 1)};
-    if (!extend) {
-        anchor_ = current_;
-        wholeColumn_ = false;
-        everyColumn_ = false;
+    switch (how) {
+        case Choose::Only:
+            choice_.clear();
+            anchor_ = current_;
+            chooseBlock();
+            single_ = true;
+            break;
+        case Choose::Extend:
+            chooseBlock();
+            single_ = false;
+            break;
+        case Choose::Toggle:
+            // A drag on from here takes cells away if this one was chosen, else adds them.
+            choice_.startBlock(!chosen(current_.row, current_.column));
+            anchor_ = current_;
+            chooseBlock();
+            single_ = false;
+            break;
+        case Choose::Keep:
+            anchor_ = current_;
+            single_ = false;
+            break;
     }
-    // A single cell moving draws its two rows again; a block, everything shown.
-    if (block) {
-        for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
-    } else {
+    // One chosen cell moving to another draws their two rows again; anything else, everything
+    // shown.
+    if (wasSingle && single_) {
         redrawRows(was.row, was.row);
         redrawRows(current_.row, current_.row);
+    } else {
+        for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
     }
     ensureVisible(current_);
 }
 
 void UnitTableWindow::selectColumn() {
     if (rows_.rowCount() == 0) return;
-    anchor_.column = current_.column;
-    wholeColumn_ = true;
-    everyColumn_ = false;
+    choice_.clear();
+    choice_.setBlock(rows_.units(), {current_.column});
+    single_ = false;
     for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
 }
 
 void UnitTableWindow::selectAll() {
     if (rows_.rowCount() == 0) return;
-    wholeColumn_ = true;
-    everyColumn_ = true;
+    choice_.clear();
+    choice_.setBlock(rows_.units(), order_);
+    single_ = false;
     for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
 }
 
@@ -1000,7 +1036,10 @@ bool UnitTableWindow::tableKey(WPARAM key) {
         std::max(1, static_cast<int>(::SendMessageW(table_, LVM_GETCOUNTPERPAGE, 0, 0)) - 1);
     auto moveTo = [&](int row, int shownAt) {
         shownAt = std::clamp(shownAt, 0, static_cast<int>(columns.size()) - 1);
-        setCurrentCell(row, columns[static_cast<std::size_t>(shownAt)], shift);
+        setCurrentCell(row, columns[static_cast<std::size_t>(shownAt)],
+                       shift  ? Choose::Extend
+                       : ctrl ? Choose::Keep
+                              : Choose::Only);
         return true;
     };
     switch (key) {
@@ -1178,14 +1217,11 @@ void UnitTableWindow::cellColours(int row, int column, COLORREF& back, COLORREF&
         back = kTint;
     else if (unit == rows_.shownUnit())
         back = kShownRow;
-    if (inSelection(row, column)) back = kChosen;
-    if (row == current_.row && column == current_.column) {
-        if (::GetFocus() == table_) {
-            back = ::GetSysColor(COLOR_HIGHLIGHT);
-            text = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
-        } else {
-            back = kChosen;
-        }
+    if (!chosen(row, column)) return;
+    back = kChosen;
+    if (row == current_.row && column == current_.column && ::GetFocus() == table_) {
+        back = ::GetSysColor(COLOR_HIGHLIGHT);
+        text = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
 }
 
@@ -1353,17 +1389,18 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
             if (row < 0 || row >= rows_.rowCount()) return CDRF_DODEFAULT;
             if (list == frozen_) {
                 drawNumber(draw.nmcd.hdc, row);
-                return CDRF_DODEFAULT;
+            } else if (RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+                       !flagSpans_.empty() &&
+                       ::SendMessageW(table_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                                      reinterpret_cast<LPARAM>(&bounds))) {
+                for (const FlagSpan& span : flagSpans_)
+                    drawFlag(draw.nmcd.hdc, RECT{span.left, bounds.top, span.right, bounds.bottom},
+                             row, span.column);
             }
-            RECT bounds{};
-            bounds.left = LVIR_BOUNDS;
-            if (flagSpans_.empty() ||
-                !::SendMessageW(table_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
-                                reinterpret_cast<LPARAM>(&bounds)))
-                return CDRF_DODEFAULT;
-            for (const FlagSpan& span : flagSpans_)
-                drawFlag(draw.nmcd.hdc, RECT{span.left, bounds.top, span.right, bounds.bottom}, row,
-                         span.column);
+            // The keyboard's cell is framed, chosen or not.
+            if (RECT cell; row == current_.row && listOf(current_.column) == list &&
+                           ::GetFocus() == table_ && cellRect(row, current_.column, cell))
+                ::DrawFocusRect(draw.nmcd.hdc, &cell);
             return CDRF_DODEFAULT;
         }
         default:
@@ -1414,19 +1451,24 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
             ::SetFocus(table_);
             if (hit.iItem < 0 || hit.iSubItem < 0) return 0;
             const int column = hit.iSubItem + (list == frozen_ ? 0 : kFrozenColumns);
-            const bool extend = message == WM_LBUTTONDOWN && (wParam & MK_SHIFT);
+            // As in the Qt table: Shift chooses the block from the anchor, Ctrl adds the cell or
+            // takes it away; the right button keeps a choice it is pressed on, or with either key.
+            const bool shift = (wParam & MK_SHIFT) != 0;
+            const bool ctrl = (wParam & MK_CONTROL) != 0;
+            const Choose how = shift ? Choose::Extend : ctrl ? Choose::Toggle : Choose::Only;
             if (message == WM_LBUTTONDBLCLK) {
                 setCurrentCell(hit.iItem, column);
                 activate();
-            } else if (!(message == WM_RBUTTONDOWN && inSelection(hit.iItem, column))) {
-                setCurrentCell(hit.iItem, column, extend);
+            } else if (message == WM_LBUTTONDOWN || !(shift || ctrl || chosen(hit.iItem, column))) {
+                setCurrentCell(hit.iItem, column, how);
             }
             if (message != WM_LBUTTONDOWN) return 0;
             // Held down, the button chooses the block up to the cell it is let go over; on a
             // flag's box, it toggles the flag when it is let go there.
             pressedFlag_ = Cell{-1, -1};
             RECT cell;
-            if (!extend && isFlagColumn(columnAt(column)) && cellRect(hit.iItem, column, cell)) {
+            if (how == Choose::Only && isFlagColumn(columnAt(column)) &&
+                cellRect(hit.iItem, column, cell)) {
                 const RECT box = flagBox(cell);
                 if (::PtInRect(&box, at)) pressedFlag_ = Cell{hit.iItem, column};
             }
@@ -1474,7 +1516,7 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
                 const Cell under = cellUnder(list, at);
                 if (under.row >= 0 &&
                     (under.row != current_.row || under.column != current_.column))
-                    setCurrentCell(under.row, under.column, true);
+                    setCurrentCell(under.row, under.column, Choose::Extend);
                 break;
             }
             // Another cell under the pointer: its tip is asked for again.

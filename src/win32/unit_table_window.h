@@ -11,6 +11,7 @@
 #include "app/table_settings.h"
 #include "editor/unit_table.h"
 #include "win32/main_menu_keys.h"
+#include "win32/table_choice.h"
 
 namespace varn {
 class TVarn_Main;
@@ -24,8 +25,9 @@ namespace varn::win32 {
 // vertically with the list of the other columns, so that they stay in view while the others
 // scroll sideways. Sort by a heading, find by name, filter by type and nation, edit a cell in
 // place, bulk edits of one column, copy and a previewed paste; every edit is stored the window's
-// way (table_actions.h). The current cell and the chosen block of cells are the window's own,
-// drawn over the lists. The window model and the platform must outlive it.
+// way (table_actions.h). The current cell and the chosen cells, which may lie apart from each other
+// as in the Qt table, are the window's own, drawn over the lists. The window model and the platform
+// must outlive it.
 class UnitTableWindow {
   public:
     UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE instance, HWND owner);
@@ -53,12 +55,17 @@ class UnitTableWindow {
     // index of unitTableColumns().
     const UnitTableRows& rows() const { return rows_; }
     void clickHeading(int column);
-    void setCurrentCell(int row, int column, bool extend = false);
+    // How moving the current cell chooses cells: the new cell alone (a click, an arrow); the block
+    // from the anchor to it (with Shift); the cell added or taken away by itself, the anchor of
+    // the block a drag goes on to (a click with Ctrl); nothing changed (an arrow with Ctrl).
+    enum class Choose { Only, Extend, Toggle, Keep };
+    void setCurrentCell(int row, int column, Choose how = Choose::Only);
     int currentRow() const { return current_.row; }
     int currentColumn() const { return current_.column; }
     void selectColumn();  // every shown cell of the current column
     void selectAll();     // every shown cell
-    void activate();      // the current row's unit shown in the main window
+    bool chosen(int row, int column) const;
+    void activate();  // the current row's unit shown in the main window
     void beginEdit(wchar_t typed = 0);
     void finishEdit(bool keep);
     HWND cellEditor() const { return editor_; }
@@ -163,7 +170,8 @@ class UnitTableWindow {
     HWND listOf(int column) const;
     int subItemOf(int column) const;
     bool cellRect(int row, int column, RECT& rect) const;
-    bool inSelection(int row, int column) const;
+    // The block from the anchor to the current cell chosen (Choose::Extend).
+    void chooseBlock();
     std::vector<int> selectedUnits() const;
     std::vector<int> selectedColumns() const;
     bool editable() const;
@@ -206,8 +214,8 @@ class UnitTableWindow {
     NationNames nations_;  // as the headings and the nation filter show them
     Cell current_;
     Cell anchor_;
-    bool wholeColumn_ = false;  // every row of the block's columns
-    bool everyColumn_ = false;  // every shown column of the block's rows
+    TableChoice choice_;
+    bool single_ = true;        // the current cell is all that is chosen
     Cell pressedFlag_{-1, -1};  // a flag's box the button went down on
     struct FlagSpan {
         int column = 0;

@@ -193,6 +193,41 @@ class Win32UnitTableTest : public ::testing::Test {
     unsigned shownNumber(int row, const char* control) {
         return e.number(table->rows().unitAt(row), control);
     }
+    // The middle of a cell (dx to the right of it), in the client of window in.
+    LPARAM middle(HWND in, int row, int column, int dx = 0) const {
+        HWND list =
+            child(column < kFrozenColumns ? UnitTableWindow::kFrozenId : UnitTableWindow::kTableId);
+        RECT r{};
+        r.top = column < kFrozenColumns ? column : column - kFrozenColumns;
+        r.left = r.top == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+        ::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                       reinterpret_cast<LPARAM>(&r));
+        POINT at{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
+        ::MapWindowPoints(list, in, &at, 1);
+        return MAKELPARAM(at.x, at.y);
+    }
+    // The mouse pressed on a cell with keys (MK_CONTROL, MK_SHIFT), moved over the cells of
+    // through and let go over the last one.
+    void drag(int row, int column, WPARAM keys, const std::vector<std::pair<int, int>>& through) {
+        HWND list =
+            child(column < kFrozenColumns ? UnitTableWindow::kFrozenId : UnitTableWindow::kTableId);
+        ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, middle(list, row, column));
+        for (const auto& [r, c] : through)
+            ::SendMessageW(list, WM_MOUSEMOVE, MK_LBUTTON | keys, middle(list, r, c));
+        const auto [lastRow, lastColumn] =
+            through.empty() ? std::pair{row, column} : through.back();
+        ::SendMessageW(list, WM_LBUTTONUP, keys, middle(list, lastRow, lastColumn));
+    }
+    void click(int row, int column, WPARAM keys = 0) { drag(row, column, keys, {}); }
+    // Every chosen cell as the unit and the column.
+    std::vector<std::pair<int, int>> chosenCells() const {
+        std::vector<std::pair<int, int>> cells;
+        for (int row = 0; row < table->rows().rowCount(); ++row)
+            for (int c = 0; c < static_cast<int>(unitTableColumns().size()); ++c)
+                if (table->chosen(row, c)) cells.emplace_back(table->rows().unitAt(row), c);
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    }
 };
 
 TEST_F(Win32UnitTableTest, ItsMenuItemOpensAndClosesItWithTheCheckMark) {
@@ -758,16 +793,6 @@ TEST_F(Win32UnitTableTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHeadi
 TEST_F(Win32UnitTableTest, TheMouseChoosesABlockByDraggingAndTogglesAFlagOnItsBox) {
     HWND frozen = child(UnitTableWindow::kFrozenId);
     HWND list = child(UnitTableWindow::kTableId);
-    auto middle = [&](HWND in, int row, int column, int dx = 0) {
-        RECT r{};
-        r.top = column < kFrozenColumns ? column : column - kFrozenColumns;
-        r.left = r.top == 0 ? LVIR_LABEL : LVIR_BOUNDS;
-        ::SendMessageW(column < kFrozenColumns ? frozen : list, LVM_GETSUBITEMRECT,
-                       static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-        POINT at{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
-        ::MapWindowPoints(column < kFrozenColumns ? frozen : list, in, &at, 1);
-        return MAKELPARAM(at.x, at.y);
-    };
     const int hp = columnOf("Uhp");
     ::SendMessageW(frozen, WM_LBUTTONDOWN, MK_LBUTTON, middle(frozen, 1, 1));
     ::SendMessageW(frozen, WM_MOUSEMOVE, MK_LBUTTON, middle(frozen, 2, hp));
@@ -835,6 +860,214 @@ TEST_F(Win32UnitTableTest, CtrlAChoosesEveryShownCell) {
     setKeys(false, false);
     EXPECT_EQ(e.f.platform.clipboard,
               copyRange(e.f.document, {table->rows().unitAt(2)}, {columnOf("Uprice")}));
+}
+
+// The cells chosen by the keys and the mouse, as the Qt table's extended selection chooses them:
+// Ctrl adds a cell or takes it away and a drag with it a block, Shift chooses from the anchor,
+// Ctrl with an arrow only moves; a plain click or arrow starts over. The choice goes with its
+// units through a sort; the rows filtered away lose theirs.
+TEST_F(Win32UnitTableTest, CellsAreChosenApartWithCtrlAndFromTheAnchorWithShift) {
+    const int orgno = columnOf("Uorgno");
+    const int hp = columnOf("Uhp");
+    const int price = columnOf("Uprice");
+    ASSERT_EQ(hp, orgno + 1);
+    ASSERT_EQ(price, hp + 1);
+    for (int row = 0; row < 8; ++row) ASSERT_EQ(table->rows().unitAt(row), row);
+    using Cells = std::vector<std::pair<int, int>>;  // unit, column
+    auto key = [](WPARAM vk, bool control, bool shift) {
+        return [=](Win32UnitTableTest& t) {
+            setKeys(control, shift);
+            t.tableKey(vk);
+            setKeys(false, false);
+        };
+    };
+    const struct {
+        const char* name;
+        std::vector<std::function<void(Win32UnitTableTest&)>> steps;
+        Cells chosen;
+        std::pair<int, int> current;  // row, column
+    } cases[] = {
+        {"Shift+click: the block from the anchor",
+         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(3, price, MK_SHIFT); }},
+         {{1, hp}, {1, price}, {2, hp}, {2, price}, {3, hp}, {3, price}},
+         {3, price}},
+        {"Ctrl+click adds a cell apart, Shift+click goes on from it",
+         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(4, price, MK_CONTROL); },
+          [&](auto& t) { t.click(5, hp, MK_SHIFT); }},
+         {{1, hp}, {4, hp}, {4, price}, {5, hp}, {5, price}},
+         {5, hp}},
+        {"Ctrl+click on a chosen cell takes it away",
+         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(3, price, MK_CONTROL); },
+          [&](auto& t) { t.click(1, hp, MK_CONTROL); }},
+         {{3, price}},
+         {1, hp}},
+        {"Ctrl+drag adds a block",
+         {[&](auto& t) { t.click(0, orgno); },
+          [&](auto& t) {
+              t.drag(2, hp, MK_CONTROL, {{3, hp}, {4, price}});
+          }},
+         {{0, orgno}, {2, hp}, {2, price}, {3, hp}, {3, price}, {4, hp}, {4, price}},
+         {4, price}},
+        {"Ctrl+drag from a chosen cell takes a block away",
+         {[&](auto& t) { t.click(1, orgno); }, [&](auto& t) { t.click(4, price, MK_SHIFT); },
+          [&](auto& t) {
+              t.drag(2, orgno, MK_CONTROL, {{3, hp}});
+          }},
+         {{1, orgno}, {1, hp}, {1, price}, {2, price}, {3, price}, {4, orgno}, {4, hp}, {4, price}},
+         {3, hp}},
+        {"Shift+arrows from the anchor; a plain click starts over",
+         {[&](auto& t) { t.click(1, hp); }, key(VK_DOWN, false, true), key(VK_RIGHT, false, true),
+          [&](auto& t) { t.click(5, orgno); }},
+         {{5, orgno}},
+         {5, orgno}},
+        {"a plain arrow starts over",
+         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(3, price, MK_CONTROL); },
+          key(VK_DOWN, false, false)},
+         {{4, price}},
+         {4, price}},
+        {"Ctrl+arrows move without choosing; Shift goes on from there",
+         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(6, orgno, MK_CONTROL); },
+          key(VK_UP, true, false), key(VK_UP, true, false), key(VK_RIGHT, false, true)},
+         {{1, hp}, {4, orgno}, {4, hp}},
+         {4, hp}},
+        {"Ctrl+Space: the current cell's column",
+         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(2, price, MK_CONTROL); },
+          key(VK_SPACE, true, false)},
+         [&] {
+             Cells all;
+             for (int unit = 0; unit < kUnitCount; ++unit) all.emplace_back(unit, price);
+             return all;
+         }(),
+         {2, price}},
+        {"sorted, the cells go with their units",
+         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(3, price, MK_CONTROL); },
+          [&](auto& t) { t.table->clickHeading(price); }},
+         {{1, hp}, {3, price}},
+         {-1, price}},
+    };
+    for (const auto& c : cases) {
+        open(nullptr);
+        for (const auto& step : c.steps) step(*this);
+        Cells chosen = c.chosen;
+        std::sort(chosen.begin(), chosen.end());
+        EXPECT_EQ(chosenCells(), chosen) << c.name;
+        if (c.current.first >= 0) {
+            EXPECT_EQ(table->currentRow(), c.current.first) << c.name;
+        }
+        EXPECT_EQ(table->currentColumn(), c.current.second) << c.name;
+    }
+
+    // Filtered away, a unit's cell is no longer chosen, and it is not when it shows again; the
+    // other units keep theirs.
+    open(nullptr);
+    auto typeOf = [&](int unit) {
+        return cellItem(e.f.document.record(unit), unitTableColumns()[columnOf("Utype")]);
+    };
+    int apart = 2;
+    while (typeOf(apart) == typeOf(1)) ++apart;
+    click(1, hp);
+    click(apart, price, MK_CONTROL);
+    HWND typeFilter = child(UnitTableWindow::kTypeId);
+    auto filterType = [&](int item) {
+        ::SendMessageW(typeFilter, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        ::SendMessageW(table->handle(), WM_COMMAND,
+                       MAKEWPARAM(UnitTableWindow::kTypeId, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(typeFilter));
+    };
+    filterType(1 + typeOf(1));
+    EXPECT_EQ(chosenCells(), (Cells{{1, hp}}));
+    filterType(0);
+    EXPECT_EQ(chosenCells(), (Cells{{1, hp}}));
+}
+
+// A copy of cells chosen apart takes the rows of every unit with a chosen cell and every shown
+// column with one, in the order shown: what the Qt table copies for the same choice.
+TEST_F(Win32UnitTableTest, ACopyOfCellsChosenApartTakesTheirUnitsAndShownColumns) {
+    const int hp = columnOf("Uhp");
+    const int price = columnOf("Uprice");
+    const struct {
+        const char* name;
+        std::function<void(Win32UnitTableTest&)> after;
+        std::vector<int> units;
+        std::vector<int> columns;
+    } cases[] = {
+        {"apart", [](auto&) {}, {1, 3}, {hp, price}},
+        {"the price moved before the hit points",
+         [&](auto& t) {
+             TableSettings s = t.table->settings();
+             std::erase(s.order, std::string(columnKey(unitTableColumns()[price])));
+             s.order.insert(std::find(s.order.begin(), s.order.end(),
+                                      std::string(columnKey(unitTableColumns()[hp]))),
+                            std::string(columnKey(unitTableColumns()[price])));
+             t.table->applySettings(s);
+         },
+         {1, 3},
+         {price, hp}},
+        // Its chosen cell kept, the hidden column is not copied; its unit still is.
+        {"the hit points hidden",
+         [&](auto& t) { t.table->setColumnHidden(hp, true); },
+         {1, 3},
+         {price}},
+    };
+    for (const auto& c : cases) {
+        open(nullptr);
+        click(1, hp);
+        click(3, price, MK_CONTROL);
+        c.after(*this);
+        setKeys(true, false);
+        tableKey('C');
+        setKeys(false, false);
+        EXPECT_EQ(e.f.platform.clipboard, copyRange(e.f.document, c.units, c.columns)) << c.name;
+        EXPECT_EQ(text(UnitTableWindow::kStatusId), copyStatus(c.units.size(), c.columns.size()))
+            << c.name;
+    }
+}
+
+// The prices of three units apart from each other, chosen with Ctrl and sorted by price: a bulk
+// +10 and a pasted single value change those three alone, as setting their prices in the window
+// does.
+TEST_F(Win32UnitTableTest, ABulkEditAndAPasteTakeTheUnitsOfCellsChosenApart) {
+    const int price = columnOf("Uprice");
+    const std::vector<int> units{1, 4, 6};
+    click(table->rows().rowOfUnit(1), price);
+    click(table->rows().rowOfUnit(4), price, MK_CONTROL);
+    click(table->rows().rowOfUnit(6), price, MK_CONTROL);
+    table->clickHeading(price);
+    ASSERT_NE(table->rows().rowOfUnit(4), 4) << "sorted";
+
+    DemoEditor inWindow;
+    changes.clear();
+    whileModal(win32::kBulkEditTitle, [&](HWND dialog) {
+        ::SendDlgItemMessageW(dialog, win32::kBulkOperationId, CB_SETCURSEL, 1, 0);
+        ::SetDlgItemTextW(dialog, win32::kBulkOperandId, L"10");
+        ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    setKeys(true, false);
+    tableKey('B');
+    setKeys(false, false);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].units, units);
+    for (int unit : units) {
+        const unsigned was = inWindow.number(unit, "Uprice");
+        inWindow.confirmInWindow(
+            unit, [&](TVarn_Main& w) { w.edit("Uprice").setText(std::to_string(was + 10)); });
+    }
+    EXPECT_EQ(e.bytes(), inWindow.bytes());
+    EXPECT_EQ(text(UnitTableWindow::kStatusId),
+              bulkEditStatus(unitTableColumns()[price], units.size(), 0));
+
+    // One value pasted fills the chosen cells.
+    changes.clear();
+    e.f.platform.clipboard = "700";
+    whileModal(win32::kPastePreviewTitle,
+               [](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDOK, 0); });
+    setKeys(true, false);
+    tableKey('V');
+    setKeys(false, false);
+    ASSERT_EQ(changes.size(), 1u);
+    for (int unit : units)
+        inWindow.confirmInWindow(unit, [](TVarn_Main& w) { w.edit("Uprice").setText("700"); });
+    EXPECT_EQ(e.bytes(), inWindow.bytes());
 }
 
 TEST_F(Win32UnitTableTest, AnActivatedRowIsShownAfterQuestionOne) {
