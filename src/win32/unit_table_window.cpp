@@ -326,8 +326,10 @@ void UnitTableWindow::documentChanged(const DocumentChange& change) {
             // Another file: the current cell alone is chosen.
             rows_.documentChanged(change);
             rowsChanged();
+            choice_.clear();
             anchor_ = current_;
             chooseBlock();
+            single_ = true;
             break;
         case DocumentChange::Kind::NationNames:
         case DocumentChange::Kind::PendingNames:

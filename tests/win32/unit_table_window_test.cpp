@@ -978,6 +978,13 @@ TEST_F(Win32UnitTableTest, CellsAreChosenApartWithCtrlAndFromTheAnchorWithShift)
     EXPECT_EQ(chosenCells(), (Cells{{1, hp}}));
     filterType(0);
     EXPECT_EQ(chosenCells(), (Cells{{1, hp}}));
+
+    // Another image (a file read, a difference file taken in): the current cell alone.
+    click(3, price, MK_CONTROL);
+    UnitFileImage other{demo::makeDemoUnitFile()};
+    other.bytes.back() ^= 1;
+    e.f.document.replaceImage(std::move(other));
+    EXPECT_EQ(chosenCells(), (Cells{{table->rows().unitAt(table->currentRow()), price}}));
 }
 
 // A copy of cells chosen apart takes the rows of every unit with a chosen cell and every shown
