@@ -45,21 +45,32 @@ commands=(
     "diff Unit.vz4 pairs.vz4"
     "load pairs.vz4 --from pairs.csv -o -"
 )
+# The Windows program's run of the command, its status in windowsStatus.
+runWindows() {
+    # shellcheck disable=SC2086 # each command is its words
+    "$here/tools/wine-run.sh" "$prefix" "$windows" $1 >windows.out 2>windows.err
+    windowsStatus=$?
+}
+same() {
+    [ $linuxStatus -eq $windowsStatus ] && cmp -s linux.out windows.out &&
+        cmp -s linux.err windows.err
+}
 failed=0
 for c in "${commands[@]}"; do
     # shellcheck disable=SC2086 # each command is its words
     set +e
     "$linux" $c >linux.out 2>linux.err
     linuxStatus=$?
-    "$here/tools/wine-run.sh" "$prefix" "$windows" $c >windows.out 2>windows.err
-    windowsStatus=$?
+    runWindows "$c"
+    # Wine now and then fails to start a program on a loaded machine, printing nothing: a run
+    # that differs gets a second one, as the Windows tests do; a real difference stays.
+    same || runWindows "$c"
     set -e
     if [ ! -s linux.out ] && [ ! -s linux.err ]; then
         echo "varn-unit $c: printed nothing on Linux" >&2
         failed=1
     fi
-    if [ $linuxStatus -ne $windowsStatus ] || ! cmp -s linux.out windows.out ||
-        ! cmp -s linux.err windows.err; then
+    if ! same; then
         echo "varn-unit $c: Linux and Windows differ (status $linuxStatus, $windowsStatus)" >&2
         diff <(xxd linux.out) <(xxd windows.out) | head -5 >&2 || true
         diff linux.err windows.err | head -5 >&2 || true
