@@ -21,6 +21,7 @@
 #include "qt/unit_table_model.h"
 #include "qt/unit_table_window.h"
 #include "support/backed_editor.h"
+#include "support/demo_editor.h"
 #include "support/form_fixture.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
@@ -32,13 +33,6 @@ namespace varn::test {
 namespace {
 
 const std::string kBase = kAppTitle;
-
-int columnOf(const char* control) {
-    const auto& columns = unitTableColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].def && columns[i].def->control == control) return static_cast<int>(i);
-    return -1;
-}
 
 class UnitTableWindowTest : public ::testing::Test {
   protected:
