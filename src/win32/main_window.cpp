@@ -832,6 +832,28 @@ void MainWindow::showListItems(const ComboList& list, HWND combo) {
     ::InvalidateRect(combo, nullptr, TRUE);
 }
 
+void MainWindow::fitDroppedWidth(const ComboList& list, HWND combo) {
+    // The dropped-down list is as wide as its longest item as drawItem draws it (a marked one in
+    // bold), with room for the scroll bar, and never narrower than the box; the system keeps it on
+    // the screen. Measured only as it opens, so that filling a list stays cheap.
+    const Widget* w = widgetOf(combo);
+    if (!w) return;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ before = ::SelectObject(dc, font(w->item->fontPx));
+    int widest = 0;
+    for (int i = 0; i < list.count(); ++i) {
+        const std::wstring text = wideFromSjis(list.items()[static_cast<std::size_t>(i)]);
+        ::SelectObject(dc, font(w->item->fontPx, list.marked(i)));
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    ::SelectObject(dc, before);
+    ::DeleteDC(dc);
+    const int width = std::max(w->item->rect.width, widest + ::GetSystemMetrics(SM_CXVSCROLL) + 8);
+    ::SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
+
 void MainWindow::showPage(int page) {
     if (tabs_) ::SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
     for (const Widget& w : widgets_) {
@@ -1005,6 +1027,8 @@ void MainWindow::command(int id, int code, HWND from) {
             if (code == BN_CLICKED) static_cast<CheckBox*>(control)->userToggle();
             break;
         case ControlKind::List:
+            if (code == CBN_DROPDOWN)
+                fitDroppedWidth(static_cast<const ComboList&>(*control), from);
             if (code == CBN_SELCHANGE) {
                 auto& list = static_cast<ComboList&>(*control);
                 list.userChoose(static_cast<int>(::SendMessageW(from, CB_GETCURSEL, 0, 0)));

@@ -91,6 +91,7 @@ class MainWindow {
     void showTrackingTip(HWND& tip, const std::wstring& text, POINT at);
     void hideTrackingTip(HWND tip);
     void showListItems(const ComboList& list, HWND combo);
+    void fitDroppedWidth(const ComboList& list, HWND combo);
     void showPage(int page);
 
     void applyWindowState();

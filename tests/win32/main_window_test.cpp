@@ -20,6 +20,7 @@
 #include "unitfile/sjis_codec.h"
 #include "win32/change_list_window.h"
 #include "win32/control_ids.h"
+#include "win32/fonts.h"
 #include "win32/main_window.h"
 #include "win32/wide_text.h"
 
@@ -289,6 +290,51 @@ TEST_F(Win32ViewTest, ACaptionWiderThanItsBoxEndsInAnEllipsis) {
         EXPECT_EQ(windowText(control(check.name().c_str())),
                   win32::withoutMnemonics(win32::wideFromSjis(check.caption())))
             << check.name();
+}
+
+// A list drops down as wide as its longest item in the window's font (a marked item in bold),
+// and a list of short items as wide as its box.
+TEST_F(Win32ViewTest, AListDropsDownAsWideAsItsLongestItem) {
+    struct Case {
+        const char* longest;
+        bool marked;
+        bool wider;
+    };
+    const Case cases[] = {{"神聖帝国連邦国家連合の重装魔法騎士団の第一突撃大隊", false, true},
+                          {"A", false, false},
+                          {"神聖帝国連邦国家連合の重装魔法騎士団", true, true},
+                          {"歩兵", true, false}};
+    const auto& layout = mainFormLayout();
+    const auto uno = std::find_if(layout.begin(), layout.end(),
+                                  [](const LayoutItem& item) { return item.name == "Uno"; });
+    ASSERT_NE(uno, layout.end());
+    HWND combo = control("Uno");
+    RECT box;
+    ::GetWindowRect(combo, &box);
+    ASSERT_EQ(box.right - box.left, uno->rect.width);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.longest);
+        f.form.list("Uno").setItems({sj("1"), sj(c.longest)});
+        f.form.list("Uno").setMarks({false, c.marked});
+        HFONT font = win32::createWindowFont(uno->fontPx, c.marked);
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ before = ::SelectObject(dc, font);
+        const std::wstring text = win32::wideFromUtf8(c.longest);
+        SIZE item{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &item);
+        ::SelectObject(dc, before);
+        ::DeleteDC(dc);
+        ::DeleteObject(font);
+        ASSERT_EQ(item.cx > uno->rect.width, c.wider) << "the case does not show what it is for";
+
+        ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        const auto dropped = static_cast<int>(::SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0));
+        ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        if (c.wider)
+            EXPECT_GE(dropped, item.cx + ::GetSystemMetrics(SM_CXVSCROLL));
+        else
+            EXPECT_EQ(dropped, uno->rect.width);
+    }
 }
 
 // What the window and each of its widgets show, one line each: class, place, text, visible and
