@@ -98,6 +98,10 @@ class Control {
     bool enabled_ = true;
 };
 
+// What a view tells the user when typing into a text box brought characters Shift-JIS cannot
+// hold; the box keeps its text.
+inline constexpr const char* kUnencodableNote = "Shift-JIS で表せない文字は入力できません。";
+
 // An edit box. Every change of its text, by the user or the program, runs onChange inside the
 // call that made it; a text equal to the current one is no change.
 class EditBox : public Control {

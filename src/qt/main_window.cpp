@@ -41,8 +41,6 @@
 namespace varn {
 namespace {
 
-constexpr const char* kUnencodableNote = "Shift-JIS で表せない文字は入力できません。";
-
 QString fromUtf8(const std::string& s) {
     return QString::fromStdString(s);
 }

@@ -17,7 +17,6 @@
 namespace varn::win32 {
 namespace {
 
-constexpr const char* kUnencodableNote = "Shift-JIS で表せない文字は入力できません。";
 constexpr UINT kActivated = WM_APP + 1;    // the window became active: told to the model after
 constexpr UINT kTextCounted = WM_APP + 2;  // what came before it belongs to counted text
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
