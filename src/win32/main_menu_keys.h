@@ -4,7 +4,7 @@
 
 namespace varn::win32 {
 
-// The main menu's keys in a window of the editor other than the main one (the unit table, the
+// The main menu's keys, in the main window and in the editor's other windows (the unit table, the
 // change list): each is handed to the main window's menu, as a command's keys work from every
 // window of the editor. A text box keeps its own undo and redo.
 class MainMenuKeys {

@@ -243,8 +243,6 @@ MainWindow::~MainWindow() {
         ::DestroyWindow(hwnd_);
     }
     if (nationPopup_) ::DestroyMenu(nationPopup_);
-    if (accelerators_) ::DestroyAcceleratorTable(accelerators_);
-    if (boxAccelerators_) ::DestroyAcceleratorTable(boxAccelerators_);
     for (const auto& [px, f] : fonts_) ::DeleteObject(f);
     for (const auto& [px, f] : boldFonts_) ::DeleteObject(f);
     if (tint_) ::DeleteObject(tint_);
@@ -265,8 +263,6 @@ void MainWindow::follow(Control& control, Control::Observer observer) {
 void MainWindow::buildMenus() {
     menuBar_ = ::CreateMenu();
     std::map<std::string, HMENU> menus;
-    std::vector<ACCEL> keys;
-    std::vector<ACCEL> boxKeys;
     for (const MenuPlace& place : mainMenuTree()) {
         MenuItem& item = form_.menu(place.name);
         const std::wstring caption = wideFromUtf8(item.caption());
@@ -283,12 +279,6 @@ void MainWindow::buildMenus() {
         // A command with keys of its own shows them after a tab, as menus do.
         const std::wstring keyText = place.keys ? L"\t" + menuKeyText(place.keys) : L"";
         ::AppendMenuW(parent, MF_STRING, static_cast<UINT_PTR>(id), (caption + keyText).c_str());
-        const std::vector<ACCEL> own = menuAccelerators(place.keys, id);
-        keys.insert(keys.end(), own.begin(), own.end());
-        // A text box has an undo and redo of its own, which keep their keys there.
-        const std::string_view name = place.name;
-        if (name != "Undo1" && name != "Redo1")
-            boxKeys.insert(boxKeys.end(), own.begin(), own.end());
         menuItems_[id] = &item;
         follow(item, [this, &item, parent, id, keyText](Aspect a, int) {
             if (a == Aspect::Caption) {
@@ -312,12 +302,6 @@ void MainWindow::buildMenus() {
                 ::DrawMenuBar(hwnd_);
         });
     }
-
-    if (!keys.empty())
-        accelerators_ = ::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
-    if (!boxKeys.empty())
-        boxAccelerators_ =
-            ::CreateAcceleratorTableW(boxKeys.data(), static_cast<int>(boxKeys.size()));
 
     // The pop-up of the nation boxes; it acts on the box it was opened on.
     nationPopup_ = ::CreatePopupMenu();
@@ -924,11 +908,6 @@ bool isModifierKey(WPARAM key) {
            key == VK_RWIN;
 }
 
-bool isEditBox(HWND hwnd) {
-    wchar_t cls[16];
-    return ::GetClassNameW(hwnd, cls, 16) && ::_wcsicmp(cls, L"Edit") == 0;
-}
-
 }  // namespace
 
 void MainWindow::countHeldModifier() {
@@ -947,8 +926,7 @@ bool MainWindow::previewKey(MSG& msg) {
     if (!down) return false;
     // The keys of a menu command are no edit, except undo's and redo's in a text box, which
     // keeps them (its Ctrl+Z undoes its typing): the key then reaches the box and counts.
-    HACCEL keys = isEditBox(msg.hwnd) ? boxAccelerators_ : accelerators_;
-    if (keys && ::TranslateAcceleratorW(hwnd_, keys, &msg)) {
+    if (menuKeys_.translate(hwnd_, msg)) {
         heldModifier_ = false;
         return true;
     }

@@ -9,6 +9,7 @@
 
 #include "editor/main_form.h"
 #include "win32/change_list_window.h"
+#include "win32/main_menu_keys.h"
 #include "win32/picture_view.h"
 
 namespace varn {
@@ -108,12 +109,11 @@ class MainWindow {
     HWND tabs_ = nullptr;
     HMENU menuBar_ = nullptr;
     HMENU nationPopup_ = nullptr;
-    HACCEL accelerators_ = nullptr;     // the menu items' own keys
-    HACCEL boxAccelerators_ = nullptr;  // those a text box leaves to the menu
-    bool heldModifier_ = false;         // a modifier key pressed alone, not counted yet
-    bool keyOwnsText_ = false;  // a key counted and still down: its characters are no new input
-    bool textCounted_ = false;  // text that came without a key counted, the rest of it queued
-    int composing_ = 0;         // inside the handling of an input method's composition
+    MainMenuKeys menuKeys_;      // the menu items' own keys
+    bool heldModifier_ = false;  // a modifier key pressed alone, not counted yet
+    bool keyOwnsText_ = false;   // a key counted and still down: its characters are no new input
+    bool textCounted_ = false;   // text that came without a key counted, the rest of it queued
+    int composing_ = 0;          // inside the handling of an input method's composition
     std::map<int, HFONT> fonts_;
     std::map<int, HFONT> boldFonts_;
     HBRUSH tint_ = nullptr;      // behind what differs from the backup
