@@ -55,9 +55,13 @@ test: build asan windows
 
 # The Windows editor under Wine on the present display, on a demo folder generated once inside the
 # Windows tree, in a Japanese locale (Wine's menus and message boxes then have a Japanese font).
+# It has a prefix of its own (made at its first run): the tests' prefix runs programs without a
+# display and keeps its server a while after them, and a window shown through that server's
+# desktop is shown nowhere.
 run-windows: windows
 	[ -d $(WIN_BUILD)/demo ] || (cd $(WIN_BUILD) && $(CURDIR)/tools/wine-run.sh wine-prefix tools/varn-demo.exe demo)
-	cd $(WIN_BUILD)/demo && WINEPREFIX=$(abspath $(WIN_BUILD))/wine-prefix WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL= wine ../src/varn-editor.exe
+	cd $(WIN_BUILD)/demo && WINEPREFIX=$(abspath $(WIN_BUILD))/wine-desktop-prefix WINEDEBUG=-all \
+		WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8 LC_ALL= wine ../src/varn-editor.exe
 
 # The demo folder is generated once inside the build tree and kept between runs.
 run: build
