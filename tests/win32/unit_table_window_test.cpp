@@ -155,6 +155,15 @@ class Win32UnitTableTest : public ::testing::Test {
         return ListView_GetHeader(child(column < kFrozenColumns ? UnitTableWindow::kFrozenId
                                                                 : UnitTableWindow::kTableId));
     }
+    // The column of nation n (from 0), headed by its number until the nation is named.
+    static int nationColumn(int n) {
+        const auto& columns = unitTableColumns();
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].def && columns[c].def->group == FieldGroup::Nations &&
+                columnShortHeading(columns[c]) == std::to_string(n + 1))
+                return static_cast<int>(c);
+        return -1;
+    }
     RECT headingRect(int column) {
         table->setCurrentCell(0, column);
         RECT r{};
@@ -765,13 +774,7 @@ TEST_F(Win32UnitTableTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHeadi
         const auto step = e.f.document.beginStep("国名の変更");
         e.f.document.renameNations(before, after);
     }
-    int third = -1;
-    for (int c = 0; c < static_cast<int>(unitTableColumns().size()); ++c) {
-        const TableColumn& column = unitTableColumns()[static_cast<std::size_t>(c)];
-        if (column.def && column.def->group == FieldGroup::Nations &&
-            columnShortHeading(column) == "3")
-            third = c;
-    }
+    const int third = nationColumn(2);
     ASSERT_GE(third, 0);
     HWND nation = child(UnitTableWindow::kNationId);
     auto item = [&](int i) {
@@ -786,6 +789,73 @@ TEST_F(Win32UnitTableTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHeadi
     const std::string old = before[2].empty() ? "3" : decodeSjis(before[2]);
     EXPECT_EQ(item(3), old);
     EXPECT_EQ(heading(third), old);
+}
+
+// Each nation's column shows its name whole beside the heading's room. A longer name, also one
+// for the next write, widens the column, shown or hidden at the time (shown again, it fits);
+// the name taken back narrows nothing, as the user may have set the width.
+TEST_F(Win32UnitTableTest, ANationsColumnFitsItsNameAndARenameWidensItButNeverNarrows) {
+    constexpr int kHeadingRoom = 16;  // what the table leaves beside a heading's text
+    HWND list = child(UnitTableWindow::kTableId);
+    auto width = [&](int column) {
+        return static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH,
+                                               static_cast<WPARAM>(column - kFrozenColumns), 0));
+    };
+    // The column's heading as shown, in the list's font, with that room.
+    auto fitting = [&](int column) {
+        const std::wstring text = win32::wideFromUtf8(heading(column));
+        HDC dc = ::GetDC(list);
+        HGDIOBJ was =
+            ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(list, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        ::SelectObject(dc, was);
+        ::ReleaseDC(list, dc);
+        return static_cast<int>(size.cx) + kHeadingRoom;
+    };
+    // The names as a load leaves them, in the nation boxes' captions, before the table is made.
+    const NationNames before = nationNamesFromHeader(e.f.document.image().header());
+    form().setNationCaptions(before);
+    open(nullptr);
+    list = child(UnitTableWindow::kTableId);
+    for (int n = 0; n < kNationCount; ++n) {
+        const int column = nationColumn(n);
+        ASSERT_GE(column, 0) << n;
+        ASSERT_EQ(heading(column), nationFilterItem(before, n));
+        EXPECT_GE(width(column), fitting(column)) << heading(column);
+    }
+
+    const std::string longName = "とても長い国名";  // 14 bytes, as long as a name can be
+    struct Case {
+        const char* what;
+        int nation;
+        bool hidden;  // while it is renamed
+    };
+    for (const Case& c : {Case{"shown", 2, false}, Case{"hidden", 5, true}}) {
+        SCOPED_TRACE(c.what);
+        const int column = nationColumn(c.nation);
+        const std::string old = heading(column);
+        const int was = width(column);
+        if (c.hidden) table->setColumnHidden(column, true);
+        NationNames after = before;
+        after[static_cast<std::size_t>(c.nation)] = *encodeSjis(longName);
+        {
+            const auto step = e.f.document.beginStep("国名の変更");
+            e.f.document.renameNations(before, after);
+        }
+        ASSERT_EQ(heading(column), longName);
+        ASSERT_LT(was, fitting(column)) << "the long name did not fit the column as it was";
+        if (c.hidden) {
+            EXPECT_EQ(width(column), 0) << "a hidden column stays hidden";
+            table->setColumnHidden(column, false);
+        }
+        const int widened = width(column);
+        EXPECT_GE(widened, fitting(column));
+
+        e.f.document.undo();
+        ASSERT_EQ(heading(column), old);
+        EXPECT_EQ(width(column), widened);
+    }
 }
 
 // The mouse held down chooses a block up to the cell it is let go over, from the frozen columns
