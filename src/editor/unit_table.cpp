@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <numeric>
 
 #include "editor/main_form.h"
@@ -48,13 +47,8 @@ std::string_view columnShortHeading(const TableColumn& column) {
 }
 
 std::string columnShownHeading(const TableColumn& column, const NationNames& names) {
-    const std::string_view heading = columnShortHeading(column);
-    if (column.def && column.def->group == FieldGroup::Nations) {
-        const int n = std::atoi(std::string(heading).c_str()) - 1;
-        if (n >= 0 && n < kNationCount && !names[static_cast<std::size_t>(n)].empty())
-            return decodeSjis(names[static_cast<std::size_t>(n)]);
-    }
-    return std::string(heading);
+    const int n = columnNation(column);
+    return n >= 0 ? nationFilterItem(names, n) : std::string(columnShortHeading(column));
 }
 
 std::string columnTip(const TableColumn& column) {
@@ -124,11 +118,12 @@ int columnWidth(const TableColumn& column, const NationNames& names, const Colum
     const auto digits = [&](int n) {
         return metrics.width(std::string(static_cast<std::size_t>(n), '0')) + metrics.cellMargin;
     };
+    const bool name = column.def && column.def->control == "Uname";
     int content = digits(3);
     if (!column.def) {
         content = digits(4);
     } else if (column.def->encoding == FieldEncoding::Text) {
-        content = kana * (column.def->control == "Uname" ? 12 : 8);
+        content = kana * (name ? 12 : 8);
     } else if (column.def->encoding == FieldEncoding::Word) {
         content = digits(5);
     } else if (const auto items = columnItems(column); !items.empty()) {
@@ -138,7 +133,7 @@ int columnWidth(const TableColumn& column, const NationNames& names, const Colum
     } else if (isFlagColumn(column)) {
         content = kFlagColumnWidth;
     }
-    const bool frozen = !column.def || column.def->control == "Uname";
+    const bool frozen = !column.def || name;
     return std::max(content, metrics.width(columnShownHeading(column, names)) +
                                  (frozen ? metrics.frozenHeadingMargin : metrics.headingMargin));
 }
@@ -247,6 +242,12 @@ const std::vector<const FieldDef*>& nationFields() {
 }
 
 }  // namespace
+
+int columnNation(const TableColumn& column) {
+    const auto& fields = nationFields();
+    const auto at = std::find(fields.begin(), fields.end(), column.def);
+    return at == fields.end() ? -1 : static_cast<int>(at - fields.begin());
+}
 
 UnitTableRows::UnitTableRows(const UnitDocument& document)
     : document_(document), order_(kUnitCount) {

@@ -254,7 +254,7 @@ void UnitTableModel::takeNationNames(const NationNames& names) {
     int first = -1;
     int last = -1;
     for (int c = 0; c < columnCount(); ++c)
-        if (columnAt(c).def && columnAt(c).def->group == FieldGroup::Nations) {
+        if (columnNation(columnAt(c)) >= 0) {
             headings_[static_cast<std::size_t>(c)] = q(columnShownHeading(columnAt(c), nations_));
             if (first < 0) first = c;
             last = c;

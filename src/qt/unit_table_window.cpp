@@ -51,10 +51,6 @@ ColumnMetrics metricsOf(TextWidths& text) {
     return {[&text](std::string_view utf8) { return text.of(q(utf8)); }, 12, 14, 14};
 }
 
-bool isNationColumn(const TableColumn& c) {
-    return c.def && c.def->group == FieldGroup::Nations;
-}
-
 // A filter's list box, as wide as its longest item taken as full-width characters. A plain
 // QComboBox measures the text of every item (the unit types are 58) each time the window is laid
 // out.
@@ -225,7 +221,7 @@ void UnitTableWindow::fitNationColumns() {
     const ColumnMetrics metrics = metricsOf(text);
     QHeaderView* header = view_->horizontalHeader();
     for (int c = 0; c < model_->columnCount(); ++c) {
-        if (!isNationColumn(columnAt(c))) continue;
+        if (columnNation(columnAt(c)) < 0) continue;
         const int need = columnWidth(columnAt(c), model_->nationNames(), metrics);
         if (header->isSectionHidden(c) || header->sectionSize(c) < need)
             view_->setColumnWidth(c, need);

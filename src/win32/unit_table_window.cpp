@@ -162,6 +162,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     }
     frozenHeader_ = ListView_GetHeader(frozen_);
     tableHeader_ = ListView_GetHeader(table_);
+    nations_ = form_.nationCaptions();
     buildColumns();
     // The backup's value of a tinted cell, under the pointer: one tool over each list, whose
     // text is asked for the cell the pointer is on; over each heading, its field's label and
@@ -188,7 +189,6 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
         if (a == Aspect::Index || a == Aspect::Items) followShownUnit();
     });
     rows_.followShownUnit(form_.list("Uno").index());
-    nations_ = form_.nationCaptions();
     form_.menu("UnitTable1").onClick = [this] { toggle(); };
     refreshOrder();
     fillNationFilter();
@@ -217,9 +217,8 @@ UnitTableWindow::~UnitTableWindow() {
 void UnitTableWindow::buildColumns() {
     HDC dc = ::GetDC(hwnd_);
     HGDIOBJ was = ::SelectObject(dc, font_);
-    const NationNames names = form_.nationCaptions();
     for (int c = 0; c < columnCount(); ++c) {
-        const ColumnWidths w = columnWidthsFor(columnAt(c), names, dc);
+        const ColumnWidths w = columnWidthsFor(columnAt(c), nations_, dc);
         widths_.push_back(w.shown);
         sortedWidths_.push_back(w.sorted);
     }
@@ -344,7 +343,7 @@ void UnitTableWindow::documentChanged(const DocumentChange& change) {
         HDC dc = ::GetDC(hwnd_);
         HGDIOBJ was = ::SelectObject(dc, font_);
         for (int c = kFrozenColumns; c < columnCount(); ++c) {
-            if (columnAt(c).def->group != FieldGroup::Nations) continue;
+            if (columnNation(columnAt(c)) < 0) continue;
             const auto i = static_cast<std::size_t>(c);
             const ColumnWidths w = columnWidthsFor(columnAt(c), nations_, dc);
             sortedWidths_[i] = w.sorted;
