@@ -17,6 +17,7 @@
 #include "editor/form_arrangement.h"
 #include "support/backed_editor.h"
 #include "support/form_fixture.h"
+#include "text_width.h"
 #include "unitfile/sjis_codec.h"
 #include "win32/change_list_window.h"
 #include "win32/control_ids.h"
@@ -180,18 +181,6 @@ std::wstring windowText(HWND hwnd) {
     wchar_t text[512];
     const int n = ::GetWindowTextW(hwnd, text, 512);
     return std::wstring(text, static_cast<std::size_t>(n));
-}
-
-// The width of a text in a control's font.
-int textWidth(HWND control, const std::wstring& text) {
-    HDC dc = ::GetDC(control);
-    HGDIOBJ before =
-        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    ::SelectObject(dc, before);
-    ::ReleaseDC(control, dc);
-    return size.cx;
 }
 
 // Text typed through an input method counts as a key: a composition's result or string, and

@@ -20,6 +20,7 @@
 #include "support/backed_editor.h"
 #include "support/demo_editor.h"
 #include "support/form_fixture.h"
+#include "text_width.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
@@ -803,15 +804,7 @@ TEST_F(Win32UnitTableTest, ANationsColumnFitsItsNameAndARenameWidensItButNeverNa
     };
     // The column's heading as shown, in the list's font, with that room.
     auto fitting = [&](int column) {
-        const std::wstring text = win32::wideFromUtf8(heading(column));
-        HDC dc = ::GetDC(list);
-        HGDIOBJ was =
-            ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(list, WM_GETFONT, 0, 0)));
-        SIZE size{};
-        ::GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-        ::SelectObject(dc, was);
-        ::ReleaseDC(list, dc);
-        return static_cast<int>(size.cx) + kHeadingRoom;
+        return textWidth(list, win32::wideFromUtf8(heading(column))) + kHeadingRoom;
     };
     // The names as a load leaves them, in the nation boxes' captions, before the table is made.
     const NationNames before = nationNamesFromHeader(e.f.document.image().header());
