@@ -43,15 +43,19 @@ windows: deps
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The tests of every tree, the fuzz targets' corpora included; the Windows tests under Wine,
-# which must start (a tree's own prefix, made at the first run). A Windows test gets a second run
-# when its first fails, because Wine now and then fails to start a program on a loaded machine; a
-# test that fails twice fails the run.
+# which must start (a tree's own prefix, made at the first run; a start in which Wine started
+# nothing is made again by tools/wine-retry.sh, and said so). LABEL=core (or qt, x11, win32,
+# package, fuzz) runs the tests of that label alone; every test has one, and a timeout.
+LABEL ?=
+CTEST = ctest --output-on-failure -j $(JOBS) $(if $(LABEL),-L '^$(LABEL)$$')
 test: build asan windows
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cmake -DTREE=$(BUILD) -P tools/check_test_properties.cmake
+	cmake -DTREE=$(WIN_BUILD) -P tools/check_test_properties.cmake
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(CTEST)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) $(CTEST)
 	./tools/wine-run.sh $(WIN_BUILD)/wine-prefix $(WIN_BUILD)/src/varn-unit.exe --help >/dev/null
-	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
-	./tests/same_output_test.sh $(BUILD) $(WIN_BUILD)
+	cd $(WIN_BUILD) && $(CTEST)
+	$(if $(LABEL),,./tests/same_output_test.sh $(BUILD) $(WIN_BUILD))
 
 # The Windows editor under Wine on the present display, on a demo folder generated once inside the
 # Windows tree, in a Japanese locale (Wine's menus and message boxes then have a Japanese font).

@@ -62,9 +62,6 @@ for c in "${commands[@]}"; do
     "$linux" $c >linux.out 2>linux.err
     linuxStatus=$?
     runWindows "$c"
-    # Wine now and then fails to start a program on a loaded machine, printing nothing: a run
-    # that differs gets a second one, as the Windows tests do; a real difference stays.
-    same || runWindows "$c"
     set -e
     if [ ! -s linux.out ] && [ ! -s linux.err ]; then
         echo "varn-unit $c: printed nothing on Linux" >&2

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Include direction in src/: a folder includes ("folder/file.h") only its own folder and the
-# folders listed before it in tools/layers.txt; the files directly in src/ (main.cpp) are above
-# every folder. An upward include fails unless tools/layer_exceptions.txt names it, and an
-# exception that no longer occurs fails too, so that the list only shrinks. Every folder under
-# src/ must be listed.
+# Include direction in src/: a folder includes only its own folder and the folders of the lines
+# before its own in tools/layers.txt (folders on one line are siblings and include neither each
+# other); the files directly in src/ (main.cpp) are above every folder. Every spelling counts:
+# "folder/file.h", <folder/file.h> and a relative "../folder/file.h". An include upward or sideways
+# fails unless tools/layer_exceptions.txt names it, and an exception that no longer occurs fails
+# too, so that the list only shrinks. Every folder under src/ must be listed.
 # Usage: tools/check_layers.sh [root]   (root holds src/ and tools/; the default is this repository)
 set -euo pipefail
 export LC_ALL=C
@@ -14,14 +15,17 @@ status=0
 
 declare -A rank
 count=0
-for layer in $(sed -e 's/#.*//' "$layers_file"); do
-    if [ -n "${rank[$layer]:-}" ]; then
-        echo "tools/layers.txt: $layer is listed twice"
-        status=1
-    fi
+while read -r line; do
+    [ -n "$line" ] || continue
     count=$((count + 1))
-    rank[$layer]=$count
-done
+    for layer in $line; do
+        if [ -n "${rank[$layer]:-}" ]; then
+            echo "tools/layers.txt: $layer is listed twice"
+            status=1
+        fi
+        rank[$layer]=$count
+    done
+done < <(sed -e 's/#.*//' "$layers_file")
 if [ "$count" -eq 0 ]; then
     echo "tools/layers.txt lists no layer"
     exit 1
@@ -47,19 +51,39 @@ rank_of_file() {
     fi
 }
 
+# The folder an include names: the first part of the name, or for a relative name the folder
+# under src/ it leads to from the including file.
+included_layer() {
+    local file=$1 name=$2 target rest
+    case $name in
+        ../* | ./*)
+            target=$(realpath -m "$root/$(dirname "$file")/$name")
+            rest=${target#"$root"/src/}
+            [ "$rest" != "$target" ] && [ "$rest" != "${rest#*/}" ] && echo "${rest%%/*}"
+            ;;
+        */*) echo "${name%%/*}" ;;
+    esac
+}
+
 # grep answers 1 when no file includes anything; 2 and above is an error.
 includes=$(cd "$root" && grep -rHE --include='*.cpp' --include='*.h' \
-    '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/[^"]*"' src) || [ $? -eq 1 ]
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+/[^">]*[">]' src) || [ $? -eq 1 ]
 upward=$(
     printf '%s\n' "$includes" | sed '/^$/d' |
-        sed -E 's/^([^:]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*$/\1 \2/' |
+        sed -E 's/^([^:]+):[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*)[">].*$/\1 \2/' |
         while read -r file included; do
-            to=${rank[${included%%/*}]:-}
+            layer=$(included_layer "$file" "$included")
+            [ -n "$layer" ] || continue
+            to=${rank[$layer]:-}
             # A folder that is no layer is not the project's (src/ folders are all listed).
             [ -n "$to" ] || continue
             from=$(rank_of_file "$file")
             [ "$from" -eq 0 ] && continue  # its folder is reported above as not listed
-            if [ "$to" -gt "$from" ]; then echo "$file -> $included"; fi
+            own=${file#src/}
+            own=${own%%/*}
+            if [ "$to" -gt "$from" ] || { [ "$to" -eq "$from" ] && [ "$layer" != "$own" ]; }; then
+                echo "$file -> $included"
+            fi
         done | sort -u
 )
 
@@ -72,7 +96,7 @@ fi
 new=$(comm -23 <(printf '%s\n' "$upward" | sed '/^$/d') <(printf '%s\n' "$listed" | sed '/^$/d'))
 gone=$(comm -13 <(printf '%s\n' "$upward" | sed '/^$/d') <(printf '%s\n' "$listed" | sed '/^$/d'))
 if [ -n "$new" ]; then
-    echo "Upward includes (a layer may include only itself and the layers below it in tools/layers.txt):"
+    echo "Upward or sideways includes (a layer may include only itself and the lines below its own in tools/layers.txt):"
     printf '%s\n' "$new" | sed 's/^/  /'
     status=1
 fi

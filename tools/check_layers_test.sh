@@ -7,11 +7,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# A fresh tree: layers low mid high (no folder for "absent"), each including the one below it.
+# A fresh tree: layers low, mid and high (no folder for "absent"), each including the one below
+# it, with two siblings left and right on mid's line.
 tree() {
     rm -rf "$work/root"
-    mkdir -p "$work/root/tools" "$work/root/src/low" "$work/root/src/mid" "$work/root/src/high"
-    printf '# bottom to top\nabsent low mid high\n' > "$work/root/tools/layers.txt"
+    mkdir -p "$work/root/tools" "$work/root/src/low" "$work/root/src/mid" "$work/root/src/high" \
+        "$work/root/src/left" "$work/root/src/right"
+    printf '# bottom to top\nabsent\nlow\nmid left right\nhigh\n' > "$work/root/tools/layers.txt"
+    printf '#include "low/a.h"\n#include <low/a.h>\n#include "../low/a.h"\n' > "$work/root/src/left/l.h"
+    printf '#include "left/l.h"\n#include "mid/b.h"\n' > "$work/root/src/high/d.cpp"
     printf '# none\n' > "$work/root/tools/layer_exceptions.txt"
     printf '#pragma once\n#include <vector>\n' > "$work/root/src/low/a.h"
     printf '#include "low/a.h"\n#include "mid/b.h"\n#include "b.h"\n' > "$work/root/src/mid/b.cpp"
@@ -57,6 +61,22 @@ expect fail "a second upward include beside a listed one" "src/low/a.h -> high/c
 tree
 printf 'src/mid/b.cpp -> high/c.h\n' >> "$work/root/tools/layer_exceptions.txt"
 expect fail "an exception that no longer occurs" "src/mid/b.cpp -> high/c.h"
+
+# Sideways between siblings, and every spelling of an include.
+for planted in 'src/left/l.h:#include "right/r.h"' 'src/right/r.h:#include "left/l.h"' \
+    'src/mid/b.h:#include <left/l.h>' 'src/low/a.h:#include <mid/b.h>' \
+    'src/low/a.h:#include "../high/c.h"' 'src/left/l.h:#  include "../right/r.h"'; do
+    tree
+    file=${planted%%:*}
+    line=${planted#*:}
+    printf '%s\n' "$line" >> "$work/root/$file"
+    name=$(sed -E 's/.*include *["<]([^">]*)[">].*/\1/' <<<"$line")
+    expect fail "$line in $file" "$file -> $name"
+done
+
+tree
+printf '#include <vector>\n#include <QtWidgets/QWidget>\n#include "../mid/b.h"\n' >> "$work/root/src/mid/b.cpp"
+expect pass "system headers and a relative include of the own folder"
 
 tree
 mkdir -p "$work/root/src/extra"

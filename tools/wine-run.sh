@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the build tree's own prefix: wine-run.sh PREFIX PROGRAM
 # [ARGS...]. The prefix is created at the first run (no display needed, no Mono or Gecko asked
-# for); when Wine cannot start, one line says so and the exit status is 125.
+# for); when Wine cannot start, one line says so and the exit status is 125. A start in which Wine
+# started nothing is made again (tools/wine-retry.sh).
 set -uo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 PREFIX PROGRAM [ARGS...]" >&2; exit 2; }
 export WINEPREFIX="$(realpath -m "$1")"
@@ -39,4 +40,4 @@ if detached wineserver -p30; then
     detached wine cmd /c exit
 fi
 exec 9>&-
-exec wine "$@"
+exec "$(dirname "$0")/wine-retry.sh" "$@"

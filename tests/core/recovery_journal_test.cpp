@@ -139,6 +139,8 @@ TEST(RecoveryJournal, ATornOrDamagedTailReplaysTheWholeEntriesBeforeIt) {
 
 // A SIGKILL at a random moment: the journal replays to the image after the last change that
 // completed, or after the one being appended when the kill came (its flush may have finished).
+// The kill comes a random time after a random change has completed; runs repeat until 100 kills
+// have landed inside the child's work (one that came after its end proves nothing).
 TEST(RecoveryJournal, AKillAtAnyMomentLeavesTheImageOfTheLastCompletedChange) {
     Loaded l;
     constexpr int kChanges = 400;
@@ -153,9 +155,10 @@ TEST(RecoveryJournal, AKillAtAnyMomentLeavesTheImageOfTheLastCompletedChange) {
             images.push_back(d.image().bytes);
         }
     }
-    std::mt19937 delays(99);
+    std::mt19937 moments(99);
     int kills = 0;
-    for (int run = 0; run < 110; ++run) {
+    int run = 0;
+    for (; kills < 100 && run < 1000; ++run) {
         SCOPED_TRACE(run);
         std::error_code ec;
         fs::remove(l.journalPath(), ec);
@@ -177,11 +180,15 @@ TEST(RecoveryJournal, AKillAtAnyMomentLeavesTheImageOfTheLastCompletedChange) {
         }
         ASSERT_GT(pid, 0);
         ::close(done[1]);
-        ::usleep(static_cast<useconds_t>(delays() % 40000));
+        const int after = static_cast<int>(moments() % (kChanges / 4));
+        int seen = 0;
+        while (seen < after && ::read(done[0], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen)) {
+        }
+        ::usleep(static_cast<useconds_t>(moments() % 2000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        int last = 0, i = 0;
+        int last = seen, i = 0;
         while (::read(done[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i)) last = i;
         ::close(done[0]);
         if (WIFSIGNALED(status)) ++kills;
@@ -195,7 +202,7 @@ TEST(RecoveryJournal, AKillAtAnyMomentLeavesTheImageOfTheLastCompletedChange) {
             (last < kChanges && recovered == images[static_cast<std::size_t>(last) + 1]);
         EXPECT_TRUE(matches) << "killed after change " << last;
     }
-    EXPECT_GE(kills, 100);
+    EXPECT_EQ(kills, 100) << "only " << kills << " of " << run << " kills came before the child ended";
 }
 
 // The editor over a folder with its settings file and data file, as started by a user.

@@ -2,7 +2,7 @@
 # Runs a Windows program that opens windows under Wine, on a private Xvfb display and in a Wine
 # prefix of its own (made at the first run), in a Japanese locale so that Wine's own menus and
 # message boxes use a Japanese font: run_on_xvfb.sh PREFIX PROGRAM [ARGS...]. Its exit status
-# is the program's.
+# is the program's; a start in which Wine started nothing is made again (tools/wine-retry.sh).
 set -uo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 PREFIX PROGRAM [ARGS...]" >&2; exit 2; }
 for tool in Xvfb wine wineserver; do
@@ -29,4 +29,4 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
-wine "$@"
+"$(dirname "$0")/../../tools/wine-retry.sh" "$@"
