@@ -30,6 +30,20 @@ std::optional<std::string> cellOfTyped(const FieldDef& def, std::string_view typ
 
 constexpr const char* kNotShiftJis = "Shift-JIS で表せない文字があります";
 
+// The operand without the spaces typed around it: ASCII spaces and tabs, and the full-width and
+// no-break spaces an input method leaves (U+3000, U+00A0).
+std::string_view withoutSurroundingSpace(std::string_view s) {
+    constexpr std::string_view spaces[] = {" ", "\t", "\xE3\x80\x80", "\xC2\xA0"};
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (const std::string_view space : spaces) {
+            if (s.starts_with(space)) s.remove_prefix(space.size()), cut = true;
+            if (s.ends_with(space)) s.remove_suffix(space.size()), cut = true;
+        }
+    }
+    return s;
+}
+
 std::optional<long long> signedNumber(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     long long v = 0;
@@ -92,6 +106,7 @@ TableEdit editCell(const UnitDocument& document, int unit, const FieldDef& def,
 TableEdit bulkEdit(const UnitDocument& document, const FieldDef& def, const std::vector<int>& units,
                    BulkOperation operation, std::string_view operand, const StyleCodes* styles) {
     TableEdit edit;
+    operand = withoutSurroundingSpace(operand);
     const bool number = def.encoding == FieldEncoding::Byte || def.encoding == FieldEncoding::Word;
     if (operation != BulkOperation::Set && !number) {
         edit.refusal = "加算と割合は数値の列だけにできます";

@@ -49,7 +49,7 @@ BulkOperation BulkEditDialog::operation() const {
 }
 
 std::string BulkEditDialog::operand() const {
-    return operand_->text().trimmed().toStdString();
+    return operand_->text().toStdString();
 }
 
 PastePreviewDialog::PastePreviewDialog(const PastePlan& plan, QWidget* parent) : QDialog(parent) {

@@ -146,10 +146,7 @@ std::optional<BulkChoice> runBulkEditDialog(HINSTANCE instance, HWND owner,
     d.accept = [&](HWND dialog) {
         choice.operation = bulkOperationAt(
             static_cast<int>(::SendDlgItemMessageW(dialog, kBulkOperationId, CB_GETCURSEL, 0, 0)));
-        std::string operand = utf8FromWide(windowText(::GetDlgItem(dialog, kBulkOperandId)));
-        const auto first = operand.find_first_not_of(" \t");
-        const auto last = operand.find_last_not_of(" \t");
-        choice.operand = first == std::string::npos ? "" : operand.substr(first, last - first + 1);
+        choice.operand = utf8FromWide(windowText(::GetDlgItem(dialog, kBulkOperandId)));
         return true;
     };
     if (!run(instance, owner, d)) return std::nullopt;

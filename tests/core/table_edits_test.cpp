@@ -150,6 +150,31 @@ TEST(TableEdit, ABulkEditIsOneStepThatUndoTakesBackWhole) {
     EXPECT_EQ(e.bytes(), after);
 }
 
+// Spaces around the operand, as an input method leaves them, are no part of it; in both editors
+// alike, since the editor layer reads the operand.
+TEST(TableEdit, ABulkOperandIsReadWithoutTheSpacesAroundIt) {
+    struct Case {
+        const char* operand;
+        BulkOperation operation;
+        unsigned price;
+    };
+    const Case cases[] = {
+        {"110\u3000", BulkOperation::Percent, 1100},
+        {"\u3000\u3000+5 \t", BulkOperation::Add, 1005},
+        {"\u00A0 7\u00A0", BulkOperation::Set, 7},
+        {" 110% \u3000", BulkOperation::Percent, 1100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operand);
+        Editor e;
+        ASSERT_TRUE(e.store({3}, bulkEdit(e.f.document, field("Uprice"), {3}, BulkOperation::Set, "1000")));
+        const TableEdit edit = bulkEdit(e.f.document, field("Uprice"), {3}, c.operation, c.operand);
+        ASSERT_FALSE(edit.refusal) << *edit.refusal;
+        e.store({3}, edit);
+        EXPECT_EQ(e.number(3, "Uprice"), c.price);
+    }
+}
+
 TEST(TableEdit, BulkAddAndSetKeepEachFieldsRange) {
     Editor e;
     const std::vector<int> units = {0, 1, 2};
@@ -168,6 +193,7 @@ TEST(TableEdit, BulkAddAndSetKeepEachFieldsRange) {
 
     const auto before = e.bytes();
     EXPECT_TRUE(bulkEdit(e.f.document, field("Uname"), units, BulkOperation::Add, "1").refusal);
+    EXPECT_TRUE(bulkEdit(e.f.document, field("Uprice"), units, BulkOperation::Add, "1 0").refusal);
     EXPECT_TRUE(
         bulkEdit(e.f.document, field("Uprice"), units, BulkOperation::Percent, "-5").refusal);
     EXPECT_TRUE(bulkEdit(e.f.document, field("Uprice"), units, BulkOperation::Add, "ten").refusal);

@@ -170,7 +170,8 @@ TEST_F(UnitTableWindowTest, ABulkTenPercentOnEveryTanksPriceClampsAndIsOneChange
     table->selectColumn();
     whileModal([](QWidget& w) {
         w.findChild<QComboBox*>("BulkOperation")->setCurrentIndex(2);
-        w.findChild<QLineEdit*>("BulkOperand")->setText("110");
+        // typed with the input method on: the full-width space is no part of the number
+        w.findChild<QLineEdit*>("BulkOperand")->setText(QStringLiteral("110\u3000"));
         w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     table->bulkEditSelection();

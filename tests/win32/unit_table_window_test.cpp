@@ -441,7 +441,8 @@ TEST_F(Win32UnitTableTest, ABulkTenPercentOnEveryTanksPriceClampsAndIsOneChange)
     tableKey(VK_SPACE);  // the column's shown cells
     whileModal(win32::kBulkEditTitle, [](HWND dialog) {
         ::SendDlgItemMessageW(dialog, win32::kBulkOperationId, CB_SETCURSEL, 2, 0);
-        ::SetDlgItemTextW(dialog, win32::kBulkOperandId, L"110");
+        // typed with the input method on: the full-width space is no part of the number
+        ::SetDlgItemTextW(dialog, win32::kBulkOperandId, L"110\u3000");
         ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     tableKey('B');
