@@ -14,6 +14,7 @@
 #include "demo/demo_data.h"
 #include "support/random_bytes.h"
 #include "transfer/clipboard_text.h"
+#include "transfer/patch_file.h"
 #include "unitfile/record_layout.h"
 
 namespace {
@@ -216,6 +217,21 @@ void actionScripts() {
     put("editor_actions", "every_menu", menus);
 }
 
+// Patches made from the demo file and changed copies of it, and broken ones.
+void patches() {
+    const Bytes original = varn::demo::makeDemoUnitFile();
+    Bytes modded = original;
+    for (std::size_t i = 0; i < modded.size(); i += 997) modded[i] = static_cast<std::uint8_t>(modded[i] + 1);
+    const std::string made = varn::patchText(varn::makePatch(original, modded).value());
+    put("patch", "made", made);
+    put("patch", "cut_short", made.substr(0, made.size() / 2));
+    put("patch", "empty_entries",
+        std::string("{\"format\": \"varn-unit-patch\", \"version\": 1, \"original\": "
+                    "{\"size\": 188656, \"sha256\": \"") +
+            std::string(64, '0') + "\"}, \"entries\": []}");
+    put("patch", "nested", std::string(40, '[') + std::string(40, ']'));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,5 +247,6 @@ int main(int argc, char** argv) {
     bitmaps();
     texts();
     actionScripts();
+    patches();
     return 0;
 }

@@ -40,5 +40,6 @@ int runCheck(const Args& args, Io& io);
 int runDump(const Args& args, Io& io);
 int runNations(const Args& args, Io& io);
 int runLoad(const Args& args, Io& io);
+int runPatch(const Args& args, Io& io);
 
 }  // namespace varn::cli

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <utility>
 
+#include "transfer/json_value.h"
 #include "unitfile/utf8.h"
 
 namespace varn::cli {
@@ -347,23 +348,7 @@ std::string csvQuoted(std::string_view cell) {
 }
 
 std::string jsonString(std::string_view utf8) {
-    constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char c : utf8) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20) {
-            out += "\\u00";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
+    return jsonQuoted(utf8);
 }
 
 TableWriter::TableWriter(std::ostream& out, TableFormat format, std::vector<std::string> heading)
