@@ -4,6 +4,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "unitfile/path_text.h"
+
 namespace varn {
 namespace {
 
@@ -44,7 +46,7 @@ StartArguments parseStartArguments(std::span<const char* const> args) {
         } else if (result.target) {
             return refused("開けるのはファイルかフォルダーのどちらか一つです: " + std::string(a));
         } else {
-            result.target = std::filesystem::path(std::string(a));
+            result.target = pathFromText(a);
         }
     }
     return result;
@@ -73,7 +75,7 @@ std::filesystem::path unitFileForArgument(const std::filesystem::path& argument,
     const std::filesystem::path exact = full / "Unit.vz4";
     if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) return exact;
     for (const auto& entry : std::filesystem::directory_iterator(full, ec))
-        if (sameIgnoringCase(entry.path().filename().string(), "Unit.vz4")) return entry.path();
+        if (sameIgnoringCase(textOfPath(entry.path().filename()), "Unit.vz4")) return entry.path();
     return exact;
 }
 

@@ -56,7 +56,7 @@ void TVarn_Main::refreshPicturePreview() {
 
     preview.setVisible(true);
     preview.setHeight(previewHeight(size.value()));
-    preview.setPicture(path->string());
+    preview.setPicture(textOfPath(*path));
 }
 
 void TVarn_Main::UstyleChange() {
@@ -84,7 +84,7 @@ void TVarn_Main::GrpDownMouseDown() {
 void TVarn_Main::Unit_ImageClick() {
     const ImageBox& preview = imageBox("Unit_Image");
     if (!preview.visible() || preview.picturePath().empty()) return;
-    const std::filesystem::path path = preview.picturePath();
+    const std::filesystem::path path = pathFromText(preview.picturePath());
     // The file may have changed since the preview loaded it; measure it again.
     const auto size = pictureSize(platform_, path);
     if (!size) {

@@ -8,6 +8,7 @@
 #include "transfer/difference_file.h"
 #include "unitfile/file_access.h"
 #include "unitfile/nation_names.h"
+#include "unitfile/path_text.h"
 
 namespace varn {
 
@@ -81,7 +82,7 @@ void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
     const std::size_t n = form.document.image().size();
     auto backup = readFilePrefix(form.backupPath, n);
     if (!backup) return questions.error(backup.error().message + kNotImported);
-    auto difference = readFilePrefix(*chosen, n);
+    auto difference = readFilePrefix(pathFromText(*chosen), n);
     if (!difference) return questions.error(difference.error().message + kNotImported);
     {
         const auto step = form.document.beginStep("差分データの読み込み");
@@ -105,7 +106,7 @@ void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
     const std::optional<std::string> chosen =
         dialogs.saveFileDialog(differenceDialog("SaveDialog1"));
     if (!chosen) return;
-    const fs::path target = *chosen;
+    const fs::path target = pathFromText(*chosen);
 
     // The backup and the data file are what every difference is measured against and applied to.
     if (sameFile(target, form.backupPath) || sameFile(target, form.document.unitFilePath))

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unitfile/path_text.h"
+
 namespace varn::test {
 
 Answer ScriptedPlatform::askYesNo(std::string_view question) {
@@ -55,7 +57,8 @@ std::optional<PictureSize> ScriptedPlatform::loadPicture(const std::string& path
     // The file named, however the name is written (in another case where names ignore it).
     std::error_code ec;
     for (const auto& [p, size] : pictures)
-        if (p == path || std::filesystem::equivalent(p, path, ec)) return size;
+        if (p == path || std::filesystem::equivalent(pathFromText(p), pathFromText(path), ec))
+            return size;
     return std::nullopt;
 }
 

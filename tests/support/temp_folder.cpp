@@ -5,6 +5,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "unitfile/path_text.h"
+
 namespace varn::test {
 
 TempFolder::TempFolder() : previous_(std::filesystem::current_path()) {
@@ -31,6 +33,10 @@ TempFolder::~TempFolder() {
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path TempFolder::operator/(const std::string& name) const {
+    return path_ / pathFromText(name);
 }
 
 void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

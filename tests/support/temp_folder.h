@@ -15,7 +15,8 @@ class TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // name is UTF-8, as every text the program turns into a path.
+    std::filesystem::path operator/(const std::string& name) const;
 
   private:
     std::filesystem::path path_;

@@ -78,6 +78,31 @@ std::string writeAnsweringYes(Win32Editor& editor) {
     return editor.waitForNoMessageBox() ? text : "(still asking)";
 }
 
+// A difference command (N6 writes, N5 reads) with its question answered はい and the file chosen
+// in its dialog: the question's text, "" when the question or the dialog did not come.
+std::string differenceThroughDialog(Win32Editor& editor, const char* command,
+                                    const std::filesystem::path& file) {
+    editor.menu(command);
+    HWND question = editor.waitForMessageBox();
+    if (!question) return {};
+    std::string text = Win32Editor::messageText(question);
+    Win32Editor::answer(question, IDYES);
+    HWND dialog = editor.waitForFileDialog();
+    if (!dialog) return {};
+    Win32Editor::chooseFile(dialog, file);
+    return text;
+}
+
+// The notice of a difference file read, answered OK: whether it came.
+bool answeredImportNotice(Win32Editor& editor) {
+    HWND imported = editor.waitForMessageBox();
+    if (!imported) return false;
+    const bool told =
+        Win32Editor::messageText(imported).starts_with("差分データをメモリ上に読み込みました。");
+    Win32Editor::answer(imported, IDOK);
+    return editor.waitForNoMessageBox() && told;
+}
+
 // The window closed with every question it asks answered いいえ: its exit code.
 int closeAnsweringNo(Win32Editor& editor) {
     ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
@@ -272,14 +297,7 @@ TEST_F(Win32EditorTest,
         editor.pressKey("Uname");
         editor.setText("Uname", "歩兵A");
         editor.menu("N4");
-        editor.menu("N6");
-        HWND question = editor.waitForMessageBox();
-        ASSERT_NE(question, nullptr);
-        EXPECT_EQ(Win32Editor::messageText(question), "差分データの出力を行いますか？");
-        Win32Editor::answer(question, IDYES);
-        HWND save = editor.waitForFileDialog();
-        ASSERT_NE(save, nullptr);
-        Win32Editor::chooseFile(save, mod);
+        EXPECT_EQ(differenceThroughDialog(editor, "N6", mod), "差分データの出力を行いますか？");
         ASSERT_TRUE(editor.waitForNoMessageBox());
         // The difference from the backup the editor keeps to the model's image after the same
         // edit.
@@ -300,19 +318,8 @@ TEST_F(Win32EditorTest,
     }
     Win32Editor editor(game);
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
-    editor.menu("N5");
-    HWND question = editor.waitForMessageBox();
-    ASSERT_NE(question, nullptr);
-    Win32Editor::answer(question, IDYES);
-    HWND open = editor.waitForFileDialog();
-    ASSERT_NE(open, nullptr);
-    Win32Editor::chooseFile(open, mod);
-    HWND imported = editor.waitForMessageBox();
-    ASSERT_NE(imported, nullptr);
-    EXPECT_EQ(Win32Editor::messageText(imported).rfind("差分データをメモリ上に読み込みました。", 0),
-              0u);
-    Win32Editor::answer(imported, IDOK);
-    ASSERT_TRUE(editor.waitForNoMessageBox());
+    ASSERT_FALSE(differenceThroughDialog(editor, "N5", mod).empty());
+    ASSERT_TRUE(answeredImportNotice(editor));
     EXPECT_EQ(editor.text("Uname"), "歩兵A");
     editor.menu("N2");
     HWND write = editor.waitForMessageBox();
@@ -321,6 +328,52 @@ TEST_F(Win32EditorTest,
     ASSERT_TRUE(editor.waitForNoMessageBox());
     EXPECT_EQ(readBytes(unitFile), model.document.image().bytes);
     EXPECT_EQ(editor.close(), 0);
+}
+
+// A game folder named in Japanese and in letters outside its code page: the journal kept there
+// is offered back after a crash, a difference file is written there and read back through the
+// dialogs, and the picture there opens enlarged.
+TEST_F(Win32EditorTest, EverythingWorksInAFolderNamedInAnyLetters) {
+    const std::filesystem::path folder = temp / "ゲーム 한글";
+    demo::writeDemoFolder(folder);
+    const std::filesystem::path mod = folder / "差分 ü.dsb";
+    const std::string firstName = decodeSjis(model.form.edit("Uname").text());
+    {
+        Win32Editor editor(folder);
+        ASSERT_NE(editor.waitForMainWindow(), nullptr);
+        editor.pressKey("Uname");
+        editor.setText("Uname", "歩兵A");
+        editor.menu("N4");
+        editor.settle();
+        EXPECT_TRUE(std::filesystem::exists(folder / "UNIT_VZ4.JNL"));
+        ASSERT_FALSE(differenceThroughDialog(editor, "N6", mod).empty());
+        ASSERT_TRUE(editor.waitForNoMessageBox());
+        model.form.edit("Uname").setText(sj("歩兵A"));
+        model.form.commitCurrentUnit();
+        const auto expected =
+            makeDifference(readBytes(folder / "UNIT_VZ4.BAK"), model.document.image().bytes);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(readBytes(mod), *expected);
+    }  // ended as a crash ends it
+    Win32Editor editor(folder);
+    HWND recover = editor.waitForMessageBox();
+    ASSERT_NE(recover, nullptr);
+    EXPECT_EQ(Win32Editor::messageText(recover).rfind(
+                  "前回、書き込まれなかった変更があります。復元しますか？", 0),
+              0u);
+    Win32Editor::answer(recover, IDNO);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    EXPECT_EQ(editor.text("Uname"), firstName);
+    ASSERT_FALSE(differenceThroughDialog(editor, "N5", mod).empty());
+    ASSERT_TRUE(answeredImportNotice(editor));
+    EXPECT_EQ(editor.text("Uname"), "歩兵A");
+
+    Win32Editor::click(editor.control("Unit_Image"), POINT{10, 10});
+    HWND view = editor.waitForWindow(L"VarnModal");
+    ASSERT_NE(view, nullptr);
+    Win32Editor::click(::GetWindow(view, GW_CHILD), POINT{5, 5});
+    EXPECT_TRUE(editor.waitForNoWindow(L"VarnModal"));
+    EXPECT_EQ(closeAnsweringNo(editor), 0);
 }
 
 // A nation renamed through the pop-up menu of its box and the input box, then written: the file

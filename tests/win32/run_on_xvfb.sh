@@ -11,6 +11,9 @@ done
 export WINEPREFIX="$(realpath -m "$1")"
 shift
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8 LC_ALL=
+# Wine names files in the character set of the Unix locale: without a Japanese one on the machine
+# (LANG then falls back to ASCII), a file named in Japanese could not be made at all.
+locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8' || export LC_CTYPE=C.UTF-8
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 xvfb=$!
