@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace varn {
 
@@ -15,6 +16,8 @@ inline constexpr char kJournalFileName[] = "UNIT_VZ4.JNL";
 // ($APPDATA\varn-editor on Windows). An XDG_CONFIG_HOME that is not absolute is ignored, as the
 // XDG base directory rules say. Empty when none of them is set.
 std::filesystem::path userSettingsFolder();
+// The same folder as the help text names it to the user of this system.
+std::string userSettingsFolderHelp();
 
 // Where one start keeps its settings file and the backup beside it. A start without argument in
 // a working folder that holds a settings file keeps them there. So does a start without

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/settings_location.h"
 #include "unitfile/path_text.h"
 
 namespace varn {
@@ -63,7 +64,9 @@ std::string startUsage() {
            "\n"
            "引数なしで KWCFG.DAT のあるフォルダーから起動すると、そのフォルダーの設定ファイル\n"
            "KWCFG.DAT とバックアップ UNIT_VZ4.BAK を使います。それ以外の起動では、ユーザーの\n"
-           "設定フォルダー ($XDG_CONFIG_HOME/varn-editor、通常は ~/.config/varn-editor) を使い、\n"
+           "設定フォルダー (" +
+           userSettingsFolderHelp() +
+           ") を使い、\n"
            "最初の起動でインストールされた既定の KWCFG.DAT をそこへ複写します。\n";
 }
 

@@ -24,4 +24,9 @@ std::filesystem::path userSettingsFolder() {
     return base.empty() ? base : base / kProgramFolderName;
 }
 
+std::string userSettingsFolderHelp() {
+    return std::string("$XDG_CONFIG_HOME/") + kProgramFolderName + "、通常は ~/.config/" +
+           kProgramFolderName;
+}
+
 }  // namespace varn

@@ -12,4 +12,8 @@ std::filesystem::path userSettingsFolder() {
     return base.is_absolute() ? base / kProgramFolderName : std::filesystem::path();
 }
 
+std::string userSettingsFolderHelp() {
+    return std::string("%APPDATA%\\") + kProgramFolderName;
+}
+
 }  // namespace varn

@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kSettingsMissing =
     "「リアルタイムヴェルダリスユニットエディター」の設定ファイルが見つかりません。\n実行を終了します。";
+constexpr const char* kSettingsSearched = "\n探した設定ファイル: ";
 constexpr const char* kSettingsUnreadable =
     "「リアルタイムヴェルダリスユニットエディター」の設定ファイルが開けません。\n実行を終了します。再インストールしてください。";
 constexpr const char* kSettingsInvalid =
@@ -67,9 +68,13 @@ void TVarn_Main::FormCreate(const StartOptions& options) {
         failure = SettingsRead::Invalid;
     }
     if (failure) {
-        platform_.error(*failure == SettingsRead::Missing      ? kSettingsMissing
-                        : *failure == SettingsRead::Unreadable ? kSettingsUnreadable
-                                                               : kSettingsInvalid);
+        // A missing file is named with the folder searched: the user has to put one there.
+        if (*failure == SettingsRead::Missing)
+            platform_.error(kSettingsMissing + std::string(kSettingsSearched) +
+                            displayName(settingsPath));
+        else
+            platform_.error(*failure == SettingsRead::Unreadable ? kSettingsUnreadable
+                                                                 : kSettingsInvalid);
         quitAtStart = true;
         return;
     }

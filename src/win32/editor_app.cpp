@@ -21,6 +21,7 @@
 #include "unitfile/path_text.h"
 #include "varn_version.h"
 #include "win32/main_window.h"
+#include "win32/modal_windows.h"
 #include "win32/unit_table_window.h"
 #include "win32/wide_text.h"
 #include "win32/win32_platform.h"
@@ -63,9 +64,10 @@ std::filesystem::path installedSettings() {
     return {};
 }
 
-// A program without a console shows what --help and --version print in a box.
-void tell(const std::string& text, UINT icon) {
-    ::MessageBoxW(nullptr, wideFromUtf8(text).c_str(), L"varn-editor", MB_OK | icon);
+// A program without a console shows what --help and --version print in a window, a refusal in
+// an error box.
+void refuse(const std::string& text) {
+    ::MessageBoxW(nullptr, wideFromUtf8(text).c_str(), L"varn-editor", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
@@ -75,25 +77,26 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
     std::vector<const char*> pointers;
     for (const std::string& a : args) pointers.push_back(a.c_str());
     const StartArguments start = parseStartArguments(pointers);
+    const INITCOMMONCONTROLSEX controls{
+        sizeof(INITCOMMONCONTROLSEX),
+        ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&controls);
     switch (start.action) {
         case StartArguments::Action::Help:
-            tell(startUsage(), MB_ICONINFORMATION);
+            runTextWindow(::GetModuleHandleW(nullptr), "varn-editor", startUsage());
             return 0;
         case StartArguments::Action::Version:
-            tell(std::string("varn-editor ") + kVersion, MB_ICONINFORMATION);
+            runTextWindow(::GetModuleHandleW(nullptr), "varn-editor",
+                          std::string("varn-editor ") + kVersion);
             return 0;
         case StartArguments::Action::Refused:
-            tell(start.problem + "\n" + kStartUsageLine + "（詳しくは --help）", MB_ICONERROR);
+            refuse(start.problem + "\n" + kStartUsageLine + "（詳しくは --help）");
             return 2;
         case StartArguments::Action::Run:
             break;
     }
     // The lock is taken first and kept until the very end, whatever the window does.
     InstanceLock lock = InstanceLock::acquire();
-    const INITCOMMONCONTROLSEX controls{
-        sizeof(INITCOMMONCONTROLSEX),
-        ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
-    ::InitCommonControlsEx(&controls);
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     try {
         Win32Platform platform(instance);

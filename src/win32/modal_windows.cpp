@@ -243,6 +243,43 @@ HFONT fittingFont(Modal& modal, FontFace face, int pixels,
 
 }  // namespace
 
+void runTextWindow(HINSTANCE instance, std::string_view caption, std::string_view text) {
+    constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    constexpr int kMargin = 12;
+    Modal modal;
+    HFONT fixed = modal.font(createFont(FontFace::Gothic, 14));
+    std::wstring lines;  // the edit box breaks lines at CR LF only
+    for (wchar_t c : wideFromUtf8(text)) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, fixed);
+    RECT measured{0, 0, 0, 0};
+    ::DrawTextW(dc, lines.c_str(), -1, &measured, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    // The box's own border and margins around the text, and a line more for its last line end.
+    const int boxWidth = measured.right + 16;
+    const int boxHeight = measured.bottom + 24;
+    constexpr int kButtonWidth = 90, kButtonHeight = 25;
+    const int width = boxWidth + 2 * kMargin;
+    const int height = boxHeight + kButtonHeight + 3 * kMargin;
+    makeModal(modal, instance, nullptr, wideFromUtf8(caption), kStyle,
+              centredFrame(nullptr, width, height, kStyle));
+    add(modal, L"EDIT", lines, ES_MULTILINE | ES_READONLY | WS_TABSTOP, -1,
+        RECT{kMargin, kMargin, kMargin + boxWidth, kMargin + boxHeight}, fixed, WS_EX_CLIENTEDGE);
+    const int buttonLeft = (width - kButtonWidth) / 2;
+    const int buttonTop = 2 * kMargin + boxHeight;
+    HWND ok = add(modal, L"BUTTON", L"ＯＫ", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
+                  RECT{buttonLeft, buttonTop, buttonLeft + kButtonWidth, buttonTop + kButtonHeight},
+                  modal.font(createWindowFont(12)));
+    modal.onCommand = [&modal](int id, int, HWND) {
+        if (id == IDOK || id == IDCANCEL) modal.done = true;
+    };
+    runLoop(modal, nullptr, ok);
+}
+
 void runAboutWindow(HINSTANCE instance, HWND owner, const Point& topLeft) {
     // A tool window with a client area of the window's fixed size.
     constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;

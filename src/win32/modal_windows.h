@@ -21,6 +21,10 @@ std::string runInputBox(HINSTANCE instance, HWND owner, std::string_view caption
 void runEnlargedPicture(HINSTANCE instance, HWND owner, const std::string& path,
                         const Rect& geometry);
 
+// A text laid out in columns (the command line's help), shown whole in a fixed-pitch font in a
+// read-only box that can be copied from, with ＯＫ; in the middle of the screen.
+void runTextWindow(HINSTANCE instance, std::string_view caption, std::string_view text);
+
 // The About window, its top left corner at topLeft.
 void runAboutWindow(HINSTANCE instance, HWND owner, const Point& topLeft);
 

@@ -105,7 +105,11 @@ TEST_P(StartupFailure, ShowsItsMessageAndEndsWithoutTouchingAnything) {
     EXPECT_TRUE(e.form().quitAtStart);
     ASSERT_EQ(e.platform.shown.size(), 1u);
     EXPECT_EQ(e.platform.shown[0].kind, ScriptedPlatform::Shown::Error);
-    EXPECT_EQ(e.platform.shown[0].text, c.message);
+    // A missing file is named, with the folder searched.
+    const std::string searched = c.message == std::string(kMissing)
+                                     ? "\n探した設定ファイル: " + (e.cwd() / "KWCFG.DAT").string()
+                                     : "";
+    EXPECT_EQ(e.platform.shown[0].text, c.message + searched);
     EXPECT_TRUE(e.platform.dialogs.empty());
     EXPECT_FALSE(e.form().document.loaded());
     EXPECT_EQ(e.form().list("Uno").count(), 0);

@@ -193,7 +193,8 @@ TEST_P(SettingsPlaceChoice, KeepsSettingsAndBackupTogether) {
     }
     if (!found) {
         EXPECT_EQ(s.platform.texts(ScriptedPlatform::Shown::Error),
-                  std::vector<std::string>{kMissing});
+                  std::vector<std::string>{kMissing + std::string("\n探した設定ファイル: ") +
+                                           (expected / "KWCFG.DAT").string()});
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "editor_driver.h"
 #include "pictures/picture_geometry.h"
+#include "text_width.h"
 #include "varn_version.h"
 #include "win32/fonts.h"
 #include "win32/modal_windows.h"
@@ -189,6 +190,56 @@ TEST(Win32AboutWindow, EveryLineStandsWhollyAtItsPlaceInItsFace) {
         EXPECT_NE(textColour(about, childWithText(about, lines[0].text)), RGB(255, 0, 0));
     });
     EXPECT_TRUE(looked);
+}
+
+// The help text in its window, as a start with --help shows it: whole inside its box, in a
+// fixed-pitch face in which the columns of the options line up.
+TEST(Win32TextWindow, TheHelpStandsWholeInItsBoxAndItsColumnsLineUp) {
+    const std::wstring text =
+        L"使い方: varn-editor [ファイル.vz4 | フォルダー]\r\n"
+        L"  ファイル.vz4   このユニットデータファイルを開き\r\n"
+        L"  -h, --help     この説明を表示して終了します\r\n"
+        L"設定フォルダー (%APPDATA%\\varn-editor_x) を使い\r\n";
+    static HWND box = nullptr;
+    static TEXTMETRICW metrics{};
+    static RECT room{};
+    static std::vector<int> widths;
+    static int column[2] = {0, 0};
+    box = nullptr;
+    widths.clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND window = ::FindWindowW(L"VarnModal", L"varn-editor");
+        if (!window || !::IsWindowVisible(window)) return;
+        ::KillTimer(nullptr, id);
+        box = ::FindWindowExW(window, nullptr, L"Edit", nullptr);
+        if (box) {
+            ::SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+            HDC dc = ::GetDC(box);
+            HGDIOBJ before =
+                ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+            ::GetTextMetricsW(dc, &metrics);
+            ::SelectObject(dc, before);
+            ::ReleaseDC(box, dc);
+            const auto lines = ::SendMessageW(box, EM_GETLINECOUNT, 0, 0);
+            for (LRESULT n = 0; n < lines; ++n) {
+                wchar_t line[256] = {255};
+                const auto got = ::SendMessageW(box, EM_GETLINE, static_cast<WPARAM>(n),
+                                                reinterpret_cast<LPARAM>(line));
+                widths.push_back(textWidth(box, std::wstring(line, static_cast<std::size_t>(got))));
+            }
+            column[0] = textWidth(box, L"  ファイル.vz4   ");
+            column[1] = textWidth(box, L"  -h, --help     ");
+        }
+        ::SendMessageW(::GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+    });
+    ASSERT_NE(timer, 0u);
+    win32::runTextWindow(::GetModuleHandleW(nullptr), "varn-editor", win32::utf8FromWide(text));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "the face is proportional";
+    ASSERT_EQ(widths.size(), 5u);  // the last line end begins an empty line
+    for (int width : widths) EXPECT_LE(width, room.right - room.left);
+    EXPECT_LE(5 * metrics.tmHeight, room.bottom - room.top);
+    EXPECT_EQ(column[0], column[1]);
 }
 
 // The icon as the program file holds it (what Explorer shows and the windows load): at each size

@@ -80,8 +80,9 @@ std::filesystem::path editorProgramPath() {
         .make_preferred();
 }
 
-Win32Editor::Win32Editor(const std::filesystem::path& folder) {
+Win32Editor::Win32Editor(const std::filesystem::path& folder, std::string_view arguments) {
     std::wstring line = L"\"" + editorProgramPath().wstring() + L"\"";
+    if (!arguments.empty()) line += L" " + wideFromUtf8(arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -336,6 +337,10 @@ void Win32Editor::answerInput(HWND box, std::string_view utf8) {
 
 int Win32Editor::close() {
     ::PostMessageW(main_, WM_CLOSE, 0, 0);
+    return waitForEnd();
+}
+
+int Win32Editor::waitForEnd() {
     if (::WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
     ::GetExitCodeProcess(process_.hProcess, &code);

@@ -18,7 +18,8 @@ std::filesystem::path editorProgramPath();
 // them, texts set and read, menu commands and buttons pressed, message boxes read and answered.
 class Win32Editor {
   public:
-    explicit Win32Editor(const std::filesystem::path& folder);
+    // arguments: the command line after the program's name, as typed (UTF-8).
+    explicit Win32Editor(const std::filesystem::path& folder, std::string_view arguments = {});
     ~Win32Editor();  // ends the process if it still runs
     Win32Editor(const Win32Editor&) = delete;
     Win32Editor& operator=(const Win32Editor&) = delete;
@@ -83,6 +84,8 @@ class Win32Editor {
 
     // Asks the window to close and waits for the process to end; its exit code, or -1.
     int close();
+    // Waits for the process to end by itself; its exit code, or -1.
+    int waitForEnd();
 
   private:
     PROCESS_INFORMATION process_{};

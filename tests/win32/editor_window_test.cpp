@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/settings_file.h"
+#include "app/start_arguments.h"
 #include "app/table_settings.h"
 #include "demo/demo_data.h"
 #include "pictures/bmp_header.h"
@@ -17,6 +18,7 @@
 #include "transfer/clipboard_text.h"
 #include "transfer/difference_file.h"
 #include "unitfile/field_codec.h"
+#include "unitfile/path_text.h"
 #include "unitfile/sjis_codec.h"
 #include "win32/control_ids.h"
 #include "win32/editor_driver.h"
@@ -374,6 +376,41 @@ TEST_F(Win32EditorTest, EverythingWorksInAFolderNamedInAnyLetters) {
     Win32Editor::click(::GetWindow(view, GW_CHILD), POINT{5, 5});
     EXPECT_TRUE(editor.waitForNoWindow(L"VarnModal"));
     EXPECT_EQ(closeAnsweringNo(editor), 0);
+}
+
+// --help: the help text in a window of its own (the program has no console), naming the user's
+// folder as Windows has it; ＯＫ ends the program.
+TEST_F(Win32EditorTest, TheHelpShowsInAWindowAndNamesTheWindowsFolder) {
+    Win32Editor editor(game, "--help");
+    HWND window = editor.waitForWindow(L"VarnModal");
+    ASSERT_NE(window, nullptr);
+    std::wstring expected;
+    for (wchar_t c : win32::wideFromUtf8(startUsage())) {
+        if (c == L'\n') expected += L'\r';
+        expected += c;
+    }
+    EXPECT_EQ(Win32Editor::editText(window), win32::utf8FromWide(expected));
+    EXPECT_NE(startUsage().find("(%APPDATA%\\varn-editor)"), std::string::npos);
+    EXPECT_EQ(startUsage().find("XDG"), std::string::npos);
+    ::PostMessageW(::GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(editor.waitForEnd(), 0);
+}
+
+// A start in a folder without settings, from the build tree (which delivers none): the error
+// names the file it looked for, in that folder, and the editor ends without a window.
+TEST_F(Win32EditorTest, TheMissingSettingsFileIsNamedWithTheFolderSearched) {
+    const std::filesystem::path folder = temp / "設定なし";
+    std::filesystem::create_directories(folder);
+    Win32Editor editor(folder);
+    HWND box = editor.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Win32Editor::messageText(box),
+              "「リアルタイムヴェルダリスユニットエディター」の設定ファイルが見つかりません。\n"
+              "実行を終了します。\n探した設定ファイル: " +
+                  textOfPath(folder / "KWCFG.DAT"));
+    Win32Editor::answer(box, IDOK);
+    EXPECT_EQ(editor.close(), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "KWCFG.DAT"));
 }
 
 // A nation renamed through the pop-up menu of its box and the input box, then written: the file
