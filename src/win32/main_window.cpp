@@ -50,6 +50,28 @@ HWND child(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exSt
 }
 
 // Shows or hides a child window; nothing when it already is so.
+int windowHeight(HWND hwnd) {
+    RECT r;
+    ::GetWindowRect(hwnd, &r);
+    return r.bottom - r.top;
+}
+
+// A drop-down list's field made as high as its place when it came out higher. Its height is the
+// selected item's and the frame the system draws around it, measured, not assumed, for it differs
+// between systems and resolutions; and the item is never lower than the list's font allows, so
+// the list is given the font it draws its items in (which it otherwise is not: see makeWidgets).
+void fitFieldToPlace(HWND combo, int height, HFONT font) {
+    if (windowHeight(combo) <= height) return;
+    ::SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (int tries = 0; tries < 2; ++tries) {
+        const int excess = windowHeight(combo) - height;
+        if (excess <= 0) return;
+        const auto selection =
+            static_cast<int>(::SendMessageW(combo, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+        ::SendMessageW(combo, CB_SETITEMHEIGHT, WPARAM(-1), std::max(selection - excess, 8));
+    }
+}
+
 void setShown(HWND hwnd, bool shown) {
     const bool now = (::GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
     if (now != shown) ::ShowWindow(hwnd, shown ? SW_SHOWNA : SW_HIDE);
@@ -367,6 +389,8 @@ void MainWindow::buildWidgets() {
         // moving its drop-down (about 3 ms a list under Wine).
         if (!w.control || w.control->kind() != ControlKind::List)
             ::SendMessageW(w.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(item.fontPx)), FALSE);
+        else
+            fitFieldToPlace(w.hwnd, place.bottom - place.top, font(item.fontPx));
         // The window's own procedure before the control's. A control subclassed the common
         // controls' way would look its chain up in the window server at every message under Wine.
         if (w.control) {

@@ -283,6 +283,22 @@ TEST_F(Win32ViewTest, ACaptionWiderThanItsBoxEndsInAnEllipsis) {
 
 // A list drops down as wide as its longest item in the window's font (a marked item in bold),
 // and a list of short items as wide as its box.
+// Every list's field stays inside the place the arrangement gives it, so that a column of lists
+// (the weapons' types) does not run into the row below; at any resolution of the screen.
+TEST_F(Win32ViewTest, WholeListsStayInsideTheirRows) {
+    int lists = 0;
+    for (const LayoutItem& item : mainFormLayout()) {
+        HWND w = control(item.name.c_str());
+        wchar_t cls[32] = L"";
+        if (!w || !::GetClassNameW(w, cls, 32) || std::wstring(cls) != L"ComboBox") continue;
+        ++lists;
+        RECT field;
+        ::GetWindowRect(w, &field);
+        EXPECT_LE(field.bottom - field.top, item.rect.height) << item.name;
+    }
+    EXPECT_GT(lists, 5);
+}
+
 TEST_F(Win32ViewTest, AListDropsDownAsWideAsItsLongestItem) {
     struct Case {
         const char* longest;
