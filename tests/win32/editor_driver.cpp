@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <cwchar>
 #include <thread>
 #include <vector>
 
@@ -80,13 +81,29 @@ std::filesystem::path editorProgramPath() {
         .make_preferred();
 }
 
-Win32Editor::Win32Editor(const std::filesystem::path& folder, std::string_view arguments) {
-    std::wstring line = L"\"" + editorProgramPath().wstring() + L"\"";
+Win32Editor::Win32Editor(const std::filesystem::path& folder, std::string_view arguments)
+    : Win32Editor(editorProgramPath(), folder, arguments, {}) {}
+
+Win32Editor::Win32Editor(const std::filesystem::path& program, const std::filesystem::path& folder,
+                         std::string_view arguments, const Variable& variable) {
+    std::wstring line = L"\"" + program.wstring() + L"\"";
     if (!arguments.empty()) line += L" " + wideFromUtf8(arguments);
+    // This process's environment, the variable replaced: NAME=value strings, an empty one last.
+    std::wstring environment;
+    const std::wstring name = wideFromUtf8(variable.name) + L"=";
+    if (LPWCH own = ::GetEnvironmentStringsW()) {
+        for (const wchar_t* v = own; *v; v += std::wcslen(v) + 1)
+            if (variable.name.empty() || ::_wcsnicmp(v, name.c_str(), name.size()) != 0)
+                environment.append(v).push_back(L'\0');
+        ::FreeEnvironmentStringsW(own);
+    }
+    if (!variable.name.empty())
+        environment.append(name + wideFromUtf8(variable.value)).push_back(L'\0');
+    environment.push_back(L'\0');
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                     folder.wstring().c_str(), &startup, &process_);
+    ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                     environment.data(), folder.wstring().c_str(), &startup, &process_);
 }
 
 Win32Editor::~Win32Editor() {

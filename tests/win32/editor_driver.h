@@ -20,6 +20,12 @@ class Win32Editor {
   public:
     // arguments: the command line after the program's name, as typed (UTF-8).
     explicit Win32Editor(const std::filesystem::path& folder, std::string_view arguments = {});
+    // Another copy of the program, with an environment variable set for it alone (UTF-8).
+    struct Variable {
+        std::string name, value;
+    };
+    Win32Editor(const std::filesystem::path& program, const std::filesystem::path& folder,
+                std::string_view arguments, const Variable& variable);
     ~Win32Editor();  // ends the process if it still runs
     Win32Editor(const Win32Editor&) = delete;
     Win32Editor& operator=(const Win32Editor&) = delete;

@@ -563,6 +563,55 @@ TEST_F(Win32EditorTest, ThePictureOpensEnlargedAroundThePointerAndAClickOnItClos
     EXPECT_EQ(editor.close(), 0);
 }
 
+// An installed editor (the program in bin, the delivered settings in share\varn-editor) started by
+// a double click on a data file and from the Start menu: its settings, backup and journal are the
+// user's, in %APPDATA%\varn-editor, seeded from the delivered file; the game folder's own
+// settings, and the program's folder, are left alone.
+TEST_F(Win32EditorTest, AnInstalledEditorKeepsItsSettingsInTheUsersAppData) {
+    const std::filesystem::path installed = temp / "プログラム";
+    std::filesystem::create_directories(installed / "bin");
+    std::filesystem::create_directories(installed / "share" / "varn-editor");
+    const std::filesystem::path program = installed / "bin" / "varn-editor.exe";
+    std::filesystem::copy_file(editorProgramPath(), program);
+    writeText(installed / "share" / "varn-editor" / "KWCFG.DAT", "10,20,480,640,1,1,");
+    const std::filesystem::path appData = temp / "ユーザー 한" / "AppData";
+    std::filesystem::create_directories(appData);
+    const std::filesystem::path user = appData / "varn-editor";
+    const Win32Editor::Variable variable{"APPDATA", textOfPath(appData)};
+    const std::string gameSettings = readText(game / "KWCFG.DAT");
+    const std::string firstName = decodeSjis(model.form.edit("Uname").text());
+    {
+        // Explorer starts the program in the document's folder with the document as argument.
+        const std::string argument =
+            std::string(1, '"').append(textOfPath(unitFile)).append(1, '"');
+        Win32Editor editor(program, game, argument, variable);
+        ASSERT_NE(editor.waitForMainWindow(), nullptr);
+        EXPECT_EQ(editor.text("Uname"), firstName);
+        EXPECT_EQ(readBytes(user / "UNIT_VZ4.BAK"), readBytes(unitFile));
+        const auto saved = parseSettingsLine(readText(user / "KWCFG.DAT"));
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(
+            std::filesystem::equivalent(expandSettingsPath(saved->path, temp.path()), unitFile));
+        editor.pressKey("Uname");
+        editor.setText("Uname", "歩兵A");
+        editor.menu("N4");
+        editor.settle();
+        EXPECT_TRUE(std::filesystem::exists(user / "UNIT_VZ4.JNL"));
+        EXPECT_EQ(closeAnsweringNo(editor), 0);
+    }
+    {
+        // The Start menu's entry names the program alone.
+        Win32Editor editor(program, installed / "bin", "", variable);
+        ASSERT_NE(editor.waitForMainWindow(), nullptr);
+        EXPECT_EQ(editor.text("Uname"), firstName);
+        EXPECT_EQ(editor.close(), 0);
+    }
+    EXPECT_EQ(readText(game / "KWCFG.DAT"), gameSettings);
+    EXPECT_FALSE(std::filesystem::exists(game / "UNIT_VZ4.JNL"));
+    EXPECT_FALSE(std::filesystem::exists(installed / "bin" / "KWCFG.DAT"));
+    EXPECT_EQ(readText(installed / "share" / "varn-editor" / "KWCFG.DAT"), "10,20,480,640,1,1,");
+}
+
 // The window opens where the settings file puts it; where the user moved it and its size are
 // what the file holds after the close.
 TEST_F(Win32EditorTest, TheWindowStandsWhereTheSettingsSayAndLeavesItsPlaceThere) {
