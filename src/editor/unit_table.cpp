@@ -300,22 +300,25 @@ void UnitTableRows::setFilter(TableFilter filter) {
     apply();
 }
 
-void UnitTableRows::documentChanged(const DocumentChange& change) {
+bool UnitTableRows::documentChanged(const DocumentChange& change) {
     switch (change.kind) {
         case DocumentChange::Kind::Record:
             if (!findKeys_.empty()) refreshKeys(change.unit);
-            break;
-        case DocumentChange::Kind::Records:
-            // Only a unit whose name or short name changed needs its find key again.
-            if (findKeys_.empty()) break;
+            return !shownAsPasses(change.unit);
+        case DocumentChange::Kind::Records: {
+            bool moved = false;
             for (std::size_t i = 0; i < change.units.size(); ++i) {
+                // Only a unit whose name or short name changed needs its find key again.
                 const auto at =
                     change.before.begin() + static_cast<std::ptrdiff_t>(i * kRecordSize);
                 const auto now =
                     change.after.begin() + static_cast<std::ptrdiff_t>(i * kRecordSize);
-                if (!std::equal(at, at + 2 * kTextFieldSize, now)) refreshKeys(change.units[i]);
+                if (!findKeys_.empty() && !std::equal(at, at + 2 * kTextFieldSize, now))
+                    refreshKeys(change.units[i]);
+                if (!shownAsPasses(change.units[i])) moved = true;
             }
-            break;
+            return moved;
+        }
         case DocumentChange::Kind::Image:
             findKeys_.clear();
             sortBy(sortColumn_, descending_);
@@ -324,6 +327,12 @@ void UnitTableRows::documentChanged(const DocumentChange& change) {
         case DocumentChange::Kind::PendingNames:
             break;
     }
+    return false;
+}
+
+bool UnitTableRows::shownAsPasses(int unit) const {
+    if (!document_.loaded() || unit < 0 || unit >= kUnitCount) return true;
+    return (rowOfUnit(unit) >= 0) == passes(unit);
 }
 
 void UnitTableRows::refreshKeys(int unit) {

@@ -93,8 +93,10 @@ struct TableFilter {
     int nation = -1;
 };
 
-// The rows of the unit table over a document: its sort order and filter. Rows keep their place
-// when a unit changes, until the next sort or filter; a new image sorts and filters again.
+// The rows of the unit table over a document: its sort order and filter. Rows keep their sorted
+// place when a unit changes, until the next sort; the filter follows every change (a unit that
+// comes to match shows in its sorted place, one that stops matching goes); a new image sorts and
+// filters again.
 class UnitTableRows {
   public:
     explicit UnitTableRows(const UnitDocument& document);
@@ -121,12 +123,16 @@ class UnitTableRows {
     std::vector<int> followShownUnit(int unit);
 
     // After a change of the document: the find keys of the changed units are made again; a new
-    // image sorts and filters again.
-    void documentChanged(const DocumentChange& change);
+    // image sorts and filters again. True when a changed unit now passes the filter where it did
+    // not, or the reverse: followFilter() then makes the rows follow (a view announces the
+    // change of its rows around that call).
+    bool documentChanged(const DocumentChange& change);
+    void followFilter() { apply(); }
 
   private:
     void refreshKeys(int unit);
     void apply();
+    bool shownAsPasses(int unit) const;
     bool passes(int unit) const;
 
     const UnitDocument& document_;

@@ -196,13 +196,13 @@ void UnitTableModel::unitChanged(int unit) {
 void UnitTableModel::documentChanged(const DocumentChange& change) {
     switch (change.kind) {
         case DocumentChange::Kind::Record:
-            rows_.documentChanged(change);
+            if (rows_.documentChanged(change)) relayout([this] { rows_.followFilter(); });
             unitChanged(change.unit);
             break;
         case DocumentChange::Kind::Records: {
             // One repaint of the cells of the changed fields, from the first changed row to the
             // last: a bulk edit of one column repaints that column alone.
-            rows_.documentChanged(change);
+            if (rows_.documentChanged(change)) relayout([this] { rows_.followFilter(); });
             int first = rowCount();
             int last = -1;
             std::size_t low = kRecordSize;

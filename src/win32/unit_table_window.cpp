@@ -268,9 +268,13 @@ void UnitTableWindow::applyFilter() {
     filter.text = utf8FromWide(windowText(find_));
     filter.unitType = static_cast<int>(::SendMessageW(type_, CB_GETCURSEL, 0, 0)) - 1;
     filter.nation = static_cast<int>(::SendMessageW(nation_, CB_GETCURSEL, 0, 0)) - 1;
+    refilter([&] { rows_.setFilter(std::move(filter)); });
+}
+
+void UnitTableWindow::refilter(const std::function<void()>& change) {
     const int unit = rows_.rowCount() > 0 ? rows_.unitAt(current_.row) : -1;
     const int anchorUnit = rows_.rowCount() > 0 ? rows_.unitAt(anchor_.row) : -1;
-    rows_.setFilter(std::move(filter));
+    change();
     // The cells of the rows left keep their choice, those of the rows filtered away lose it, as
     // in the Qt table; the anchor stays on its unit while it is shown.
     choice_.keepUnits(rows_.units());
@@ -310,8 +314,9 @@ void UnitTableWindow::documentChanged(const DocumentChange& change) {
     switch (change.kind) {
         case DocumentChange::Kind::Record:
         case DocumentChange::Kind::Records: {
-            // The rows keep their place; those of the changed units are drawn again.
-            rows_.documentChanged(change);
+            // The rows keep their place, and follow the filter; those of the changed units are
+            // drawn again.
+            if (rows_.documentChanged(change)) refilter([this] { rows_.followFilter(); });
             const std::vector<int> units = change.kind == DocumentChange::Kind::Record
                                                ? std::vector<int>{change.unit}
                                                : change.units;

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,9 @@ class UnitTableWindow {
     void fillNationFilter();
     void setHeadings();
     void applyFilter();
+    // Runs a change of the rows (a filter, the filter followed after an edit), keeping the current
+    // cell and the anchor on their units and the choice on the rows left.
+    void refilter(const std::function<void()>& change);
     void documentChanged(const DocumentChange& change);
     void refreshOrder();
     void followShownUnit();

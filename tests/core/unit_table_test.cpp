@@ -277,6 +277,55 @@ TEST(UnitTableRows, AChangedNameIsFoundAtOnceWithoutMovingRows) {
     EXPECT_EQ(rows.units(), std::vector<int>{2});
 }
 
+// The filter follows every change of the units it tests: a unit edited into the filter shows in
+// its sorted place, one edited out of it goes, by one unit's change or by several at once.
+TEST(UnitTableRows, TheFilterFollowsEveryChangeInTheSortedPlace) {
+    Table t;
+    UnitTableRows rows(t.f.document);
+    bool moved = false;
+    t.f.document.addListener([&](const DocumentChange& c) {
+        if (rows.documentChanged(c)) {
+            moved = true;
+            rows.followFilter();
+        }
+    });
+    rows.sortBy(columnOf("Uprice"), true);  // units 3, 0, 2, 1 first
+    rows.setFilter({"", 7, -1});
+    ASSERT_TRUE(rows.units().empty());
+    const auto withType = [&](int unit, std::uint8_t type) {
+        std::vector<std::uint8_t> r(t.f.record(unit).begin(), t.f.record(unit).end());
+        r[82] = type;
+        return RecordReplacement{unit, r};
+    };
+    t.f.document.replaceRecord(2, withType(2, 7).bytes);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(rows.units(), std::vector<int>{2});
+    t.f.document.replaceRecords(std::vector<RecordReplacement>{withType(3, 7), withType(1, 7)});
+    EXPECT_EQ(rows.units(), (std::vector<int>{3, 2, 1})) << "by price, descending";
+    t.f.document.replaceRecords(std::vector<RecordReplacement>{withType(2, 0)});
+    EXPECT_EQ(rows.units(), (std::vector<int>{3, 1}));
+
+    // A change that neither brings a unit in nor takes one out moves nothing.
+    moved = false;
+    std::vector<std::uint8_t> priced(t.f.record(3).begin(), t.f.record(3).end());
+    priced[368] = 1;
+    priced[369] = 0;
+    t.f.document.replaceRecord(3, priced);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(rows.units(), (std::vector<int>{3, 1})) << "rows keep their place until a sort";
+
+    // The find text too.
+    rows.setFilter({"ｚ", -1, -1});
+    ASSERT_TRUE(rows.units().empty());
+    std::vector<std::uint8_t> named(t.f.record(6).begin(), t.f.record(6).end());
+    named[41] = 'Z';
+    t.f.document.replaceRecord(6, named);
+    EXPECT_EQ(rows.units(), std::vector<int>{6});
+    named[41] = 0;
+    t.f.document.replaceRecord(6, named);
+    EXPECT_TRUE(rows.units().empty());
+}
+
 TEST(UnitTableRows, TheShownUnitsRowsAreTheOnesToDrawAgainAsShownNow) {
     Table t;
     UnitTableRows rows(t.f.document);

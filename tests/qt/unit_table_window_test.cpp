@@ -190,6 +190,45 @@ TEST_F(UnitTableWindowTest, ABulkTenPercentOnEveryTanksPriceClampsAndIsOneChange
     EXPECT_EQ(f.form.window().caption, kBase + " *");
 }
 
+// The rows follow the type filter through every change: a unit confirmed into the filtered type
+// shows at once, with the count, and the bulk edit right after takes it; a cell typed out of the
+// type takes its row away.
+TEST_F(UnitTableWindowTest, TheShownRowsFollowTheFilterThroughEveryChange) {
+    auto* type = table->findChild<QComboBox*>("TableType");
+    auto* count = table->findChild<QLabel*>("TableCount");
+    type->setCurrentIndex(1 + 0);  // the first unit type
+    const int tanks = model().rowCount();
+    ASSERT_GT(tanks, 1);
+    int outsider = -1;
+    for (int u = 0; u < kUnitCount && outsider < 0; ++u)
+        if (model().rows().rowOfUnit(u) < 0) outsider = u;
+    ASSERT_GE(outsider, 0);
+    std::vector<std::uint8_t> r(f.document.record(outsider).begin(),
+                                f.document.record(outsider).end());
+    r[fieldForControl("Utype")->offset] = 0;
+    f.document.replaceRecord(outsider, r);
+    ASSERT_EQ(model().rowCount(), tanks + 1);
+    EXPECT_GE(model().rows().rowOfUnit(outsider), 0);
+    EXPECT_EQ(count->text(), QStringLiteral("%1 / 400").arg(tanks + 1));
+
+    table->view()->setCurrentIndex(model().index(0, columnOf("Uprice")));
+    table->selectColumn();
+    whileModal([](QWidget& w) {
+        w.findChild<QComboBox*>("BulkOperation")->setCurrentIndex(0);
+        w.findChild<QLineEdit*>("BulkOperand")->setText("4321");
+        w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    table->bulkEditSelection();
+    EXPECT_EQ(number(outsider, "Uprice"), 4321u) << "the bulk edit took the unit come in";
+
+    // A cell typed to another type takes the row away.
+    const int leaving = model().unitAt(0);
+    ASSERT_TRUE(model().setData(cell(leaving, "Utype"), 3, UnitTableModel::kItemRole));
+    EXPECT_EQ(model().rows().rowOfUnit(leaving), -1);
+    EXPECT_EQ(model().rowCount(), tanks);
+    EXPECT_EQ(count->text(), QStringLiteral("%1 / 400").arg(tanks));
+}
+
 TEST_F(UnitTableWindowTest, APasteIsPreviewedRefusedWholeForOneBadCellAndAppliedOnOk) {
     const auto before = f.document.image().bytes;
     // 編成数 and 耐久力 side by side; 500 cannot be a two-digit hit point value.

@@ -197,6 +197,14 @@ class Win32UnitTableTest : public ::testing::Test {
         ::DispatchMessageW(&msg);
     }
     void tableKey(WPARAM vk) { key(child(UnitTableWindow::kTableId), vk); }
+    // The type filter set to the unit type item given, as its list tells the table.
+    void chooseType(int item) {
+        HWND typeFilter = child(UnitTableWindow::kTypeId);
+        ::SendMessageW(typeFilter, CB_SETCURSEL, static_cast<WPARAM>(1 + item), 0);
+        ::SendMessageW(table->handle(), WM_COMMAND,
+                       MAKEWPARAM(UnitTableWindow::kTypeId, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(typeFilter));
+    }
     void type(HWND to, const std::wstring& typed) {
         for (wchar_t c : typed) ::SendMessageW(to, WM_CHAR, c, 1);
     }
@@ -329,10 +337,7 @@ TEST_F(Win32UnitTableTest, TheFindBoxMatchesFullWidthFormsAsTypedAndTheTypeFilte
     ::SetWindowTextW(find, L"");
     EXPECT_EQ(table->rows().rowCount(), 400);
 
-    HWND typeFilter = child(UnitTableWindow::kTypeId);
-    ::SendMessageW(typeFilter, CB_SETCURSEL, 1 + 5, 0);
-    ::SendMessageW(table->handle(), WM_COMMAND, MAKEWPARAM(UnitTableWindow::kTypeId, CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(typeFilter));
+    chooseType(5);
     ASSERT_GT(table->rows().rowCount(), 0);
     EXPECT_LT(table->rows().rowCount(), 400);
     for (int row = 0; row < table->rows().rowCount(); ++row)
@@ -420,10 +425,7 @@ TEST_F(Win32UnitTableTest, ACellEditedInPlaceLeavesTheBytesOfTheWindowsConfirm) 
 }
 
 TEST_F(Win32UnitTableTest, ABulkTenPercentOnEveryTanksPriceClampsAndIsOneChange) {
-    HWND typeFilter = child(UnitTableWindow::kTypeId);
-    ::SendMessageW(typeFilter, CB_SETCURSEL, 1 + 0, 0);
-    ::SendMessageW(table->handle(), WM_COMMAND, MAKEWPARAM(UnitTableWindow::kTypeId, CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(typeFilter));
+    chooseType(0);
     const int tanks = table->rows().rowCount();
     ASSERT_GT(tanks, 1);
     // One tank so dear that 110 % goes past 65535.
@@ -460,6 +462,51 @@ TEST_F(Win32UnitTableTest, ABulkTenPercentOnEveryTanksPriceClampsAndIsOneChange)
     EXPECT_EQ(text(UnitTableWindow::kStatusId),
               bulkEditStatus(unitTableColumns()[columnOf("Uprice")], tanks, 1));
     EXPECT_EQ(form().window().caption, kBase + " *");
+}
+
+// The rows follow the type filter through every change: a unit confirmed into the filtered type
+// shows at once, with the count, and the bulk edit right after takes it; a cell chosen out of the
+// type takes its row away.
+TEST_F(Win32UnitTableTest, TheShownRowsFollowTheFilterThroughEveryChange) {
+    chooseType(0);
+    const int tanks = table->rows().rowCount();
+    ASSERT_GT(tanks, 1);
+    int outsider = -1;
+    for (int u = 0; u < kUnitCount && outsider < 0; ++u)
+        if (table->rows().rowOfUnit(u) < 0) outsider = u;
+    ASSERT_GE(outsider, 0);
+    std::vector<std::uint8_t> r(e.f.document.record(outsider).begin(),
+                                e.f.document.record(outsider).end());
+    r[fieldForControl("Utype")->offset] = 0;
+    e.f.document.replaceRecord(outsider, r);
+    ASSERT_EQ(table->rows().rowCount(), tanks + 1);
+    const int row = table->rows().rowOfUnit(outsider);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(text(UnitTableWindow::kCountId), std::to_string(tanks + 1) + " / 400");
+    EXPECT_EQ(::SendMessageW(child(UnitTableWindow::kTableId), LVM_GETITEMCOUNT, 0, 0), tanks + 1);
+    EXPECT_EQ(cell(row, 0), std::to_string(outsider + 1));
+
+    table->setCurrentCell(0, columnOf("Uprice"));
+    setKeys(true, false);
+    tableKey(VK_SPACE);  // the column's shown cells
+    whileModal(win32::kBulkEditTitle, [](HWND dialog) {
+        ::SetDlgItemTextW(dialog, win32::kBulkOperandId, L"4321");
+        ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    tableKey('B');
+    setKeys(false, false);
+    EXPECT_EQ(e.number(outsider, "Uprice"), 4321u) << "the bulk edit took the unit come in";
+
+    // A cell chosen to another type takes the row away.
+    const int leaving = table->rows().unitAt(0);
+    table->setCurrentCell(0, columnOf("Utype"));
+    tableKey(VK_F2);
+    ASSERT_NE(table->cellEditor(), nullptr);
+    ::SendMessageW(table->cellEditor(), CB_SETCURSEL, 3, 0);
+    key(table->cellEditor(), VK_RETURN);
+    EXPECT_EQ(table->rows().rowOfUnit(leaving), -1);
+    EXPECT_EQ(table->rows().rowCount(), tanks);
+    EXPECT_EQ(text(UnitTableWindow::kCountId), std::to_string(tanks) + " / 400");
 }
 
 TEST_F(Win32UnitTableTest, APasteIsPreviewedRefusedWholeForOneBadCellAndAppliedOnOk) {
@@ -899,10 +946,7 @@ TEST_F(Win32UnitTableTest, TheMouseChoosesABlockByDraggingAndTogglesAFlagOnItsBo
 
 // Ctrl+A chooses every shown cell: a copy takes the whole table as shown, a bulk edit is refused.
 TEST_F(Win32UnitTableTest, CtrlAChoosesEveryShownCell) {
-    HWND typeFilter = child(UnitTableWindow::kTypeId);
-    ::SendMessageW(typeFilter, CB_SETCURSEL, 1 + 5, 0);
-    ::SendMessageW(table->handle(), WM_COMMAND, MAKEWPARAM(UnitTableWindow::kTypeId, CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(typeFilter));
+    chooseType(5);
     table->setColumnHidden(columnOf("Uhp"), true);
     table->setCurrentCell(1, columnOf("Uprice"));
     setKeys(true, false);
