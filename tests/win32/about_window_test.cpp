@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -244,50 +246,102 @@ TEST(Win32TextWindow, TheHelpStandsWholeInItsBoxAndItsColumnsLineUp) {
 
 // The icon as the program file holds it (what Explorer shows and the windows load): at each size
 // the drawing's teal band at the top, its green tile and its yellow "V".
-TEST(Win32ProgramIcon, TheProgramFileHoldsTheDrawnIconAtEachSize) {
-    HMODULE program = ::LoadLibraryExW(editorProgramPath().c_str(), nullptr,
-                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    ASSERT_TRUE(program);
-    for (int size : {16, 32, 48, 256}) {
-        SCOPED_TRACE(size);
-        auto* icon = static_cast<HICON>(
-            ::LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
-        ASSERT_TRUE(icon);
-        ICONINFO info{};
-        ASSERT_TRUE(::GetIconInfo(icon, &info));
-        BITMAP bitmap{};
-        ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
-        EXPECT_EQ(bitmap.bmWidth, size);
-        ::DeleteObject(info.hbmColor);
-        ::DeleteObject(info.hbmMask);
+// varn-unit.exe of the build tree, named from its drive's root as the editor is.
+std::filesystem::path unitProgramPath() {
+    return (editorProgramPath().root_name() / VARN_UNIT_PATH).make_preferred();
+}
 
-        HDC dc = ::CreateCompatibleDC(nullptr);
-        BITMAPINFO bmi{};
-        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP canvas = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = ::SelectObject(dc, canvas);
-        RECT all{0, 0, size, size};
-        HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
-        ::FillRect(dc, &all, magenta);
-        ::DeleteObject(magenta);
-        ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        // A point of the 32-pixel grid, in this size's pixels.
-        auto at = [&](int x, int y) { return ::GetPixel(dc, x * size / 32, y * size / 32); };
-        auto similar = [](COLORREF got, COLORREF want) {
-            return std::abs(GetRValue(got) - GetRValue(want)) <= 8 &&
-                   std::abs(GetGValue(got) - GetGValue(want)) <= 8 &&
-                   std::abs(GetBValue(got) - GetBValue(want)) <= 8;
+// Both programs' file properties, as Explorer shows them: the product, its version, and what the
+// program is.
+TEST(Win32ProgramFile, EachProgramNamesTheProductItsVersionAndItself) {
+    const struct {
+        std::filesystem::path file;
+        const char* name;
+        const char* description;
+    } programs[] = {
+        {editorProgramPath(), "varn-editor", "リアルタイムヴェルダリス ユニットエディター"},
+        {unitProgramPath(), "varn-unit",
+         "リアルタイムヴェルダリスのユニットデータをコマンドラインで読み書きするツール"},
+    };
+    unsigned major = 0, minor = 0;
+    ASSERT_EQ(std::sscanf(kVersion, "%u.%u", &major, &minor), 2);
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.name);
+        const DWORD size = ::GetFileVersionInfoSizeW(program.file.c_str(), nullptr);
+        ASSERT_GT(size, 0u);
+        std::vector<BYTE> data(size);
+        ASSERT_TRUE(::GetFileVersionInfoW(program.file.c_str(), 0, size, data.data()));
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(
+            ::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+        EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(minor, major));
+        EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(minor, major));
+        auto value = [&](const wchar_t* name) {
+            wchar_t* text = nullptr;
+            UINT chars = 0;
+            const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+            if (!::VerQueryValueW(data.data(), key.c_str(), reinterpret_cast<void**>(&text),
+                                  &chars) ||
+                !text)
+                return std::string("(none)");
+            return win32::utf8FromWide(text);
         };
-        EXPECT_TRUE(similar(at(16, 0), RGB(0, 128, 128))) << std::hex << at(16, 0);
-        EXPECT_TRUE(similar(at(0, 10), RGB(0, 96, 64))) << std::hex << at(0, 10);
-        EXPECT_TRUE(similar(at(16, 18), RGB(255, 255, 0))) << std::hex << at(16, 18);
-        ::SelectObject(dc, old);
-        ::DeleteObject(canvas);
-        ::DeleteDC(dc);
-        ::DestroyIcon(icon);
+        EXPECT_EQ(value(L"ProductName"), "リアルタイムヴェルダリスユニットエディター");
+        EXPECT_EQ(value(L"ProductVersion"), kVersion);
+        EXPECT_EQ(value(L"FileVersion"), kVersion);
+        EXPECT_EQ(value(L"FileDescription"), program.description);
+        EXPECT_EQ(value(L"OriginalFilename"), std::string(program.name) + ".exe");
     }
-    ::FreeLibrary(program);
+}
+
+TEST(Win32ProgramIcon, EachProgramFileHoldsTheDrawnIconAtEachSize) {
+    for (const std::filesystem::path& file : {editorProgramPath(), unitProgramPath()}) {
+        SCOPED_TRACE(file.filename().string());
+        HMODULE program = ::LoadLibraryExW(
+            file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_TRUE(program);
+        for (int size : {16, 32, 48, 256}) {
+            SCOPED_TRACE(size);
+            auto* icon = static_cast<HICON>(
+                ::LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+            ASSERT_TRUE(icon);
+            ICONINFO info{};
+            ASSERT_TRUE(::GetIconInfo(icon, &info));
+            BITMAP bitmap{};
+            ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+            EXPECT_EQ(bitmap.bmWidth, size);
+            ::DeleteObject(info.hbmColor);
+            ::DeleteObject(info.hbmMask);
+
+            HDC dc = ::CreateCompatibleDC(nullptr);
+            BITMAPINFO bmi{};
+            bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            void* bits = nullptr;
+            HBITMAP canvas = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+            HGDIOBJ old = ::SelectObject(dc, canvas);
+            RECT all{0, 0, size, size};
+            HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+            ::FillRect(dc, &all, magenta);
+            ::DeleteObject(magenta);
+            ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+            // A point of the 32-pixel grid, in this size's pixels.
+            auto at = [&](int x, int y) { return ::GetPixel(dc, x * size / 32, y * size / 32); };
+            auto similar = [](COLORREF got, COLORREF want) {
+                return std::abs(GetRValue(got) - GetRValue(want)) <= 8 &&
+                       std::abs(GetGValue(got) - GetGValue(want)) <= 8 &&
+                       std::abs(GetBValue(got) - GetBValue(want)) <= 8;
+            };
+            EXPECT_TRUE(similar(at(16, 0), RGB(0, 128, 128))) << std::hex << at(16, 0);
+            EXPECT_TRUE(similar(at(0, 10), RGB(0, 96, 64))) << std::hex << at(0, 10);
+            EXPECT_TRUE(similar(at(16, 18), RGB(255, 255, 0))) << std::hex << at(16, 18);
+            ::SelectObject(dc, old);
+            ::DeleteObject(canvas);
+            ::DeleteDC(dc);
+            ::DestroyIcon(icon);
+        }
+        ::FreeLibrary(program);
+    }
 }
 
 }  // namespace
