@@ -48,6 +48,12 @@ WindowRect placeBeside(const WindowRect& main, int width, int height, const Wind
     return fit(frame, area);
 }
 
+WindowRect placeOver(const WindowRect& main, int width, int height, const WindowRect& area) {
+    const WindowRect frame{main.x + (main.width - width) / 2, main.y + (main.height - height) / 2,
+                           width, height};
+    return fit(frame, area);
+}
+
 WindowRect keepOnScreens(const WindowRect& place, const WindowRect& main,
                          std::span<const WindowRect> areas) {
     if (areas.empty()) return place;

@@ -20,6 +20,10 @@ struct WindowRect {
 // on the area.
 WindowRect placeBeside(const WindowRect& main, int width, int height, const WindowRect& area);
 
+// Where a question or a notice of the size given goes: centred over the main window, moved where
+// it must be to lie wholly on the area, and no larger than it.
+WindowRect placeOver(const WindowRect& main, int width, int height, const WindowRect& area);
+
 // A remembered frame on the screens' free areas: on the area it overlaps most, moved (and made
 // smaller where it must be) to lie wholly there. A frame that no area shows any more is placed
 // beside the main window on the main window's area instead (the first area when the main window

@@ -5,6 +5,7 @@
 #include "editor/main_form.h"
 #include "win32/fonts.h"
 #include "win32/picture_view.h"
+#include "win32/screen_places.h"
 #include "win32/wide_text.h"
 
 namespace varn::win32 {
@@ -67,6 +68,10 @@ ChangeListWindow::~ChangeListWindow() {
 
 void ChangeListWindow::show() {
     refresh();
+    if (!placed_) {
+        placeBesideOwner(hwnd_, owner_);
+        placed_ = true;
+    }
     ::ShowWindow(hwnd_, SW_SHOW);
     ::SetForegroundWindow(hwnd_);
     ::SetFocus(filter_);

@@ -53,6 +53,8 @@ class ChangeListWindow {
     HWND close_ = nullptr;
     HFONT font_ = nullptr;
     int listener_ = -1;
+    bool placed_ =
+        false;  // beside the main window at its first showing, then where the user puts it
     std::vector<ChangeRow> rows_;
 };
 

@@ -11,6 +11,7 @@
 #include "win32/colours.h"
 #include "win32/fonts.h"
 #include "win32/picture_view.h"
+#include "win32/screen_places.h"
 #include "win32/wide_text.h"
 
 namespace varn::win32 {
@@ -96,20 +97,18 @@ HWND add(Modal& modal, const wchar_t* cls, const std::wstring& text, DWORD style
     return w;
 }
 
-// The frame that gives a window the client size, centred over the owner (or the screen).
+// The frame that gives a window the client size, centred over the owner (or the screen) and
+// wholly on the owner's screen.
 RECT centredFrame(HWND owner, int width, int height, DWORD style) {
     RECT frame{0, 0, width, height};
     ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    const WindowRect area = workAreaOf(owner);
     RECT over;
-    if (owner)
-        ::GetWindowRect(owner, &over);
-    else
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
-    const int w = frame.right - frame.left;
-    const int h = frame.bottom - frame.top;
-    const int x = over.left + (over.right - over.left - w) / 2;
-    const int y = over.top + (over.bottom - over.top - h) / 2;
-    return RECT{x, y, x + w, y + h};
+    if (!owner || !::GetWindowRect(owner, &over))
+        over = RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+    const WindowRect at =
+        placeOver(rectOf(over), frame.right - frame.left, frame.bottom - frame.top, area);
+    return RECT{at.x, at.y, at.x + at.width, at.y + at.height};
 }
 
 void runLoop(Modal& modal, HWND owner, HWND focus) {

@@ -18,30 +18,12 @@
 #include "win32/fonts.h"
 #include "win32/main_menu_keys.h"
 #include "win32/picture_view.h"
+#include "win32/screen_places.h"
 #include "win32/table_dialogs.h"
 #include "win32/wide_text.h"
 
 namespace varn::win32 {
 namespace {
-
-WindowRect rectOf(const RECT& r) {
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
-// The free area of every monitor.
-std::vector<WindowRect> workAreas() {
-    std::vector<WindowRect> areas;
-    ::EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
-            MONITORINFO info{sizeof info, {}, {}, 0};
-            if (::GetMonitorInfoW(monitor, &info))
-                reinterpret_cast<std::vector<WindowRect>*>(data)->push_back(rectOf(info.rcWork));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&areas));
-    return areas;
-}
 
 constexpr wchar_t kTableClass[] = L"VarnUnitTable";
 constexpr wchar_t kFrameClass[] = L"VarnUnitTableFrame";
@@ -877,19 +859,7 @@ void UnitTableWindow::markOpen(bool open) {
 }
 
 void UnitTableWindow::open() {
-    if (!placed_ && owner_) {
-        // Beside the main window, on the monitor it stands on.
-        RECT main;
-        RECT frame;
-        ::GetWindowRect(owner_, &main);
-        ::GetWindowRect(hwnd_, &frame);
-        MONITORINFO monitor{sizeof monitor, {}, {}, 0};
-        ::GetMonitorInfoW(::MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor);
-        const WindowRect at = placeBeside(rectOf(main), frame.right - frame.left,
-                                          frame.bottom - frame.top, rectOf(monitor.rcWork));
-        ::SetWindowPos(hwnd_, nullptr, at.x, at.y, at.width, at.height,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!placed_) placeBesideOwner(hwnd_, owner_);
     markOpen(true);
     ::SetWindowTextW(hwnd_, wideFromUtf8(tableTitle(form_.readOnly())).c_str());
     ::ShowWindow(hwnd_, SW_SHOW);

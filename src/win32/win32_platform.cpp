@@ -12,6 +12,7 @@
 #include "unitfile/path_text.h"
 #include "unitfile/sjis_codec.h"
 #include "win32/modal_windows.h"
+#include "win32/screen_places.h"
 #include "win32/wide_text.h"
 
 namespace varn::win32 {
@@ -79,6 +80,8 @@ LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam) {
         ::SetDlgItemTextW(sent->hwnd, IDNO, L"いいえ(&N)");
         ::SetDlgItemTextW(sent->hwnd, IDOK, L"OK");
         fitButtons(sent->hwnd);
+        // A box with an owner stands over it (the system puts it in the middle of the screen).
+        placeOverOwner(sent->hwnd, ::GetWindow(sent->hwnd, GW_OWNER));
         ::UnhookWindowsHookEx(captionHook);
         captionHook = nullptr;
     }

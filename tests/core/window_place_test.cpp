@@ -1,5 +1,6 @@
 // Where the unit table's window goes: beside the main window when the screen has room, always
-// wholly on a screen's free area, also for a remembered place no screen shows any more.
+// wholly on a screen's free area, also for a remembered place no screen shows any more; and a
+// question, over the main window.
 #include "editor/window_place.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
                    400,
                    {1280, 0, 1280, 868},
                    {1908, 20, 500, 400}}),
+    test::CaseName{});
+
+struct OverCase {
+    const char* name;
+    WindowRect main;
+    int width;
+    int height;
+    WindowRect expected;
+    friend void PrintTo(const OverCase& c, std::ostream* os) { test::printCaseName(c, os); }
+};
+
+class PlaceOver : public ::testing::TestWithParam<OverCase> {};
+
+TEST_P(PlaceOver, CentresOverTheMainWindowWhollyOnTheArea) {
+    const OverCase& c = GetParam();
+    const WindowRect frame = placeOver(c.main, c.width, c.height, kSmall);
+    EXPECT_EQ(frame, c.expected);
+    EXPECT_TRUE(inside(frame, kSmall)) << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceOver,
+    ::testing::Values(
+        OverCase{"CentredOver", {100, 50, 800, 700}, 301, 151, {349, 324, 301, 151}},
+        OverCase{"ALargerBoxStillCentred", {500, 300, 200, 100}, 400, 200, {400, 250, 400, 200}},
+        OverCase{"KeptOnTheAreaAtItsRight", {1000, 100, 600, 400}, 400, 200, {880, 200, 400, 200}},
+        OverCase{"KeptOnTheAreaAboveItsFoot", {0, 700, 400, 400}, 300, 200, {50, 668, 300, 200}},
+        OverCase{"KeptOnTheAreaAtItsTopLeft", {-300, -200, 400, 300}, 300, 200, {0, 0, 300, 200}},
+        OverCase{"NoLargerThanTheArea", {0, 0, 800, 600}, 2000, 1000, {0, 0, 1280, 868}}),
     test::CaseName{});
 
 TEST(KeepOnScreens, ARememberedPlaceOnAScreenIsKeptWhereItLiesWhole) {

@@ -10,6 +10,7 @@
 #include "app/start_arguments.h"
 #include "app/table_settings.h"
 #include "demo/demo_data.h"
+#include "editor/window_place.h"
 #include "pictures/bmp_header.h"
 #include "pictures/picture_geometry.h"
 #include "support/form_fixture.h"
@@ -413,6 +414,16 @@ TEST_F(Win32EditorTest, TheMissingSettingsFileIsNamedWithTheFolderSearched) {
     EXPECT_FALSE(std::filesystem::exists(folder / "KWCFG.DAT"));
 }
 
+// The input box for a nation's new name, from the first item of the pop-up menu of its box;
+// nullptr when it did not show.
+HWND openNameBox(Win32Editor& editor, std::string_view nation) {
+    editor.rightClick(nation);
+    HWND popup = editor.waitForWindow(L"#32768");
+    if (!popup) return nullptr;
+    Win32Editor::chooseMenuItem(popup, 0);
+    return editor.waitForWindow(L"VarnModal");
+}
+
 // A nation renamed through the pop-up menu of its box and the input box, then written: the file
 // holds exactly the bytes the window model gives after the same rename.
 TEST_F(Win32EditorTest, ANationRenamedThroughItsPopUpIsWrittenAsTheModelWritesIt) {
@@ -420,11 +431,7 @@ TEST_F(Win32EditorTest, ANationRenamedThroughItsPopUpIsWrittenAsTheModelWritesIt
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
     const std::string before = decodeSjis(model.form.check("Unat_3").caption());
     ASSERT_EQ(editor.text("Unat_3"), before);
-    editor.rightClick("Unat_3");
-    HWND popup = editor.waitForWindow(L"#32768");
-    ASSERT_NE(popup, nullptr);
-    Win32Editor::chooseMenuItem(popup, 0);
-    HWND box = editor.waitForWindow(L"VarnModal");
+    HWND box = openNameBox(editor, "Unat_3");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Win32Editor::windowTitle(box), "国名変更");
     EXPECT_EQ(Win32Editor::messageText(box), "新しい国名を変更してください。");
@@ -612,6 +619,54 @@ TEST_F(Win32EditorTest, AnInstalledEditorKeepsItsSettingsInTheUsersAppData) {
     EXPECT_EQ(readText(installed / "share" / "varn-editor" / "KWCFG.DAT"), "10,20,480,640,1,1,");
 }
 
+WindowRect frameOf(HWND window) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+WindowRect workArea() {
+    RECT r{};
+    EXPECT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0));
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+bool wholly(const WindowRect& frame, const WindowRect& area) {
+    return frame.x >= area.x && frame.y >= area.y && frame.x + frame.width <= area.x + area.width &&
+           frame.y + frame.height <= area.y + area.height;
+}
+
+// A question and the nation's name box stand over the main window, wherever the window is, and
+// wholly on the screen.
+TEST_F(Win32EditorTest, AQuestionAndTheNameBoxStandOverTheMainWindow) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    const WindowRect work = workArea();
+    for (const POINT at : {POINT{10, 20}, POINT{700, 300}}) {
+        ::SetWindowPos(editor.main(), nullptr, at.x, at.y, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        editor.settle();
+        editor.menu("N6");
+        HWND question = editor.waitForMessageBox();
+        ASSERT_NE(question, nullptr);
+        const WindowRect main = frameOf(editor.main());
+        const WindowRect box = frameOf(question);
+        EXPECT_EQ(box, placeOver(main, box.width, box.height, work)) << at.x;
+        EXPECT_TRUE(wholly(box, work)) << at.x;
+        Win32Editor::answer(question, IDNO);
+        ASSERT_TRUE(editor.waitForNoMessageBox());
+
+        HWND nameBox = openNameBox(editor, "Unat_3");
+        ASSERT_NE(nameBox, nullptr);
+        const WindowRect name = frameOf(nameBox);
+        EXPECT_EQ(name, placeOver(main, name.width, name.height, work)) << at.x;
+        EXPECT_TRUE(wholly(name, work)) << at.x;
+        Win32Editor::answer(nameBox, IDCANCEL);
+        ASSERT_TRUE(editor.waitForNoWindow(L"VarnModal"));
+    }
+    EXPECT_EQ(closeAnsweringNo(editor), 0);
+}
+
 // The window opens where the settings file puts it; where the user moved it and its size are
 // what the file holds after the close.
 TEST_F(Win32EditorTest, TheWindowStandsWhereTheSettingsSayAndLeavesItsPlaceThere) {
@@ -682,6 +737,32 @@ TEST_F(Win32EditorTest, TheUnitTableIsMadeWhenFirstOpenedAndItsSettingsOutliveAS
     EXPECT_TRUE(editor.waitForNoWindow(kUnitTableClass));
     EXPECT_EQ(editor.close(), 0);
     EXPECT_FALSE(readTableSettings(tableFile).open);
+}
+
+// The unit table and the change list open beside the main window at their first showing, not
+// over it where the screen has room, and wholly on the screen.
+TEST_F(Win32EditorTest, TheTableAndTheChangeListOpenBesideTheMainWindow) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    ::SetWindowPos(editor.main(), nullptr, 10, 20, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    editor.settle();
+    const WindowRect work = workArea();
+    const WindowRect main = frameOf(editor.main());
+    for (const auto& [command, cls] :
+         {std::pair{"UnitTable1", kUnitTableClass}, std::pair{"Changes1", L"VarnChangeList"}}) {
+        SCOPED_TRACE(command);
+        editor.menu(command);
+        HWND window = editor.waitForWindow(cls);
+        ASSERT_NE(window, nullptr);
+        const WindowRect frame = frameOf(window);
+        EXPECT_EQ(frame, placeBeside(main, frame.width, frame.height, work));
+        EXPECT_TRUE(wholly(frame, work));
+        if (main.x + main.width + frame.width < work.x + work.width) {
+            EXPECT_GE(frame.x, main.x + main.width) << "beside, not over the main window";
+        }
+    }
+    EXPECT_EQ(closeAnsweringNo(editor), 0);
 }
 
 }  // namespace
