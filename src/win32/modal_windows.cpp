@@ -1,5 +1,6 @@
 #include "win32/modal_windows.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -224,13 +225,17 @@ HWND label(Modal& modal, const std::wstring& text, int left, int top, HFONT font
 }
 
 // A line in the substitute fonts may run wider than the window at the size it is given; the
-// font steps down until every line fits in the room, so that none is cut off.
-HFONT fittingFont(Modal& modal, FontFace face, int pixels,
-                  std::initializer_list<std::wstring> lines, int room) {
+// font steps down until every line, from its left edge, ends inside the room.
+struct Placed {
+    std::wstring text;
+    int left;
+};
+HFONT fittingFont(Modal& modal, FontFace face, int pixels, std::initializer_list<Placed> lines,
+                  int right) {
     HFONT font = createFont(face, pixels);
     auto fits = [&] {
-        for (const std::wstring& line : lines)
-            if (textSize(font, line).cx > room) return false;
+        for (const Placed& line : lines)
+            if (line.left + textSize(font, line.text).cx > right) return false;
         return true;
     };
     while (pixels > 12 && !fits()) {
@@ -238,6 +243,18 @@ HFONT fittingFont(Modal& modal, FontFace face, int pixels,
         font = createFont(face, --pixels);
     }
     return modal.font(font);
+}
+
+// The width a tool window's frame needs for its caption whole in the system's small caption
+// font, beside its close button.
+int smallCaptionWidth(const std::wstring& caption) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+    HFONT font = ::CreateFontIndirectW(&metrics.lfSmCaptionFont);
+    const int text = textSize(font, caption).cx;
+    ::DeleteObject(font);
+    return text + ::GetSystemMetrics(SM_CXSMSIZE) + 4 * ::GetSystemMetrics(SM_CXFRAME) + 8;
 }
 
 }  // namespace
@@ -280,38 +297,50 @@ void runTextWindow(HINSTANCE instance, std::string_view caption, std::string_vie
 }
 
 void runAboutWindow(HINSTANCE instance, HWND owner, const Point& topLeft) {
-    // A tool window with a client area of the window's fixed size.
+    // A tool window with a client area of the window's fixed size, made wider where its caption
+    // would be cut off; its contents stay in the middle, and so does the window over the place
+    // it was given.
     constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+    const std::wstring caption = L"リアルタイムヴェルダリスユニットエディターについて";
     RECT frame{0, 0, kAboutWidth, kAboutHeight};
     ::AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_DLGMODALFRAME | kExStyle);
-    ::OffsetRect(&frame, topLeft.x - frame.left, topLeft.y - frame.top);
+    const int shift =
+        std::max(0, smallCaptionWidth(caption) - static_cast<int>(frame.right - frame.left) + 1) /
+        2;
+    frame.right += 2 * shift;
+    ::OffsetRect(&frame, topLeft.x - shift - frame.left, topLeft.y - frame.top);
+    const int width = kAboutWidth + 2 * shift;
     Modal modal;
-    makeModal(modal, instance, owner, L"リアルタイムヴェルダリスユニットエディターについて", kStyle,
-              frame, kExStyle);
-    HWND icon =
-        add(modal, L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, -1, RECT{16, 24, 49, 57}, nullptr);
+    makeModal(modal, instance, owner, caption, kStyle, frame, kExStyle);
+    HWND icon = add(modal, L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, -1,
+                    RECT{shift + 16, 24, shift + 49, 57}, nullptr);
     ::SendMessageW(icon, STM_SETICON,
                    reinterpret_cast<WPARAM>(
                        ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, LR_SHARED)),
                    0);
     constexpr int kMargin = 8;  // kept free at the window's right edge
     const std::wstring title = L"リアルタイム版ヴェルダリス";
-    label(modal, title, 64, 16,
-          fittingFont(modal, FontFace::Mincho, 21, {title}, kAboutWidth - 64 - kMargin));
-    HFONT mincho = modal.font(createFont(FontFace::Mincho, 21));
-    label(modal, L"ユニットエディター", 88, 40, mincho);
-    label(modal, wideFromUtf8(std::string("Version ") + kVersion), 88, 72, mincho);
-    HWND caution = label(modal, L"※注意", 16, 144, modal.font(createFont(FontFace::PGothic, 16)));
+    const std::wstring name = L"ユニットエディター";
+    const std::wstring version = wideFromUtf8(std::string("Version ") + kVersion);
+    label(modal, title, shift + 64, 16,
+          fittingFont(modal, FontFace::Mincho, 21, {{title, shift + 64}}, width - kMargin));
+    // The name and the version in one size, the largest at which both end inside the window.
+    HFONT mincho = fittingFont(modal, FontFace::Mincho, 21,
+                               {{name, shift + 88}, {version, shift + 88}}, width - kMargin);
+    label(modal, name, shift + 88, 40, mincho);
+    label(modal, version, shift + 88, 72, mincho);
+    HWND caution =
+        label(modal, L"※注意", shift + 16, 144, modal.font(createFont(FontFace::PGothic, 16)));
     modal.textColours[caution] = colourRef(kCautionText);
     const std::wstring caution1 = L"くれぐれも、このプログラムで改造した";
     const std::wstring caution2 = L"データで、ネット対戦なんかしないでね。";
-    HFONT gothic =
-        fittingFont(modal, FontFace::Gothic, 13, {caution1, caution2}, kAboutWidth - 24 - kMargin);
-    label(modal, caution1, 24, 168, gothic);
-    label(modal, caution2, 24, 184, gothic);
+    HFONT gothic = fittingFont(modal, FontFace::Gothic, 13,
+                               {{caution1, shift + 24}, {caution2, shift + 24}}, width - kMargin);
+    label(modal, caution1, shift + 24, 168, gothic);
+    label(modal, caution2, shift + 24, 184, gothic);
     HWND ok = add(modal, L"BUTTON", L"ＯＫ", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
-                  RECT{104, 216, 193, 241}, modal.font(createWindowFont(12)));
+                  RECT{shift + 104, 216, shift + 193, 241}, modal.font(createWindowFont(12)));
     modal.onCommand = [&modal](int id, int, HWND) {
         if (id == IDOK || id == IDCANCEL) modal.done = true;
     };

@@ -1,6 +1,6 @@
-// The About window in this process: its place and size, where each line stands and that it is
-// not cut off, the faces of its fonts and the red caution line; and the program's icon as the
-// program file holds it, which the windows and Explorer show.
+// The About window in this process: its place and size, its caption and where each line stands
+// and that it is not cut off, the faces of its fonts and the red caution line; and the program's
+// icon as the program file holds it, which the windows and Explorer show.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -141,15 +141,23 @@ TEST(Win32AboutWindow, EveryLineStandsWhollyAtItsPlaceInItsFace) {
     bool looked = false;
     withAboutWindow([&](HWND about) {
         looked = true;
+        // As large as its design, made wider only for the caption, and as much to either side
+        // of the place it was given.
         RECT client;
         ::GetClientRect(about, &client);
-        EXPECT_EQ(client.right, kAboutWidth);
+        EXPECT_GE(client.right, kAboutWidth);
         EXPECT_EQ(client.bottom, kAboutHeight);
+        const int shift = (client.right - kAboutWidth) / 2;
+        EXPECT_EQ(client.right, kAboutWidth + 2 * shift);
         RECT frame;
         ::GetWindowRect(about, &frame);
-        EXPECT_EQ(frame.left, 100);
+        EXPECT_EQ(frame.left, 100 - shift);
         EXPECT_EQ(frame.top, 80);
         EXPECT_TRUE(::GetWindowLongPtrW(about, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        // The caption whole in the system's small caption font, beside the close button.
+        EXPECT_LE(
+            textWidth(systemFonts().lfSmCaptionFont, kAboutTitle) + ::GetSystemMetrics(SM_CXSMSIZE),
+            frame.right - frame.left);
         for (const Line& line : lines) {
             SCOPED_TRACE(win32::utf8FromWide(line.text));
             HWND control = childWithText(about, line.text);
@@ -157,9 +165,9 @@ TEST(Win32AboutWindow, EveryLineStandsWhollyAtItsPlaceInItsFace) {
             RECT r;
             ::GetWindowRect(control, &r);
             ::MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&r), 2);
-            EXPECT_EQ(r.left, line.at.x);
+            EXPECT_EQ(r.left, shift + line.at.x);
             EXPECT_EQ(r.top, line.at.y);
-            EXPECT_LE(r.right, kAboutWidth);
+            EXPECT_LE(r.right, client.right);
             // As wide and high as its text: nothing cut off.
             HDC dc = ::GetDC(control);
             HGDIOBJ old = ::SelectObject(

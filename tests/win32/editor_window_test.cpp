@@ -23,6 +23,7 @@
 #include "unitfile/sjis_codec.h"
 #include "win32/control_ids.h"
 #include "win32/editor_driver.h"
+#include "win32/text_width.h"
 #include "win32/unit_table_window.h"
 #include "win32/wide_text.h"
 
@@ -39,10 +40,8 @@ constexpr char kWriteQuestion[] = "ユニットデータを、ディスクに書
 // caption in the font of message boxes with a little room on each side, side by side without
 // overlapping, and wholly inside the box.
 void expectCaptionsFit(HWND question) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
-    HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    const LOGFONTW messageFont = systemFonts().lfMessageFont;
+    HFONT font = ::CreateFontIndirectW(&messageFont);
     HDC dc = ::GetDC(nullptr);
     HGDIOBJ before = ::SelectObject(dc, font);
     RECT inBox;
