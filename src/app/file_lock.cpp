@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/file_lock_reasons.h"
+#include "unitfile/file_access.h"
 #include "unitfile/path_text.h"
 
 namespace varn {
@@ -17,10 +18,11 @@ std::string detail::cannotLock(const std::filesystem::path& lockFile, const std:
 }
 
 std::filesystem::path FileLock::lockFileFor(const std::filesystem::path& dataFile) {
+    const std::filesystem::path real = resolveLinks(dataFile);
     std::u8string name = u8".";
-    name += dataFile.filename().u8string();
+    name += real.filename().u8string();
     name += u8".lock";
-    return dataFile.parent_path() / name;
+    return real.parent_path() / name;
 }
 
 FileLock::~FileLock() {
@@ -28,12 +30,15 @@ FileLock::~FileLock() {
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), problem_(std::move(other.problem_)) {}
+    : handle_(std::exchange(other.handle_, -1)),
+      fileHandle_(std::exchange(other.fileHandle_, -1)),
+      problem_(std::move(other.problem_)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         release();
         handle_ = std::exchange(other.handle_, -1);
+        fileHandle_ = std::exchange(other.fileHandle_, -1);
         problem_ = std::move(other.problem_);
     }
     return *this;

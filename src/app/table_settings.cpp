@@ -1,5 +1,6 @@
 #include "app/table_settings.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "unitfile/file_access.h"
@@ -89,9 +90,15 @@ TableSettings readTableSettings(const std::filesystem::path& path) {
 
 Status writeTableSettings(const std::filesystem::path& path, const TableSettings& settings) {
     const std::string text = formatTableSettings(settings);
-    return writeFileSafely(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-        Replace::CreateOrReplace);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    // A file that already holds these settings is left as it is: nothing to write, nothing to
+    // lose. What a link in its place names is never looked at.
+    if (!isLink(path)) {
+        const auto held = readFileHead(path, kReadLimit);
+        if (held && std::equal(held.value().begin(), held.value().end(), bytes.begin(), bytes.end()))
+            return Ok{};
+    }
+    return writeOwnFile(path, bytes);
 }
 
 }  // namespace varn

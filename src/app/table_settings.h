@@ -32,7 +32,8 @@ struct TableSettings {
 TableSettings parseTableSettings(std::string_view text);
 std::string formatTableSettings(const TableSettings& settings);
 
-// Reads the file (a missing or unreadable one gives the defaults) and writes it safely.
+// Reads the file (a missing or unreadable one gives the defaults) and writes it safely, never
+// through a link, and only when it does not already hold those settings.
 TableSettings readTableSettings(const std::filesystem::path& path);
 Status writeTableSettings(const std::filesystem::path& path, const TableSettings& settings);
 

@@ -45,8 +45,8 @@ const std::array kCommands = {
         runDiff},
     Command{
         "dsb", "差分ファイル (.dsb) を作る・当てる・中身を見る",
-        "使い方: varn-unit dsb make BACKUP FILE -o OUT.dsb\n"
-        "        varn-unit dsb apply BACKUP IN.dsb -o OUT\n"
+        "使い方: varn-unit dsb make BACKUP FILE -o OUT.dsb [--force]\n"
+        "        varn-unit dsb apply BACKUP IN.dsb -o OUT [--force]\n"
         "        varn-unit dsb show BACKUP IN.dsb [--format text|csv|json]\n"
         "エディターの「差分データの出力」「差分データの入力」と同じ差分ファイルを扱います。\n"
         "差分ファイルは、バックアップ (UNIT_VZ4.BAK など) とユニットデータの各バイトについて\n"
@@ -56,6 +56,8 @@ const std::array kCommands = {
         "  apply  バックアップに差分ファイルを当てたユニットデータを OUT に書きます。結果の大きさは\n"
         "         差分ファイルの大きさで、バックアップはその長さ以上が必要です。\n"
         "  show   apply で変わる内容を diff と同じ形式で出力します（バックアップ → 結果）。\n"
+        "  --force  エディターなどが書き込み用に開いている出力先にも書き込みます（そのエディターが\n"
+        "           その後で書き込むと、この変更は失われます）。\n"
         "ファイルの代わりに「-」で標準入力（読むのは 1 つだけ）・標準出力を使えます。書き込みは\n"
         "一時ファイルを経由し、途中で失敗しても元のファイルは壊れません。\n"
         "終了コード: 0 成功（show は変更なし）、1 show で変更あり、2 拒否（理由を表示）。\n",

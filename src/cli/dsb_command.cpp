@@ -6,6 +6,8 @@
 #include "cli/commands.h"
 #include "cli/file_args.h"
 #include "cli/image_diff.h"
+#include "cli/unit_columns.h"
+#include "cli/write_lock.h"
 #include "transfer/difference_file.h"
 #include "unitfile/unit_file_io.h"
 
@@ -14,8 +16,8 @@ namespace varn::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "使い方: varn-unit dsb make BACKUP FILE -o OUT.dsb\n"
-    "        varn-unit dsb apply BACKUP IN.dsb -o OUT\n"
+    "使い方: varn-unit dsb make BACKUP FILE -o OUT.dsb [--force]\n"
+    "        varn-unit dsb apply BACKUP IN.dsb -o OUT [--force]\n"
     "        varn-unit dsb show BACKUP IN.dsb [--format text|csv|json]\n";
 
 int usage(Io& io) {
@@ -45,7 +47,7 @@ Result<Applied> applyInputs(std::string_view backupName, std::string_view dsbNam
     return Applied{std::move(backup.value()), std::move(*image)};
 }
 
-int runMake(const ParsedArgs& p, Io& io) {
+int runMake(const ParsedArgs& p, bool force, Io& io) {
     const auto out = p.value("-o");
     if (p.positional.size() != 3 || !out) return usage(io);
     const std::string_view backupName = p.positional[1], fileName = p.positional[2];
@@ -54,6 +56,8 @@ int runMake(const ParsedArgs& p, Io& io) {
         return refuse(io, "make",
                       "出力先がバックアップまたはユニットデータのファイルです。"
                       "差分ファイルの出力先には、別のファイルを指定してください。");
+    const auto lock = lockForWriting(*out, force, "dsb make", io);
+    if (!lock) return kRefused;
     auto image = loadUnitInput(fileName, io.in);
     if (!image) return refuse(io, "make", image.error().message);
     auto backup = readInputPrefix(backupName, io.in, image.value().size());
@@ -64,7 +68,7 @@ int runMake(const ParsedArgs& p, Io& io) {
     return kSuccess;
 }
 
-int runApply(const ParsedArgs& p, Io& io) {
+int runApply(const ParsedArgs& p, bool force, Io& io) {
     const auto out = p.value("-o");
     if (p.positional.size() != 3 || !out) return usage(io);
     const std::string_view backupName = p.positional[1], dsbName = p.positional[2];
@@ -72,6 +76,10 @@ int runApply(const ParsedArgs& p, Io& io) {
         return refuse(
             io, "apply",
             "出力先がバックアップまたは差分ファイルです。別のファイルを指定してください。");
+    // An existing output may be a data file an editor holds: its lock is taken before anything
+    // is read, and kept until it is written.
+    const auto lock = lockForWriting(*out, force, "dsb apply", io);
+    if (!lock) return kRefused;
     auto applied = applyInputs(backupName, dsbName, io);
     if (!applied) return refuse(io, "apply", applied.error().message);
     const Status written = writeOutput(*out, io.out, applied.value().image);
@@ -94,7 +102,9 @@ int runShow(const ParsedArgs& p, Io& io) {
 
 int runDsb(const Args& args, Io& io) {
     static constexpr std::array<std::string_view, 2> kOptions = {"-o", "--format"};
-    const auto parsed = parseArgs(args, kOptions);
+    Args rest = args;
+    const bool force = takeSwitch(rest, "--force");
+    const auto parsed = parseArgs(rest, kOptions);
     if (!parsed) return refuse(io, args.empty() ? "" : args[0], parsed.error().message);
     const ParsedArgs& p = parsed.value();
     const std::string_view sub = p.positional.empty() ? "" : p.positional[0];
@@ -102,8 +112,8 @@ int runDsb(const Args& args, Io& io) {
     for (std::size_t i = 1; i < p.positional.size(); ++i)
         inputsFromStdin += isStdio(p.positional[i]);
     if (inputsFromStdin > 1) return refuse(io, sub, "標準入力 (-) から読めるのは一つだけです。");
-    if (sub == "make") return runMake(p, io);
-    if (sub == "apply") return runApply(p, io);
+    if (sub == "make") return runMake(p, force, io);
+    if (sub == "apply") return runApply(p, force, io);
     if (sub == "show") return runShow(p, io);
     return usage(io);
 }

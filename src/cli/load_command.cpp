@@ -4,11 +4,12 @@
 #include <ostream>
 #include <set>
 
-#include "app/file_lock.h"
 #include "cli/commands.h"
 #include "cli/file_args.h"
 #include "cli/table_io.h"
 #include "cli/unit_columns.h"
+#include "cli/write_lock.h"
+#include "unitfile/file_access.h"
 #include "unitfile/field_cells.h"
 #include "unitfile/path_text.h"
 #include "unitfile/unit_file_io.h"
@@ -218,7 +219,28 @@ int runLoad(const Args& args, Io& io) {
         return kRefused;
     }
 
-    auto image = loadUnitInput(file, io.in);
+    // -o writes another file (or the standard output for "-"); without it the file itself is
+    // replaced, never recreated. Whichever file is written is locked before anything is read, so
+    // that no editor or other load writes it between this read and this write.
+    const bool toOut = out.has_value();
+    const auto lock = dryRun ? std::optional<FileLock>(FileLock())
+                             : lockForWriting(toOut ? *out : file, force, "load", io);
+    if (!lock) return kRefused;
+    // The file as read, which the write checks is still there, unchanged.
+    std::optional<IdentifiedBytes> asRead;
+    Result<UnitFileImage> image = Error{ErrorCode::NotFound, ""};
+    if (toOut) {
+        image = loadUnitInput(file, io.in);
+    } else {
+        auto read = readIdentifiedFile(resolveLinks(pathFromText(file)), kCompleteFileSize,
+                                       kMaxUnitFileSize);
+        if (read) {
+            image = UnitFileImage{read.value().bytes};
+            asRead = std::move(read.value());
+        } else {
+            image = read.error();
+        }
+    }
     if (!image) {
         io.err << "varn-unit load: " << image.error().message << "\n";
         return kRefused;
@@ -248,22 +270,15 @@ int runLoad(const Args& args, Io& io) {
         io.out << "変更はありません。" << file << " はそのままです。\n";
         return kSuccess;
     }
-    // -o writes a new file (or the standard output for "-"); without it the file itself is
-    // replaced, never recreated.
-    const bool toOut = out.has_value();
-    // A file an editor holds for writing is not changed under it, unless asked to with --force;
-    // the lock is kept while the file is written.
-    FileLock lock;
-    if (!toOut) {
-        lock = FileLock::take(pathFromText(file));
-        if (!lock.held() && !force) {
-            io.err << "varn-unit load: " << file << ": " << lock.problem()
-                   << "何も書き込みませんでした。--force を付けると、それでも書き込みます。\n";
-            return kRefused;
-        }
+    Status written = Ok{};
+    if (toOut) {
+        written = writeOutput(*out, io.out, image.value().bytes);
+    } else if (auto done = writeIdentifiedFile(resolveLinks(pathFromText(file)),
+                                               image.value().bytes, asRead->identity,
+                                               asRead->bytes);
+               !done) {
+        written = done.error();
     }
-    const Status written = toOut ? writeOutput(*out, io.out, image.value().bytes)
-                                 : writeUnitImage(pathFromText(file), image.value());
     if (!written) {
         io.err << "varn-unit load: " << written.error().message << "\n";
         return kRefused;

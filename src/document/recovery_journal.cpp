@@ -220,7 +220,7 @@ void RecoveryJournal::append(const DocumentChange& change) {
         // The header and the first entry appear together or not at all.
         Bytes first = headerBytes(*base);
         first.insert(first.end(), entry.begin(), entry.end());
-        written = writeFileSafely(path_, first, Replace::CreateOrReplace);
+        written = writeOwnFile(path_, first);
         started_ = written.ok();
     }
     if (!written) {

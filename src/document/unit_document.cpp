@@ -24,14 +24,17 @@ Status UnitDocument::load() {
     // this editor alone may write.
     // A file the load refuses gets no lock file beside it.
     lockRefused_ = hasLoadableSize(unitFilePath) && !takeLock();
-    auto loaded = loadUnitImage(unitFilePath);
+    // A link named is followed now, as chosen; a link put in the file's place later never is.
+    filePath_ = resolveLinks(unitFilePath);
+    auto loaded = readIdentifiedFile(filePath_, kCompleteFileSize, kMaxUnitFileSize);
     loading_ = true;
     if (!loaded) {
         onDisk_.reset();
         diskBytes_.clear();
         replaceImage(std::nullopt);
     } else {
-        replaceImage(std::move(loaded.value()));
+        identity_ = loaded.value().identity;
+        replaceImage(UnitFileImage{std::move(loaded.value().bytes)});
         stampDisk();
     }
     loading_ = false;
@@ -39,14 +42,36 @@ Status UnitDocument::load() {
     return loaded ? Status(Ok{}) : Status(loaded.error());
 }
 
-Status UnitDocument::write() {
+Status UnitDocument::write(bool overwriteChanged) {
     assert(image_);
     // A write that cannot have the lock fails like any other write; only a load decides whether
     // the editor may write at all, so unwritten work keeps every command that could save it.
     if (!takeLock()) return Error{ErrorCode::WriteFailed, lock_.problem()};
-    Status written = writeUnitImage(unitFilePath, *image_);
-    if (written) stampDisk();
-    return written;
+    if (!onDisk_ || onDisk_->path != unitFilePath) {
+        Status written = writeUnitImage(unitFilePath, *image_);
+        if (written) {
+            filePath_ = resolveLinks(unitFilePath);
+            stampDisk();
+        }
+        return written;
+    }
+    FileIdentity expected = identity_;
+    std::vector<std::uint8_t> held;
+    std::span<const std::uint8_t> expectedContent = diskBytes_;
+    if (overwriteChanged) {
+        auto now = readIdentifiedFile(filePath_, 0, kMaxUnitFileSize);
+        if (!now) return now.error();
+        expected = now.value().identity;
+        held = std::move(now.value().bytes);
+        expectedContent = held;
+    }
+    auto written = writeIdentifiedFile(filePath_, image_->bytes, expected, expectedContent);
+    if (!written) return written.error();
+    identity_ = written.value();
+    stampDisk();
+    // A replacement is a new file: the lock goes with it.
+    lock_.follow(filePath_);
+    return Ok{};
 }
 
 void UnitDocument::stampDisk() {
@@ -70,9 +95,9 @@ bool UnitDocument::takeLock() {
 
 bool UnitDocument::changedOnDisk() const {
     if (!onDisk_ || onDisk_->path != unitFilePath) return false;
-    auto now = readWholeFile(unitFilePath, 0, kMaxUnitFileSize);
+    auto now = readIdentifiedFile(filePath_, 0, kMaxUnitFileSize);
     if (!now) return false;
-    return now.value().size() != onDisk_->size || contentHash(now.value()) != onDisk_->hash;
+    return !now.value().identity.sameFile(identity_) || now.value().bytes != diskBytes_;
 }
 
 void UnitDocument::replaceRecord(int unit, std::span<const std::uint8_t> bytes) {

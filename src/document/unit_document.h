@@ -11,6 +11,7 @@
 
 #include "app/file_lock.h"
 #include "document/change_history.h"
+#include "unitfile/file_access.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/result.h"
 #include "unitfile/unit_file_image.h"
@@ -92,7 +93,10 @@ class UnitDocument {
     // write the file is taken first and kept until another file is loaded: see writable().
     Status load();
     // Writes the whole image over the file at unitFilePath, safely; refused while not writable().
-    Status write();
+    // With the lock held, the file read is written only while the name still stands for it and
+    // it holds what was read (refused with ChangedOnDisk), or, with overwriteChanged (the user
+    // said so), whatever file is there now; never a link put in its place (IsLink).
+    Status write(bool overwriteChanged = false);
 
     // False when the last load could not have the right to write its file (another editor, in
     // this process or any other, holds it, or no lock can be made there); lockProblem() then says
@@ -102,8 +106,9 @@ class UnitDocument {
     const std::string& lockProblem() const { return lock_.problem(); }
 
     // True when the file at unitFilePath no longer holds what was last loaded or written there
-    // (another editor, a tool or the game changed it since): its bytes are compared by size and
-    // hash. A file that is gone or unreadable is left to the write, which reports it.
+    // (another editor, a tool or the game changed it since), or the name now stands for another
+    // file: its identity and bytes are compared. A file that is gone or unreadable, or a link put
+    // in its place, is left to the write, which reports it.
     bool changedOnDisk() const;
 
     void replaceRecord(int unit, std::span<const std::uint8_t> bytes);
@@ -164,6 +169,10 @@ class UnitDocument {
     bool loading_ = false;
     bool takeLock();  // for unitFilePath; false when it cannot be had
 
+    // The file the last load read or the last write wrote, its links followed at the load, and
+    // which file it was.
+    std::filesystem::path filePath_;
+    FileIdentity identity_;
     std::filesystem::path lockedPath_;
     FileLock lock_;
     bool lockRefused_ = false;

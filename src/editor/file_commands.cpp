@@ -63,10 +63,12 @@ bool writeUnitData(TVarn_Main& form, Questions& questions) {
     if (!document.loaded()) return false;
     // Another program's change to the file is never overwritten without a question; a No keeps
     // the image unwritten.
-    if (document.changedOnDisk() && questions.askYesNo(kAskOverwriteChanged) != Answer::Yes)
-        return false;
+    const bool changed = document.changedOnDisk();
+    if (changed && questions.askYesNo(kAskOverwriteChanged) != Answer::Yes) return false;
     document.setNationNames(form.nationCaptions());
-    const Status written = document.write();
+    // Only what was asked about is overwritten: a file that changed again, or a link put in its
+    // place, is refused.
+    const Status written = document.write(changed);
     if (!written) {
         questions.error(written.error().message + "\nユニットデータは書き込まれていません。");
         return false;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/table_settings.h"
 #include "document/recovery_journal.h"
 #include "document/unit_document.h"
 #include "editor/controls.h"
@@ -107,6 +108,9 @@ class TVarn_Main {
     void S1Click();
     void N8Click();
     void saveSettings();
+    // Writes the unit table's settings beside the settings file, when they differ from what it
+    // holds; nothing for a read-only editor.
+    void saveTableSettings(const TableSettings& settings);
     // Offers the changes an earlier run left unwritten, then journals this run's; writers only.
     void startJournal();
     // The session ends (logout, shutdown): like a close answered No, keeping the journal.
@@ -188,6 +192,8 @@ class TVarn_Main {
     void N3Click();
 
   private:
+    // Tells the user of a link found where one of the editor's own files was to be written.
+    void reportLink(const Status& written);
     void buildControls();
     void wireHandlers();
     template <class T, class... Args>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/main_form.h"
+#include "unitfile/file_access.h"
 #include "pictures/bmp_header.h"
 #include "pictures/picture_catalogue.h"
 #include "pictures/picture_geometry.h"
@@ -36,7 +37,8 @@ Result<PictureSize> pictureSize(Platform& platform, const std::filesystem::path&
 }  // namespace
 
 void TVarn_Main::buildPictureCatalogue() {
-    pictureDir = document.unitFilePath.parent_path() / "UNIT";
+    // Beside the file itself, also when it was named through a link elsewhere.
+    pictureDir = resolveLinks(document.unitFilePath).parent_path() / "UNIT";
     list("Ustyle").setItems(pictureCatalogue(folderEntryNames(pictureDir)));
 }
 

@@ -4,6 +4,7 @@
 #include "app/settings_file.h"
 #include "app/settings_location.h"
 #include "app/start_arguments.h"
+#include "app/table_settings.h"
 #include "editor/main_form.h"
 #include "unitfile/file_access.h"
 #include "unitfile/path_text.h"
@@ -163,10 +164,20 @@ void TVarn_Main::saveSettings() {
         r.path =
             textOfPath(std::filesystem::absolute(document.unitFilePath, ec).lexically_normal());
     const std::string line = formatSettingsLine(r);
-    // Written whole or not at all; a failure is not reported and the previous file stays.
-    (void)writeFileSafely(
-        settingsPath, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()),
-        Replace::CreateOrReplace);
+    // Written whole or not at all; a failure is not reported and the previous file stays, except
+    // a link in the file's place, which someone may have put there to have it written through.
+    reportLink(writeOwnFile(settingsPath, std::span(reinterpret_cast<const std::uint8_t*>(line.data()),
+                                                    line.size())));
+}
+
+void TVarn_Main::saveTableSettings(const TableSettings& settings) {
+    if (readOnlyInstance || settingsPath.empty()) return;
+    reportLink(writeTableSettings(settingsPath.parent_path() / kTableSettingsName, settings));
+}
+
+void TVarn_Main::reportLink(const Status& written) {
+    if (!written && written.error().code == ErrorCode::IsLink)
+        platform_.error(written.error().message);
 }
 
 }  // namespace varn

@@ -147,8 +147,8 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
         });
         // The unit table beside the window, as the user left it. It is made when it is first
         // opened (its rows of every unit take a while to build), from the settings read here;
-        // they are written when the editor ends, by an editor that writes its settings: as they
-        // were read when the table was never opened.
+        // they are written when the editor ends, by an editor that writes its settings, and only
+        // when the table was opened and they changed.
         const auto tableSettingsPath = form.settingsPath.parent_path() / kTableSettingsName;
         const TableSettings tableSettings = readTableSettings(tableSettingsPath);
         std::optional<UnitTableWindow> table;
@@ -162,10 +162,7 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
         };
         form.menu("UnitTable1").onClick = [&madeTable] { madeTable().toggle(); };
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
-            if (table)
-                table->saveSettings();
-            else if (!form.readOnlyInstance)
-                (void)writeTableSettings(tableSettingsPath, tableSettings);
+            if (table) table->saveSettings();
         });
         FirstExpose probe(window, whenShown);
         if (whenShown) {

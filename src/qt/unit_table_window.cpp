@@ -463,8 +463,7 @@ void UnitTableWindow::applySettings(const TableSettings& s) {
 
 void UnitTableWindow::saveSettings() const {
     if (settingsPath.empty()) return;
-    // Like the settings line: written whole or not at all, a failure not reported.
-    (void)writeTableSettings(settingsPath, settings());
+    form_.saveTableSettings(settings());
 }
 
 }  // namespace varn

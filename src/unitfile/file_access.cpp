@@ -3,6 +3,8 @@
 // file_access_windows.cpp.
 #include "unitfile/file_access.h"
 
+#include <algorithm>
+
 #include "unitfile/file_access_detail.h"
 #include "unitfile/path_text.h"
 
@@ -58,6 +60,22 @@ Error vanished(const fs::path& path) {
                      "がなくなっています。新しく作ることはしませんでした。");
 }
 
+Error linkRefused(const fs::path& path) {
+    return fileError(ErrorCode::IsLink, path,
+                     "はリンクになっているため、書き込みませんでした。リンク先のファイルは変更していません。"
+                     "このリンクは、ほかのだれかが置いたものかもしれません。");
+}
+
+Error linkSwappedIn(const fs::path& path) {
+    return fileError(ErrorCode::IsLink, path,
+                     "は、読み込んだ後にリンクに置き換えられています。リンク先には書き込みませんでした。");
+}
+
+Error changedSinceRead(const fs::path& path) {
+    return fileError(ErrorCode::ChangedOnDisk, path,
+                     "は、読み込んだ後に他のプログラムによって変更されたか、別のファイルに置き換えられています。書き込みませんでした。");
+}
+
 Error cutShort(ErrorCode code, const fs::path& path) {
     return fileError(code, path, "を最後まで読めませんでした。");
 }
@@ -81,6 +99,23 @@ Result<std::size_t> bytesToRead(const fs::path& path, std::uintmax_t fileSize, s
     return part == ReadPart::Head ? std::min(size, maxSize) : size;
 }
 
+Status stillAsRead(const fs::path& path, const FileIdentity& expected,
+                   std::span<const std::uint8_t> expectedContent) {
+    FileIdentity now;
+    auto bytes = readRegularFile(path, 0, expectedContent.size(), ReadPart::Whole, &now);
+    if (!bytes) {
+        if (bytes.error().code == ErrorCode::IsLink) return linkSwappedIn(path);
+        if (bytes.error().code == ErrorCode::NotFound) return vanished(path);
+        if (bytes.error().code == ErrorCode::TooLarge) return changedSinceRead(path);
+        return bytes.error();
+    }
+    if (!now.sameFile(expected) ||
+        !std::equal(bytes.value().begin(), bytes.value().end(), expectedContent.begin(),
+                    expectedContent.end()))
+        return changedSinceRead(path);
+    return Ok{};
+}
+
 }  // namespace detail
 
 std::string displayName(const fs::path& path) {
@@ -92,9 +127,39 @@ bool somethingExists(const fs::path& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
+fs::path resolveLinks(const fs::path& path) {
+    if (!isLink(path)) return path;
+    std::error_code ec;
+    fs::path real = fs::canonical(path, ec);
+    return ec ? path : real;
+}
+
+Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> content, Replace mode) {
+    return detail::writeFile(named, content, mode, false);
+}
+
+Status writeOwnFile(const fs::path& path, std::span<const std::uint8_t> content) {
+    return detail::writeFile(path, content, Replace::CreateOrReplace, true);
+}
+
+bool isLink(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_symlink(path, ec);
+}
+
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::size_t minSize,
                                                 std::size_t maxSize) {
     return detail::readRegularFile(path, minSize, maxSize, detail::ReadPart::Whole);
+}
+
+Result<IdentifiedBytes> readIdentifiedFile(const fs::path& path, std::size_t minSize,
+                                           std::size_t maxSize) {
+    IdentifiedBytes read;
+    auto bytes =
+        detail::readRegularFile(path, minSize, maxSize, detail::ReadPart::Whole, &read.identity);
+    if (!bytes) return bytes.error();
+    read.bytes = std::move(bytes.value());
+    return read;
 }
 
 Result<std::vector<std::uint8_t>> readFilePrefix(const fs::path& path, std::size_t n) {

@@ -17,6 +17,13 @@ namespace fs = std::filesystem;
 // True when anything (file, folder, dangling link) exists at path.
 bool somethingExists(const fs::path& path);
 
+// True when path itself is a symbolic link.
+bool isLink(const fs::path& path);
+
+// The file a link at path names, every link on the way followed, as a user who names a link
+// means; path itself when it is no link, or a dangling one.
+fs::path resolveLinks(const fs::path& path);
+
 // Reads a whole regular file of minSize … maxSize bytes. The error names the file and the reason.
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::size_t minSize,
                                                 std::size_t maxSize);
@@ -26,6 +33,28 @@ Result<std::vector<std::uint8_t>> readFilePrefix(const fs::path& path, std::size
 
 // Reads at most the first n bytes of a regular file of any size.
 Result<std::vector<std::uint8_t>> readFileHead(const fs::path& path, std::size_t n);
+
+// Which file a name stood for and what it held when it was read or written: a write checks that
+// the name still stands for that file, unchanged, before it touches it.
+struct FileIdentity {
+    std::uint64_t device = 0;  // on Windows the volume's serial number
+    std::uint64_t inode = 0;   // on Windows the file's index
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the last change of its content, in the system's units
+    bool operator==(const FileIdentity&) const = default;
+    // The same file, whatever it holds now.
+    bool sameFile(const FileIdentity& o) const { return device == o.device && inode == o.inode; }
+};
+
+struct IdentifiedBytes {
+    std::vector<std::uint8_t> bytes;
+    FileIdentity identity;
+};
+
+// Reads a whole regular file as readWholeFile does, but never through a link at path (refused
+// with IsLink), and gives the identity of the file the bytes came from.
+Result<IdentifiedBytes> readIdentifiedFile(const fs::path& path, std::size_t minSize,
+                                           std::size_t maxSize);
 
 enum class Replace { MustExist, CreateOrReplace };
 
@@ -42,6 +71,21 @@ enum class Replace { MustExist, CreateOrReplace };
 // A write killed midway leaves the target whole and at most a stale ".<name>.tmp-XXXXXX" beside
 // it, which nothing reads and later writes never reuse.
 Status writeFileSafely(const fs::path& target, std::span<const std::uint8_t> content, Replace mode);
+
+// Writes content over the file at path as writeFileSafely does (MustExist), but only when path
+// still stands for the file that was read (same device and inode) and it still holds
+// expectedContent (a file touched without a change of its bytes is not changed);
+// otherwise nothing is written and the error is ChangedOnDisk, or IsLink for a link put in its
+// place, which is never followed. Gives the identity of the file written.
+Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const std::uint8_t> content,
+                                         const FileIdentity& expected,
+                                         std::span<const std::uint8_t> expectedContent);
+
+// Writes one of the program's own files (settings, table settings, journal) as writeFileSafely
+// does, except that a link is never followed: a symbolic link at path is refused (IsLink, the
+// file it names untouched), and a file that another name links is replaced by a new one, never
+// written in place.
+Status writeOwnFile(const fs::path& path, std::span<const std::uint8_t> content);
 
 // The folder where the program keeps its own files (for the editor, the settings' folder); empty
 // until set.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ std::string otherReason(const std::string& systemWords);
 Error notRegularFile(const fs::path& path);
 Error readOnlyFile(const fs::path& path);
 Error vanished(const fs::path& path);
+// A symbolic link stands at path, where a file of the program's own was to be written.
+Error linkRefused(const fs::path& path);
+// The data file was put a link in its place, or changed, since it was read.
+Error linkSwappedIn(const fs::path& path);
+Error changedSinceRead(const fs::path& path);
 Error cutShort(ErrorCode code, const fs::path& path);
 // No file may be made in folder, where target's temporary or backup was to be.
 Error folderNotWritable(const fs::path& target, const fs::path& folder);
@@ -46,7 +52,18 @@ inline bool readIsWhole(std::size_t got, std::size_t want, std::size_t minSize, 
 
 // The system's read of a regular file; anything else is refused without being opened for long
 // enough to wait on it.
+// With identity, a link at path is refused (IsLink) and the file's identity is stored there.
 Result<std::vector<std::uint8_t>> readRegularFile(const fs::path& path, std::size_t minSize,
-                                                  std::size_t maxSize, ReadPart part);
+                                                  std::size_t maxSize, ReadPart part,
+                                                  FileIdentity* identity = nullptr);
+
+// The system's safe write behind writeFileSafely (own false) and writeOwnFile (own true).
+Status writeFile(const fs::path& named, std::span<const std::uint8_t> content, Replace mode,
+                 bool own);
+
+// Ok when path, never followed as a link, is still the file expected describes and holds
+// expectedContent; otherwise why not (IsLink, Vanished, ChangedOnDisk or the read's error).
+Status stillAsRead(const fs::path& path, const FileIdentity& expected,
+                   std::span<const std::uint8_t> expectedContent);
 
 }  // namespace varn::detail

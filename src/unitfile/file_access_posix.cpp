@@ -70,14 +70,25 @@ class Fd {
     int fd_;
 };
 
+FileIdentity identityOf(const struct stat& st) {
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        static_cast<std::uint64_t>(st.st_size),
+                        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                            st.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 Result<std::vector<std::uint8_t>> detail::readRegularFile(const fs::path& path, std::size_t minSize,
-                                                          std::size_t maxSize, ReadPart part) {
+                                                          std::size_t maxSize, ReadPart part,
+                                                          FileIdentity* identity) {
     // A FIFO or device of that name must not block the editor before it is refused below.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    Fd fd(::open(path.c_str(),
+                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (identity ? O_NOFOLLOW : 0)));
     if (fd.get() < 0) {
         const int err = errno;
+        if (identity && err == ELOOP)
+            return fileError(ErrorCode::IsLink, path, "はリンクに置き換えられています。");
         return fileError(err == ENOENT ? ErrorCode::NotFound : ErrorCode::OpenFailed, path,
                          systemReason(err));
     }
@@ -85,6 +96,7 @@ Result<std::vector<std::uint8_t>> detail::readRegularFile(const fs::path& path, 
     if (::fstat(fd.get(), &st) != 0)
         return fileError(ErrorCode::ReadFailed, path, systemReason(errno));
     if (!S_ISREG(st.st_mode)) return notRegularFile(path);
+    if (identity) *identity = identityOf(st);
     const auto toRead =
         bytesToRead(path, static_cast<std::uintmax_t>(st.st_size), minSize, maxSize, part);
     if (!toRead) return toRead.error();
@@ -152,7 +164,8 @@ fs::path temporaryPattern(const fs::path& target) {
 // Creates a file from the pattern (its last six characters "XXXXXX") holding content, flushed to
 // disk; target is the file the error names.
 Result<fs::path> writeTemporary(const fs::path& target, const fs::path& namePattern,
-                                std::span<const std::uint8_t> content, const Ownership& ownership) {
+                                std::span<const std::uint8_t> content, const Ownership& ownership,
+                                FileIdentity* made = nullptr) {
     std::string pattern = namePattern.native();
     Fd fd(::mkstemp(pattern.data()));
     if (fd.get() < 0) return creationError(target, fs::path(pattern).parent_path(), errno);
@@ -168,6 +181,8 @@ Result<fs::path> writeTemporary(const fs::path& target, const fs::path& namePatt
     ok = ok && ::fsync(fd.get()) == 0;
     const int err = errno;
     if (ok) reached(WriteStep::Flushed);
+    struct stat st {};
+    if (ok && made && ::fstat(fd.get(), &st) == 0) *made = identityOf(st);
     if (!ok || ::close(fd.release()) != 0) {
         ::unlink(temp.c_str());
         return fileError(ErrorCode::WriteFailed, target, systemReason(ok ? errno : err));
@@ -246,13 +261,16 @@ bool overwrite(int fd, std::span<const std::uint8_t> content) {
 // written over the file and flushed, then the copy is removed. When the overwrite fails the old
 // content is put back; when even that fails the copy stays and the error says where it is.
 Status writeInPlace(const fs::path& named, const fs::path& target, const struct stat& checked,
-                    std::span<const std::uint8_t> content) {
-    Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+                    std::span<const std::uint8_t> content, const FileIdentity* expected = nullptr,
+                    FileIdentity* written = nullptr) {
+    Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     struct stat st {};
+    if (fd.get() < 0 && errno == ELOOP) return detail::linkSwappedIn(named);
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
         return fileError(ErrorCode::WriteFailed, named, systemReason(errno));
     if (st.st_dev != checked.st_dev || st.st_ino != checked.st_ino || !S_ISREG(st.st_mode))
         return vanished(named);
+    if (expected && !identityOf(st).sameFile(*expected)) return detail::changedSinceRead(named);
     std::vector<std::uint8_t> old(static_cast<std::size_t>(st.st_size));
     if (::pread(fd.get(), old.data(), old.size(), 0) != static_cast<ssize_t>(old.size()))
         return detail::cutShort(ErrorCode::ReadFailed, named);
@@ -271,6 +289,7 @@ Status writeInPlace(const fs::path& named, const fs::path& target, const struct 
                                                  "」に残してあります。"};
     }
     reached(WriteStep::WrittenInPlace);
+    if (written && ::fstat(fd.get(), &st) == 0) *written = identityOf(st);
     ::unlink(copy.value().c_str());
     reached(WriteStep::TemporaryRemoved);
     return Ok{};
@@ -278,10 +297,30 @@ Status writeInPlace(const fs::path& named, const fs::path& target, const struct 
 
 }  // namespace
 
-Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> content, Replace mode) {
-    const fs::path target = throughLinks(named);
+namespace {
+
+// What a write of a file that was read checks, and the identity it gives back.
+struct AsRead {
+    const FileIdentity& identity;
+    std::span<const std::uint8_t> content;
+    FileIdentity* written;
+};
+
+// The one safe write behind writeFile and writeIdentifiedFile; own: never through a link; read:
+// only over the file as it was read.
+Status writeChecked(const fs::path& named, std::span<const std::uint8_t> content, Replace mode,
+                    bool own, const AsRead* read) {
+    if (read) {
+        own = true;
+        if (Status same = detail::stillAsRead(named, read->identity, read->content); !same) return same;
+    }
+    const fs::path target = own ? named : throughLinks(named);
     struct stat st {};
     Ownership ownership;
+    // A link swapped in after this look is still not written through: the rename replaces the
+    // link itself, and a write in place opens nothing through a link.
+    if (own && ::lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return read ? detail::linkSwappedIn(named) : detail::linkRefused(named);
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return detail::notRegularFile(named);
         // A file marked read-only is never replaced, although its folder would allow a rename.
@@ -293,13 +332,18 @@ Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> cont
         }
         ownership.mode = st.st_mode & 07777;
         ownership.owner = std::pair{st.st_uid, st.st_gid};
-        if (!renameKeepsIdentity(target, st)) return writeInPlace(named, target, st, content);
+        // One of the program's own files that another name links is given up by that name, not
+        // written through it; a data file keeps all its names.
+        if (!renameKeepsIdentity(target, st) && !(own && !read && st.st_nlink > 1))
+            return writeInPlace(named, target, st, content, read ? &read->identity : nullptr,
+                                read ? read->written : nullptr);
     } else if (errno != ENOENT) {
         return fileError(ErrorCode::WriteFailed, named, systemReason(errno));
     } else if (mode == Replace::MustExist) {
         return vanished(named);
     }
-    auto temp = writeTemporary(named, temporaryPattern(target), content, ownership);
+    auto temp = writeTemporary(named, temporaryPattern(target), content, ownership,
+                               read ? read->written : nullptr);
     if (!temp) return temp.error();
     if (mode == Replace::MustExist && !somethingExists(target)) {
         ::unlink(temp.value().c_str());
@@ -310,13 +354,31 @@ Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> cont
         ::unlink(temp.value().c_str());
         // A file mounted in its place (a bind mount) cannot be renamed over, only written.
         if ((err == EBUSY || err == EXDEV) && ownership.owner)
-            return writeInPlace(named, target, st, content);
+            return writeInPlace(named, target, st, content, read ? &read->identity : nullptr,
+                                read ? read->written : nullptr);
         return fileError(ErrorCode::WriteFailed, named, systemReason(err));
     }
     reached(WriteStep::Renamed);
     syncFolder(folderOf(target));
     reached(WriteStep::FolderSynced);
     return Ok{};
+}
+
+}  // namespace
+
+Status detail::writeFile(const fs::path& named, std::span<const std::uint8_t> content, Replace mode,
+                         bool own) {
+    return writeChecked(named, content, mode, own, nullptr);
+}
+
+Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const std::uint8_t> content,
+                                         const FileIdentity& expected,
+                                         std::span<const std::uint8_t> expectedContent) {
+    FileIdentity written;
+    const AsRead read{expected, expectedContent, &written};
+    Status done = writeChecked(path, content, Replace::MustExist, true, &read);
+    if (!done) return done.error();
+    return written;
 }
 
 Status copyIfAbsent(const fs::path& source, const fs::path& target) {

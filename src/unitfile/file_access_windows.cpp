@@ -82,23 +82,44 @@ bool namesDevice(const fs::path& path) {
     return n > 0 && n < MAX_PATH * 4 && std::wstring_view(full, n).rfind(L"\\\\.\\", 0) == 0;
 }
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                        (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime}
+                                                   << 32) |
+                                                  info.ftLastWriteTime.dwLowDateTime)};
+}
+
 }  // namespace
 
 Result<std::vector<std::uint8_t>> detail::readRegularFile(const fs::path& path, std::size_t minSize,
-                                                          std::size_t maxSize, ReadPart part) {
+                                                          std::size_t maxSize, ReadPart part,
+                                                          FileIdentity* identity) {
     if (namesDevice(path)) return notRegularFile(path);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return notRegularFile(path);
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                              OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | (identity ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
+                              nullptr));
     if (!file.valid()) {
         const DWORD err = ::GetLastError();
         return fileError(isNotFound(err) ? ErrorCode::NotFound : ErrorCode::OpenFailed, path,
                          systemReason(err));
     }
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) return notRegularFile(path);
+    if (identity) {
+        // The link itself is opened, never the file it names.
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(file.get(), &info))
+            return fileError(ErrorCode::ReadFailed, path, systemReason(::GetLastError()));
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return fileError(ErrorCode::IsLink, path, "はリンクに置き換えられています。");
+        *identity = identityOf(info);
+    }
     LARGE_INTEGER length{};
     if (!::GetFileSizeEx(file.get(), &length))
         return fileError(ErrorCode::ReadFailed, path, systemReason(::GetLastError()));
@@ -207,14 +228,16 @@ fs::path throughLinks(const fs::path& named) {
 
 }  // namespace
 
-Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> content, Replace mode) {
+Status detail::writeFile(const fs::path& named, std::span<const std::uint8_t> content, Replace mode,
+                         bool own) {
     std::error_code ec;
-    const fs::path target = fs::absolute(throughLinks(named), ec);
+    const fs::path target = fs::absolute(own ? named : throughLinks(named), ec);
     if (ec) return fileError(ErrorCode::WriteFailed, named, systemReason(ERROR_INVALID_NAME));
     if (namesDevice(target)) return notRegularFile(named);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists) {
+        if (own && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return detail::linkRefused(named);
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
             return notRegularFile(named);
         // A file marked read-only is never replaced, although its folder would allow it.
@@ -255,6 +278,21 @@ Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> cont
     // The folder's entry goes to disk with the move (MOVEFILE_WRITE_THROUGH) or the replacement.
     reached(WriteStep::FolderSynced);
     return Ok{};
+}
+
+Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const std::uint8_t> content,
+                                         const FileIdentity& expected,
+                                         std::span<const std::uint8_t> expectedContent) {
+    if (Status same = detail::stillAsRead(path, expected, expectedContent); !same)
+        return same.error();
+    if (Status done = detail::writeFile(path, content, Replace::MustExist, true); !done) {
+        if (done.error().code == ErrorCode::IsLink) return detail::linkSwappedIn(path);
+        return done.error();
+    }
+    FileIdentity written;
+    auto now = detail::readRegularFile(path, 0, content.size(), ReadPart::Whole, &written);
+    if (!now) return now.error();
+    return written;
 }
 
 Status copyIfAbsent(const fs::path& source, const fs::path& target) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "unitfile/file_access.h"
+#include "unitfile/file_access_detail.h"
 #include "unitfile/file_append.h"
 
 namespace varn {
@@ -18,16 +19,28 @@ Error appendError(const std::filesystem::path& path, DWORD err) {
     return Error{ErrorCode::WriteFailed, text};
 }
 
-HANDLE openForWriting(const std::filesystem::path& path, DWORD access) {
-    return ::CreateFileW(path.c_str(), access,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+// The file itself, never one a link at path names: a link is opened as itself and refused.
+HANDLE openForWriting(const std::filesystem::path& path, DWORD access, bool& isLink) {
+    const HANDLE h = ::CreateFileW(path.c_str(), access,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    isLink = h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h, &info) &&
+             (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (isLink) {
+        ::CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
 }
 
 }  // namespace
 
 Status appendDurably(const std::filesystem::path& path, std::span<const std::uint8_t> content) {
-    const HANDLE h = openForWriting(path, FILE_APPEND_DATA);
+    bool isLink = false;
+    const HANDLE h = openForWriting(path, FILE_APPEND_DATA, isLink);
+    if (isLink) return detail::linkRefused(path);
     if (h == INVALID_HANDLE_VALUE) return appendError(path, ::GetLastError());
     std::size_t done = 0;
     bool ok = true;
@@ -46,7 +59,9 @@ Status appendDurably(const std::filesystem::path& path, std::span<const std::uin
 }
 
 Status truncateDurably(const std::filesystem::path& path, std::uintmax_t size) {
-    const HANDLE h = openForWriting(path, GENERIC_WRITE);
+    bool isLink = false;
+    const HANDLE h = openForWriting(path, GENERIC_WRITE, isLink);
+    if (isLink) return detail::linkRefused(path);
     if (h == INVALID_HANDLE_VALUE) return appendError(path, ::GetLastError());
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<LONGLONG>(size);

@@ -17,6 +17,8 @@ enum class ErrorCode {
     Vanished,
     InvalidContent,
     NotEncodable,
+    IsLink,         // a link stands where a file was to be read or written
+    ChangedOnDisk,  // the file is no longer the one read, or no longer holds what was read
 };
 
 // A failure the user is told about: a code for the caller and a Japanese message for the user.

@@ -112,8 +112,8 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
         platform.setOwner(window.handle());
         // The unit table beside the window, as the user left it. It is made when it is first
         // opened (its lists of every unit take a while to build), from the settings read here;
-        // they are written when the editor ends, by an editor that writes its settings: as they
-        // were read when the table was never opened.
+        // they are written when the editor ends, by an editor that writes its settings, and only
+        // when the table was opened and they changed.
         const auto tableSettingsPath = form.settingsPath.parent_path() / kTableSettingsName;
         const TableSettings tableSettings = readTableSettings(tableSettingsPath);
         std::optional<UnitTableWindow> table;
@@ -142,10 +142,7 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
-        if (table)
-            table->saveSettings();
-        else if (!form.readOnlyInstance)
-            (void)writeTableSettings(tableSettingsPath, tableSettings);
+        if (table) table->saveSettings();
         return 0;
     } catch (const std::exception& e) {
         ::MessageBoxW(nullptr, wideFromUtf8(e.what()).c_str(), wideFromUtf8(kAppTitle).c_str(),

@@ -164,8 +164,23 @@ TEST(EditorLock, EditorsOfOneFileInDifferentEnvironmentsGiveOneWriter) {
         << "the other editor's runtime folder is not this one's";
 }
 
-// The unit table's settings file beside KWCFG.DAT: a writer that never opens the table writes it
-// back as it read it; Ctrl+L opens the table where it was left, and the writer then keeps it open.
+// A link someone in the game folder's group put in place of the table's settings, naming a file
+// of the user's own: a writer that starts and ends without opening the table writes nothing there.
+TEST(EditorLock, AWriterThatNeverOpensTheTableWritesNothingThroughALinkInItsSettingsPlace) {
+    VARN_REQUIRE_DISPLAY();
+    Folder f;
+    const fs::path own = f.temp / "notes.txt";
+    test::writeText(own, "a file of the user's own\n");
+    fs::create_symlink(own, f.game / kTableSettingsName);
+    Editor editor(f.game, f.run, "linked");
+    ASSERT_NE(editor.waitForMainWindow(kWriterTitle), 0u) << editor.errors();
+    ASSERT_TRUE(closeThroughWindow(editor));
+    EXPECT_EQ(test::readText(own), "a file of the user's own\n");
+    EXPECT_TRUE(fs::is_symlink(f.game / kTableSettingsName));
+}
+
+// The unit table's settings file beside KWCFG.DAT: a writer that never opens the table leaves it
+// as it read it; Ctrl+L opens the table where it was left, and the writer then keeps it open.
 TEST(EditorLock, AWriterKeepsTheTableSettingsItNeverUsedAndCtrlLOpensTheTableWhereItWasLeft) {
     VARN_REQUIRE_DISPLAY();
     Folder f;

@@ -1,0 +1,28 @@
+#include "cli/write_lock.h"
+
+#include <ostream>
+
+#include "cli/file_args.h"
+#include "unitfile/file_access.h"
+#include "unitfile/path_text.h"
+
+namespace varn::cli {
+
+std::optional<FileLock> lockForWriting(std::string_view name, bool force, std::string_view command,
+                                       Io& io) {
+    if (isStdio(name) || !somethingExists(pathFromText(name))) return FileLock();
+    FileLock lock = FileLock::take(pathFromText(name));
+    if (lock.held()) return lock;
+    if (!force) {
+        io.err << "varn-unit " << command << ": " << name << ": " << lock.problem()
+               << "何も書き込みませんでした。--force を付けると、それでも書き込みます"
+                  "（開いているエディターがその後で書き込むと、この変更は失われます）。\n";
+        return std::nullopt;
+    }
+    io.err << "varn-unit " << command << ": " << name << ": " << lock.problem()
+           << "--force のため、それでも書き込みます。開いているエディターがその後で書き込むと、"
+              "この変更は失われます。\n";
+    return lock;
+}
+
+}  // namespace varn::cli
