@@ -34,6 +34,14 @@ struct EditorOnDisk {
     ScriptedPlatform& platform() { return f.platform; }
 };
 
+// Deletes the data file the editor holds. It is renamed away first: Wine keeps the name of a file
+// deleted while another handle (the editor's lock) has it open until that handle closes, where
+// Windows (NTFS) and Linux take the name away at once.
+void removeDataFile(EditorOnDisk& e) {
+    std::filesystem::rename(e.folder / "Unit.vz4", e.folder / "deleted.vz4");
+    std::filesystem::remove(e.folder / "deleted.vz4");
+}
+
 struct Row {
     const char* name;
     EditEvent event;
@@ -164,7 +172,7 @@ TEST(EditState, FailedWriteKeepsTheUnwrittenMark) {
     EditorOnDisk e;
     e.form().FormKeyDown();
     e.form().N4Click();
-    std::filesystem::remove(e.folder / "Unit.vz4");
+    removeDataFile(e);
     e.platform().answers = {Answer::Yes};
     EXPECT_FALSE(e.form().sendEditEvent(EditEvent::Closing));
     EXPECT_TRUE(e.form().pendingWrite);
@@ -312,7 +320,7 @@ TEST(FileCommands, OpenAfterAFailedWriteOpensNothingAndKeepsTheWork) {
     e.form().FormKeyDown();
     e.form().edit("Uhp").setText("1");
     e.form().N4Click();
-    std::filesystem::remove(e.folder / "Unit.vz4");  // a data file that is gone is not recreated
+    removeDataFile(e);  // a data file that is gone is not recreated
     e.platform().answers = {Answer::Yes};
     e.form().File1Click();
     EXPECT_TRUE(e.platform().dialogs.empty());
