@@ -101,7 +101,7 @@ bool rowMatches(const ChangeRow& row, const std::string& filter,
 void revertChanges(TVarn_Main& form, std::span<const ChangeRow> rows) {
     const auto& backup = form.backupImage();
     if (form.readOnly() || !form.document.loaded() || !backup || rows.empty()) return;
-    form.sendEditEvent(EditEvent::Leaving);
+    if (!form.sendEditEvent(EditEvent::Leaving)) return;
     UnitDocument& document = form.document;
     std::map<int, std::vector<const FieldDef*>> byUnit;
     NationNames names = form.nationCaptions();

@@ -31,7 +31,8 @@ bool writeUnitData(TVarn_Main& form, Questions& questions);
 void openUnitFile(TVarn_Main& form, FileDialogs& dialogs);
 
 // The shown unit to the clipboard as text; the clipboard's unit text into the selected slot.
-void copyUnit(TVarn_Main& form, Clipboard& clipboard);
+// Refused, with the reason told, while a number box holds a value its field cannot take.
+void copyUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions);
 void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions);
 
 // The image against the backup as a difference file, and a difference file applied to the backup.

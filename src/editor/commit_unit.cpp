@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cassert>
 
 #include "editor/main_form.h"
@@ -5,6 +6,22 @@
 #include "unitfile/field_codec.h"
 
 namespace varn {
+
+std::optional<std::string> TVarn_Main::refusedNumber() const {
+    const auto shown = document.record(std::clamp(currentUnit, 0, kUnitCount - 1));
+    for (const BoundField& f : bound_) {
+        const FieldDef& def = *f.def;
+        if (def.maximum == 0 ||
+            (def.encoding != FieldEncoding::Byte && def.encoding != FieldEncoding::Word))
+            continue;
+        const long long value = decimalOrZero(static_cast<const EditBox&>(*f.control).text());
+        // A stored value past the limit that the box only shows is kept as it is.
+        if (value <= def.maximum || value == decodeField(shown, def).number) continue;
+        return "「" + std::string(def.label) + "」に " + std::to_string(value) +
+               " は入りません。0～" + std::to_string(def.maximum) + " の範囲で入力してください。";
+    }
+    return std::nullopt;
+}
 
 void TVarn_Main::commitUnit(std::span<std::uint8_t> d) const {
     assert(document.loaded() && d.size() == kRecordSize);

@@ -101,6 +101,9 @@ class Control {
 // What a view tells the user when typing into a text box brought characters Shift-JIS cannot
 // hold; the box keeps its text.
 inline constexpr const char* kUnencodableNote = "Shift-JIS で表せない文字は入力できません。";
+// What a view tells the user when typing or pasting into a number box brought a character other
+// than a digit; the box keeps its text.
+inline constexpr const char* kDigitsOnlyNote = "この欄には数字（0～9）しか入力できません。";
 
 // An edit box. Every change of its text, by the user or the program, runs onChange inside the
 // call that made it; a text equal to the current one is no change.
@@ -123,6 +126,8 @@ class EditBox : public Control {
 
     bool inputMethodOff = false;
     std::size_t maxBytes = 0;  // the most Shift-JIS bytes typing may give the text, 0 for no limit
+    // What an empty box stands for, shown greyed in it while it is empty (UTF-8); "" for nothing.
+    std::string emptyMeaning;
     std::function<void()> onChange;
 
   private:

@@ -1,4 +1,5 @@
 // The two marks of unfinished work, the title that shows them and the questions that guard them.
+#include "editor/edit_keys.h"
 #include "editor/main_form.h"
 #include "unitfile/nation_names.h"
 
@@ -9,6 +10,35 @@ constexpr const char* kAskConfirm = "データ修正後に確定をしていま�
 constexpr const char* kAskWrite = "ユニットデータを、ディスクに書きこみますか？";
 
 }  // namespace
+
+bool keyCanEdit(const KeyPress& key) {
+    switch (key.key) {
+        case KeyName::Backspace:
+        case KeyName::Delete:  // Shift+Delete cuts, Ctrl+Delete deletes a word
+            return true;
+        case KeyName::Insert:  // Shift+Insert pastes; Ctrl+Insert copies, Insert alone toggles
+            return key.shift && !key.control;
+        case KeyName::Character:
+            // Ctrl with Alt is AltGr, which types; Alt alone opens a menu by its letter; Ctrl
+            // alone is a command, of which cut, paste, undo and redo change a box's text.
+            if (key.control && key.alt) return true;
+            if (key.alt) return false;
+            if (key.control)
+                return key.letter == 'X' || key.letter == 'V' || key.letter == 'Z' ||
+                       key.letter == 'Y';
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TVarn_Main::FormKeyDown(const KeyPress& key) {
+    if (keyCanEdit(key)) sendEditEvent(EditEvent::Changed);
+}
+
+void TVarn_Main::FormKeyDown() {
+    sendEditEvent(EditEvent::Changed);
+}
 
 bool TVarn_Main::sendEditEvent(EditEvent event) {
     const std::string base = kAppTitle;
@@ -26,9 +56,14 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
     // Without an image there is nothing to mark, confirm or write.
     if (!document.loaded() && event != EditEvent::Reset) return true;
 
+    // False when the commit asked for is refused (a value its field cannot take): the form keeps
+    // its values, unconfirmed, and whatever was to follow does not happen.
     auto leave = [&] {
-        if (pendingConfirm && platform_.askYesNo(kAskConfirm) == Answer::Yes) commitCurrentUnit();
+        if (pendingConfirm && platform_.askYesNo(kAskConfirm) == Answer::Yes &&
+            !commitCurrentUnit())
+            return false;
         pendingConfirm = false;
+        return true;
     };
 
     switch (event) {
@@ -41,11 +76,11 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
             setCaption(base + " **");
             break;
         case EditEvent::Leaving:
-            leave();
+            if (!leave()) return false;
             setCaption(pendingWrite ? base + " *" : base);
             break;
         case EditEvent::Closing:
-            leave();
+            if (!leave()) return false;
             setCaption(pendingWrite ? base + " *" : base);
             if (pendingWrite && platform_.askYesNo(kAskWrite) == Answer::Yes && !writeUnitFile()) {
                 // The image keeps its unwritten mark so the user can mend the cause and write

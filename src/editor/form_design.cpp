@@ -64,6 +64,8 @@ void TVarn_Main::buildControls() {
             case FieldEncoding::Word: {
                 EditBox& e = add(edits_, std::string(def.control), def.cap);
                 e.inputMethodOff = inputMethodOff(def);
+                // A confirm stores an empty number box as 0: the box says so while it is empty.
+                if (def.cap > 0) e.emptyMeaning = "0";
                 control = &e;
                 break;
             }

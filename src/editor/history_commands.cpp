@@ -13,7 +13,7 @@ void takeStep(TVarn_Main& form, bool back) {
     if (back ? !document.canUndo() : !document.canRedo()) return;
     // The unit shown may change: its unconfirmed changes are offered as before any other show. A
     // Yes confirms them as a step of its own, which is then the step taken back.
-    form.sendEditEvent(EditEvent::Leaving);
+    if (!form.sendEditEvent(EditEvent::Leaving)) return;
     const auto change = back ? document.undo() : document.redo();
     if (!change) return;
     // The nation names have followed the change already (followChangeMarks).

@@ -17,6 +17,7 @@
 #include "document/unit_document.h"
 #include "editor/controls.h"
 #include "editor/edit_event.h"
+#include "editor/edit_keys.h"
 #include "platform/platform.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/record_layout.h"
@@ -117,7 +118,7 @@ class TVarn_Main {
     void endSession();
 
     // Edit state and title.
-    // Returns false only when a write it asked for failed.
+    // Returns false when a write it asked for failed, or a commit it asked for was refused.
     bool sendEditEvent(EditEvent event);
 
     // The unit data file.
@@ -133,18 +134,30 @@ class TVarn_Main {
     // Unit list and navigation.
     void fillUnitList();
     void refreshUnitListItem(int unit);
-    void commitCurrentUnit();
+    // Commits the window into the shown unit's record; false, after telling why, when a number
+    // box holds a value its field cannot take (refusedNumber), and then nothing is stored.
+    bool commitCurrentUnit();
     void UnoChange();
     void Unit_RevClick();
     void Unit_FwdClick();
     void N4Click();
+    // The key preview: a key that can change a value marks the unit (keyCanEdit). Without a key:
+    // text that arrived (a typed character, an input method's or a pad's text), which always does.
+    void FormKeyDown(const KeyPress& key);
     void FormKeyDown();
 
     // Showing and committing.
     void showUnit(int index);
     void commitUnit(std::span<std::uint8_t> destination) const;
+    // The message naming the first number box whose value lies past its field's limit (one the
+    // shown record does not already hold); nothing when every value may be committed.
+    std::optional<std::string> refusedNumber() const;
 
     // Field rules.
+    // What the user typed or pasted into a box, as its whole new text (Shift-JIS): a number box
+    // takes full-width digits as digits and refuses any other character (typedDigits); false when
+    // refused, and the box keeps its text.
+    bool typeInto(EditBox& box, std::string sjis);
     void applyDigitRule(EditBox& box);
     void updatePriceTotalHint();
 

@@ -11,7 +11,8 @@ bool storeTableRecords(TVarn_Main& form, const std::vector<int>& units, const st
     if (form.readOnly() || !form.document.loaded()) return false;
     const bool touchesShown =
         std::find(units.begin(), units.end(), form.currentUnit) != units.end();
-    if (touchesShown && form.pendingConfirm) form.sendEditEvent(EditEvent::Leaving);
+    if (touchesShown && form.pendingConfirm && !form.sendEditEvent(EditEvent::Leaving))
+        return false;
     const auto records = make();
     if (!records) return false;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "editor/digit_rule.h"
 #include "unitfile/cell_text.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_cells.h"
@@ -69,10 +70,13 @@ std::string copyCell(std::span<const std::uint8_t> record, int unit, const Table
     return cell;
 }
 
-// A cell by the window's rules: the field's, held to the box's digits, and for a style one of the
-// codes offered or the unit's own.
-std::optional<std::string> applyTableCell(Record& r, const FieldDef& def, std::string_view cell,
+// A cell by the window's rules: the field's, held to its limit, full-width digits taken as digits,
+// and for a style one of the codes offered or the unit's own.
+std::optional<std::string> applyTableCell(Record& r, const FieldDef& def, std::string_view typed,
                                           const StyleCodes* styles) {
+    const std::string folded =
+        def.encoding == FieldEncoding::Text ? std::string(typed) : asciiDigitsOfUtf8(typed);
+    const std::string_view cell = folded;
     if (styles && def.encoding == FieldEncoding::StyleCode) {
         unsigned n = 0;
         const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), n);
@@ -114,7 +118,7 @@ TableEdit bulkEdit(const UnitDocument& document, const FieldDef& def, const std:
     }
     if (operation == BulkOperation::Percent && !operand.empty() && operand.back() == '%')
         operand.remove_suffix(1);
-    const auto n = number ? signedNumber(operand) : std::nullopt;
+    const auto n = number ? signedNumber(asciiDigitsOfUtf8(operand)) : std::nullopt;
     if (number && !n) {
         edit.refusal = "整数を入力してください";
         return edit;

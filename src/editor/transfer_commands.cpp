@@ -38,8 +38,12 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-void copyUnit(TVarn_Main& form, Clipboard& clipboard) {
+void copyUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
     if (!form.document.loaded()) return;
+    if (const auto refused = form.refusedNumber()) {
+        questions.error(*refused);
+        return;
+    }
     form.commitUnit(std::span(form.ClipboardRecord).first(kRecordSize));
     clipboard.setClipboardText(formatUnitText(form.ClipboardRecord));
 }
@@ -101,7 +105,7 @@ void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
 
 void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
     if (form.readOnly() || !form.document.loaded()) return;
-    form.sendEditEvent(EditEvent::Leaving);
+    if (!form.sendEditEvent(EditEvent::Leaving)) return;
     if (questions.askYesNo(kAskExport) == Answer::No) return;
     const std::optional<std::string> chosen =
         dialogs.saveFileDialog(differenceDialog("SaveDialog1"));
@@ -123,7 +127,7 @@ void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
 }
 
 void TVarn_Main::Copy1Click() {
-    copyUnit(*this, platform_);
+    copyUnit(*this, platform_, platform_);
 }
 void TVarn_Main::N1Click() {
     pasteUnit(*this, platform_, platform_);

@@ -31,8 +31,12 @@ void TVarn_Main::refreshUnitListItem(int unit) {
     uno.setIndex(selected);
 }
 
-void TVarn_Main::commitCurrentUnit() {
+bool TVarn_Main::commitCurrentUnit() {
     currentUnit = std::clamp(currentUnit, 0, kUnitCount - 1);
+    if (const auto refused = refusedNumber()) {
+        platform_.error(*refused);
+        return false;
+    }
     const auto step = document.beginStep("ユニット " + std::to_string(currentUnit + 1) + " の確定");
     std::array<std::uint8_t, kRecordSize> committed;
     const auto shown = document.record(currentUnit);
@@ -46,18 +50,21 @@ void TVarn_Main::commitCurrentUnit() {
                     threeDigitCode(currentUnit + 1) + " " +
                         std::string(firstBytes(edit("Uname").text(), kTextFieldSize - 1)));
     uno.setIndex(selected);
+    return true;
 }
 
 void TVarn_Main::UnoChange() {
     if (!document.loaded()) return;
-    sendEditEvent(EditEvent::Leaving);
+    if (!sendEditEvent(EditEvent::Leaving)) {
+        list("Uno").setIndex(currentUnit);  // the unit keeps its refused values, shown
+        return;
+    }
     showUnit(std::max(list("Uno").index(), 0));
 }
 
 namespace {
 void step(TVarn_Main& form, int delta) {
-    if (!form.document.loaded()) return;
-    form.sendEditEvent(EditEvent::Leaving);
+    if (!form.document.loaded() || !form.sendEditEvent(EditEvent::Leaving)) return;
     ComboList& uno = form.list("Uno");
     const int target = std::clamp(uno.index() + delta, 0, kUnitCount - 1);
     uno.setIndex(target);
@@ -76,17 +83,13 @@ void confirmUnit(TVarn_Main& form) {
     if (form.readOnly() || !form.document.loaded()) return;
     const int selected = std::max(form.list("Uno").index(), 0);
     form.currentUnit = selected;
-    form.commitCurrentUnit();
+    if (!form.commitCurrentUnit()) return;  // the unit stays unconfirmed
     form.showUnit(selected);
     form.sendEditEvent(EditEvent::Confirmed);
 }
 
 void TVarn_Main::N4Click() {
     confirmUnit(*this);
-}
-
-void TVarn_Main::FormKeyDown() {
-    sendEditEvent(EditEvent::Changed);
 }
 
 }  // namespace varn

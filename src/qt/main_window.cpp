@@ -29,9 +29,11 @@
 #include <QStylePainter>
 #include <QTabWidget>
 #include <QToolTip>
+#include <QValidator>
 #include <algorithm>
 #include <functional>
 
+#include "editor/digit_rule.h"
 #include "editor/form_arrangement.h"
 #include "qt/change_list_window.h"
 #include "qt/qt_platform.h"
@@ -105,9 +107,64 @@ QRect qrect(const Rect& r) {
     return QRect(r.left, r.top, r.width, r.height);
 }
 
-bool isModifierKey(int key) {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
-           key == Qt::Key_Meta || key == Qt::Key_AltGr;
+// A number box refuses what the model's rule refuses before its text changes, so that its undo
+// keeps what was typed before; full-width digits become the digits they stand for.
+class DigitsValidator : public QValidator {
+  public:
+    explicit DigitsValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
+    State validate(QString& input, int& pos) const override {
+        const auto bytes = encodeSjis(input.toUtf8().toStdString());
+        const auto digits = bytes ? typedDigits(*bytes) : std::nullopt;
+        if (!digits) {
+            if (edit_->hasFocus()) showNoteBelow(edit_, QString::fromUtf8(kDigitsOnlyNote));
+            return Invalid;
+        }
+        const QString ascii = QString::fromLatin1(*digits);
+        if (ascii != input) {
+            input = ascii;  // one character for one: the caret stays where it was
+            pos = std::min<int>(pos, static_cast<int>(input.size()));
+        }
+        return Acceptable;
+    }
+
+  private:
+    QLineEdit* edit_;
+};
+
+KeyPress keyPressOf(const QKeyEvent& event) {
+    KeyPress press;
+    const int key = event.key();
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    press.control = mods.testFlag(Qt::ControlModifier);
+    press.alt = mods.testFlag(Qt::AltModifier);
+    press.shift = mods.testFlag(Qt::ShiftModifier);
+    if (key == Qt::Key_Backspace) {
+        press.key = KeyName::Backspace;
+    } else if (key == Qt::Key_Delete) {
+        press.key = KeyName::Delete;
+    } else if (key == Qt::Key_Insert) {
+        press.key = KeyName::Insert;
+    } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        press.key = KeyName::Tab;
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        press.key = KeyName::Enter;
+    } else if (key == Qt::Key_Escape) {
+        press.key = KeyName::Escape;
+    } else if ((key >= Qt::Key_Home && key <= Qt::Key_PageDown)) {
+        press.key = KeyName::Navigation;
+    } else if (key >= Qt::Key_F1 && key <= Qt::Key_F35) {
+        press.key = KeyName::Function;
+    } else if ((key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_AltGr ||
+               key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_Hyper_L ||
+               key == Qt::Key_Hyper_R) {
+        press.key = KeyName::Modifier;
+    } else if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
+        press.key = KeyName::Character;
+        press.letter = static_cast<char>(QChar::toUpper(static_cast<char32_t>(key)));
+    } else if (!event.text().isEmpty() && event.text().at(0) >= QChar(u' ')) {
+        press.key = KeyName::Character;  // a key of another script, a dead key's result
+    }
+    return press;
 }
 
 constexpr Aspect kAllAspects[] = {
@@ -234,7 +291,6 @@ void MainWindow::bindMenuItem(MenuItem& item, QAction* action) {
     });
     actions_.emplace_back(&item, action);
     connections_.push_back(connect(action, &QAction::triggered, this, [this, &item, action] {
-        if (!action->shortcuts().isEmpty()) heldModifier_ = false;  // its keys were no edit
         if (item.onClick) item.onClick();
         // Qt flips a checkable item by itself; the model decides the mark.
         const QSignalBlocker block(action);
@@ -394,6 +450,8 @@ void MainWindow::commonAspect(const Control& control, QWidget* widget, Aspect as
 
 QLineEdit* MainWindow::makeEdit(EditBox& box, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
+    if (box.cap() > 0) edit->setValidator(new DigitsValidator(edit));
+    edit->setPlaceholderText(QString::fromStdString(box.emptyMeaning));
     if (box.inputMethodOff) {
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
         edit->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhDigitsOnly);
@@ -440,23 +498,33 @@ void MainWindow::userEdited(EditBox& box, QLineEdit* edit) {
     }
     const auto bytes = encodeSjis(typed.toUtf8().toStdString());
     if (!bytes) {
-        // The model keeps its text; the box goes back to it, the caret before the refused input.
-        const QString kept = fromSjis(box.text());
-        {
-            const QSignalBlocker block(edit);
-            edit->setText(kept);
-            const int back = caret - static_cast<int>(typed.size() - kept.size());
-            edit->setCursorPosition(std::clamp(back, 0, static_cast<int>(kept.size())));
-        }
+        restoreRefused(box, edit, typed, caret);
         showNoteBelow(edit, QString::fromUtf8(kUnencodableNote));
         return;
     }
     QLineEdit* const outer = typingIn_;
     typingIn_ = edit;
     typedCaret_ = caret;
-    box.setText(*bytes);
+    const bool taken = form_.typeInto(box, *bytes);
+    typingIn_ = outer;
+    if (!taken) {
+        restoreRefused(box, edit, typed, caret);
+        showNoteBelow(edit, QString::fromUtf8(kDigitsOnlyNote));
+        return;
+    }
+    typingIn_ = edit;
     showEditText(box, edit);
     typingIn_ = outer;
+}
+
+void MainWindow::restoreRefused(const EditBox& box, QLineEdit* edit, const QString& typed,
+                                int caret) {
+    // The model keeps its text; the box goes back to it, the caret before the refused input.
+    const QString kept = fromSjis(box.text());
+    const QSignalBlocker block(edit);
+    edit->setText(kept);
+    const int back = caret - static_cast<int>(typed.size() - kept.size());
+    edit->setCursorPosition(std::clamp(back, 0, static_cast<int>(kept.size())));
 }
 
 QCheckBox* MainWindow::makeCheck(CheckBox& box, QWidget* parent) {
@@ -740,12 +808,6 @@ bool MainWindow::firstDelivery(const QEvent* event, QWidget* receiver) {
     return !travelling;
 }
 
-void MainWindow::countHeldModifier() {
-    if (!heldModifier_) return;
-    heldModifier_ = false;
-    form_.FormKeyDown();
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // A text box keeps its own keys of undo and redo (its Ctrl+Z undoes its typing): the key then
     // reaches the box instead of the menu.
@@ -759,23 +821,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
     }
-    // A modifier pressed alone counts when it is let go or the next key comes, unless it was part
-    // of the keys of undo or redo, which are no edit.
+    // The key preview: the keys of menu commands never come here (their shortcuts take them).
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (belongsHere(widget) && firstDelivery(event, widget)) {
-            if (isModifierKey(static_cast<QKeyEvent*>(event)->key())) {
-                heldModifier_ = true;
-            } else {
-                countHeldModifier();
-                form_.FormKeyDown();
-            }
-        }
+        if (belongsHere(widget) && firstDelivery(event, widget))
+            form_.FormKeyDown(keyPressOf(*static_cast<QKeyEvent*>(event)));
     }
-    if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
-        isModifierKey(static_cast<QKeyEvent*>(event)->key()) &&
-        belongsHere(static_cast<QWidget*>(watched)))
-        countHeldModifier();
     // Keys taken by an input method (Japanese typed through it) arrive only as its text.
     if (event->type() == QEvent::InputMethod && watched->isWidgetType() &&
         belongsHere(static_cast<QWidget*>(watched))) {

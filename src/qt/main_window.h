@@ -63,6 +63,8 @@ class MainWindow : public QMainWindow {
     void bindMenuItem(MenuItem& item, QAction* action);
 
     void userEdited(EditBox& box, QLineEdit* edit);
+    // A refused input: the box shows the model's text again, the caret before what was refused.
+    void restoreRefused(const EditBox& box, QLineEdit* edit, const QString& typed, int caret);
     void showEditText(const EditBox& box, QLineEdit* edit);
     void showCheckCaption(const CheckBox& box, QCheckBox* widget);
     void showListItems(const ComboList& list, QComboBox* combo);
@@ -75,7 +77,6 @@ class MainWindow : public QMainWindow {
     QPoint onSomeScreen(QPoint place) const;
     bool belongsHere(const QWidget* widget) const;
     bool firstDelivery(const QEvent* event, QWidget* receiver);
-    void countHeldModifier();
 
     TVarn_Main& form_;
     std::vector<QMetaObject::Connection> connections_;
@@ -108,7 +109,6 @@ class MainWindow : public QMainWindow {
     QLineEdit* typingIn_ = nullptr;
     int typedCaret_ = 0;
     bool imagePressed_ = false;
-    bool heldModifier_ = false;  // a modifier key pressed alone, not counted yet
 };
 
 }  // namespace varn

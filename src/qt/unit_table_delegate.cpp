@@ -41,7 +41,7 @@ QWidget* UnitTableDelegate::createEditor(QWidget* parent, const QStyleOptionView
     if (c.def->encoding != FieldEncoding::Text) {
         const int digits = c.def->cap > 0 ? c.def->cap : 3;
         edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
+            QRegularExpression(QStringLiteral("[0-9０-９]{0,%1}").arg(digits)), edit));
         edit->setMaxLength(digits);
         edit->setAlignment(Qt::AlignRight);
     }

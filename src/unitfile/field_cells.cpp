@@ -157,10 +157,8 @@ unsigned long cellMaximum(const FieldDef& def, CellLimit limit) {
     const unsigned long width = def.encoding == FieldEncoding::Byte        ? 255
                                 : def.encoding == FieldEncoding::StyleCode ? 999
                                                                            : 65535;
-    if (limit == CellLimit::FieldWidth || def.cap == 0) return width;
-    unsigned long digits = 1;
-    for (int i = 0; i < def.cap; ++i) digits *= 10;
-    return std::min(width, digits - 1);
+    if (limit == CellLimit::FieldWidth || def.maximum == 0) return width;
+    return def.maximum;
 }
 
 std::optional<std::string> applyCell(std::span<std::uint8_t> record, const FieldDef& def,

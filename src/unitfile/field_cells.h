@@ -26,9 +26,9 @@ std::string formatItemText(std::span<const std::uint8_t> record, const FieldDef&
 std::string fieldRange(const FieldDef& def);
 std::string_view fieldKind(const FieldDef& def);  // "text", "byte", "word", "code", "style", "flag"
 
-// What a number cell may hold: anything the field's bytes store (the tool's tables), or only what
-// the window's edit box can hold as well, within its digit cap (the editor's unit table: 0 … 99
-// for two digits, 0 … 255 for three, 0 … 65535 for five).
+// What a number cell may hold: the field's limit (FieldDef::maximum), which every editor keeps
+// (0 … 99 for two digits, 0 … 255 for three, 0 … 65535 for five), or anything the field's bytes
+// store (varn-unit load when told to go past the limit).
 enum class CellLimit { FieldWidth, DigitCap };
 // The largest number a cell of a number field (byte, word, style) may hold.
 unsigned long cellMaximum(const FieldDef& def, CellLimit limit);

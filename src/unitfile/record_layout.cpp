@@ -67,20 +67,21 @@ struct WeaponColumn {
     const char* caption;
     int base;
     int stride;
-    int cap;
+    int maximum;
     const char* hint;
 };
 constexpr WeaponColumn kWeaponColumns[] = {
-    {"Skym", "vs_air", "空", 306, 8, 3, "対空攻撃率を入力します。"},
-    {"Herim", "vs_heli", "ヘリ", 307, 8, 3, "対ヘリ攻撃率を入力します。"},
-    {"Favm", "vs_vehicle", "車", 308, 8, 3, "対車両攻撃率を入力します。"},
-    {"Solm", "vs_infantry", "兵", 309, 8, 3, "対歩兵攻撃率を入力します。"},
-    {"Shpm", "vs_ship", "艦", 310, 8, 3, "対艦攻撃率を入力します。"},
-    {"Subm", "vs_sub", "潜", 311, 8, 3, "対潜水艦攻撃率を入力します。"},
-    {"Pow", "power", "Pow", 346, 1, 2, "命中時の破壊力を入力します。"},
-    {"Rap", "rounds", "回", 351, 1, 2, "一度に発射する弾数を入力します。"},
-    {"Lod", "reload", "填", 356, 1, 3, "一度攻撃したあと、次の攻撃へかかる準備時間を入力します。"},
-    {"Lng", "range", "距", 361, 1, 2, "射程距離を入力します。"},
+    {"Skym", "vs_air", "空", 306, 8, 255, "対空攻撃率を入力します。"},
+    {"Herim", "vs_heli", "ヘリ", 307, 8, 255, "対ヘリ攻撃率を入力します。"},
+    {"Favm", "vs_vehicle", "車", 308, 8, 255, "対車両攻撃率を入力します。"},
+    {"Solm", "vs_infantry", "兵", 309, 8, 255, "対歩兵攻撃率を入力します。"},
+    {"Shpm", "vs_ship", "艦", 310, 8, 255, "対艦攻撃率を入力します。"},
+    {"Subm", "vs_sub", "潜", 311, 8, 255, "対潜水艦攻撃率を入力します。"},
+    {"Pow", "power", "Pow", 346, 1, 99, "命中時の破壊力を入力します。"},
+    {"Rap", "rounds", "回", 351, 1, 99, "一度に発射する弾数を入力します。"},
+    {"Lod", "reload", "填", 356, 1, 255,
+     "一度攻撃したあと、次の攻撃へかかる準備時間を入力します。"},
+    {"Lng", "range", "距", 361, 1, 99, "射程距離を入力します。"},
 };
 
 struct Flag {
@@ -124,12 +125,14 @@ LayoutTable buildTable() {
         std::string_view key, label, caption, hint;
         FieldGroup group;
     };
-    auto add = [&f](std::string_view control, int offset, E enc, int cap, const Meta& m) {
+    // A number box's digit cap follows from its limit: 99 gives two digits, 255 three.
+    auto add = [&f](std::string_view control, int offset, E enc, int maximum, const Meta& m) {
         FieldDef d;
         d.control = control;
         d.offset = u16(offset);
         d.encoding = enc;
-        d.cap = u8(cap);
+        d.maximum = u16(maximum);
+        d.cap = u8(maximum == 0 ? 0 : static_cast<int>(std::to_string(maximum).size()));
         d.key = m.key;
         d.label = m.label;
         d.caption = m.caption;
@@ -184,7 +187,7 @@ LayoutTable buildTable() {
          "他のユニットを乗せるときの、許容容量を入力します。", G::CarrySupply},
     };
     for (const auto& n : numbers)
-        add(n.control, n.offset, n.offset == 368 ? E::Word : E::Byte, n.offset == 368 ? 5 : 2,
+        add(n.control, n.offset, n.offset == 368 ? E::Word : E::Byte, n.offset == 368 ? 65535 : 99,
             {n.key, n.label, n.caption, n.hint, n.group});
 
     // Movement costs: terrains 1 … 16 at 440 …, 17 … 19 at 463 …, 20 at 468 (its low byte also at
@@ -201,7 +204,7 @@ LayoutTable buildTable() {
                 ? "高い丘（ゲームでは、こちらも丘と表記されています。）を移動するときの移動力を入力します。"
                 : std::string(tr.name) + "を移動するときの移動力を入力します。";
         FieldDef* d =
-            add(name("Umove" + std::to_string(k)), terrainOffset(k), E::Byte, 2,
+            add(name("Umove" + std::to_string(k)), terrainOffset(k), E::Byte, 99,
                 {name(std::string("move_") + tr.key), name(std::string("移動 ") + tr.caption),
                  tr.caption, name(hint), G::Movement});
         if (k == 20) {
@@ -222,7 +225,7 @@ LayoutTable buildTable() {
     for (const WeaponColumn& c : kWeaponColumns)
         for (int n = 1; n <= 5; ++n) {
             const std::string d = std::to_string(n);
-            add(name(c.prefix + d), c.base + c.stride * (n - 1), E::Byte, c.cap,
+            add(name(c.prefix + d), c.base + c.stride * (n - 1), E::Byte, c.maximum,
                 {name("weapon" + d + "_" + c.key), name("武器" + d + " " + c.caption), c.caption,
                  c.hint, weaponGroup(n)});
         }
@@ -235,18 +238,18 @@ LayoutTable buildTable() {
         const std::string key = "pack" + std::to_string(p) + "_";
         const std::string column = "Ｐ" + fullWidthDigits[p - 1];
         for (int w = 1; w <= 5; ++w)
-            add(name(ps + std::to_string(w)), base + w - 1, E::Byte, 2,
+            add(name(ps + std::to_string(w)), base + w - 1, E::Byte, 99,
                 {name(key + "rounds" + std::to_string(w)),
                  name(column + " 武器" + std::to_string(w)), name("武器" + std::to_string(w)),
                  kPackRoundsHint, G::Packs});
-        add(name(ps + "ecm"), base + 9, E::Byte, 2,
+        add(name(ps + "ecm"), base + 9, E::Byte, 99,
             {name(key + "ecm"), name(column + " ECM"), "ECM",
              "パックごとのＥＣＭの能力値を入力します。（この値が大きいほど、ミサイルに当たりにくくなります。）",
              G::Packs});
-        add(name(ps + "tank"), base + 8, E::Byte, 2,
+        add(name(ps + "tank"), base + 8, E::Byte, 99,
             {name(key + "tanks"), name(column + " タンク"), "タンク",
              "パックごとの、増加燃料タンクの数を入力します。", G::Packs});
-        add(name(ps + "fuel"), base + 5, E::Word, 5,
+        add(name(ps + "fuel"), base + 5, E::Word, 65535,
             {name(key + "fuel"), name(column + " 燃料"), "燃料",
              "パックごとの燃料の量を入力します。", G::Packs});
     }
@@ -280,7 +283,7 @@ LayoutTable buildTable() {
              name("武器" + std::to_string(n) + " 武器種別"), "武器種別",
              "この武器が、どんな種類の武器かを選択します。", weaponGroup(n)});
     for (int n = 1; n <= 5; ++n)
-        add(name("Eecm" + std::to_string(n)), 300 + n, E::Byte, 2,
+        add(name("Eecm" + std::to_string(n)), 300 + n, E::Byte, 99,
             {name("weapon" + std::to_string(n) + "_ecm"), name("武器" + std::to_string(n) + " ？"),
              "？", "ＥＣＭの妨害の受けにくさと思われますが、詳細は不明です。ご了承ください。",
              weaponGroup(n)});

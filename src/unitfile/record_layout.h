@@ -60,7 +60,11 @@ struct FieldDef {
     std::string_view control;
     std::uint16_t offset = 0;
     FieldEncoding encoding = FieldEncoding::Byte;
-    std::uint8_t cap = 0;  // digit cap of the edit box, 0 for no rule
+    // The one limit of a number field's value, for every way of editing it (the window's confirm,
+    // the unit table, bulk edits, varn-unit load): the most its edit box's digits can hold within
+    // the field's bytes. 0 for a field without an edit box of digits.
+    std::uint16_t maximum = 0;
+    std::uint8_t cap = 0;  // digit cap of the edit box (the digits of maximum), 0 for no rule
     std::uint8_t bit = 0;  // for Bit fields
     std::array<std::uint16_t, 2> alsoLowByteAt = {0, 0};
     std::uint8_t alsoCount = 0;

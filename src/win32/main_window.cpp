@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "editor/digit_rule.h"
 #include "editor/form_arrangement.h"
 #include "win32/colours.h"
 #include "win32/control_ids.h"
@@ -462,6 +463,11 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id, DWORD 
             HWND edit = child(L"EDIT", text, state | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
                               place, hwnd_, id, instance_);
             if (box.inputMethodOff) ::ImmAssociateContextEx(edit, nullptr, 0);
+            if (!box.emptyMeaning.empty()) {
+                const std::wstring meaning = wideFromUtf8(box.emptyMeaning);
+                ::SendMessageW(edit, EM_SETCUEBANNER, TRUE,
+                               reinterpret_cast<LPARAM>(meaning.c_str()));
+            }
             follow(box, [this, &box, edit](Aspect a, int) {
                 if (a == Aspect::Text)
                     showEditText(box, edit);
@@ -756,9 +762,9 @@ void MainWindow::userEdited(EditBox& box, HWND edit) {
             showNote(edit, typingLimitNote(box.maxBytes));
         }
     }
-    const auto bytes = sjisFromWide(typed);
-    if (!bytes) {
-        // The model keeps its text; the box goes back to it, the caret before the refused input.
+    // A refused input: the model keeps its text and the box goes back to it, the caret before
+    // what was refused.
+    auto restore = [&](const char* note) {
         const std::wstring kept = wideFromSjis(box.text());
         settingText_ = true;
         ::SetWindowTextW(edit, kept.c_str());
@@ -767,15 +773,20 @@ void MainWindow::userEdited(EditBox& box, HWND edit) {
                                     static_cast<int>(kept.size()));
         ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(back), back);
         settingText_ = false;
-        showNote(edit, wideFromUtf8(kUnencodableNote));
+        showNote(edit, wideFromUtf8(note));
+    };
+    const auto bytes = sjisFromWide(typed);
+    if (!bytes) {
+        restore(kUnencodableNote);
         return;
     }
     HWND const outer = typingIn_;
     typingIn_ = edit;
     typedCaret_ = caret;
-    box.setText(*bytes);
-    showEditText(box, edit);
+    const bool taken = form_.typeInto(box, *bytes);
+    if (taken) showEditText(box, edit);
     typingIn_ = outer;
+    if (!taken) restore(kDigitsOnlyNote);
 }
 
 void MainWindow::showTrackingTip(HWND& tip, const std::wstring& text, POINT at) {
@@ -927,55 +938,75 @@ bool MainWindow::preview(MSG& msg) {
 
 namespace {
 
-bool isModifierKey(WPARAM key) {
-    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN ||
-           key == VK_RWIN;
+KeyPress keyPressOf(const MSG& msg) {
+    KeyPress press;
+    const WPARAM key = msg.wParam;
+    press.control = ::GetKeyState(VK_CONTROL) < 0;
+    press.alt = msg.message == WM_SYSKEYDOWN || ::GetKeyState(VK_MENU) < 0;
+    press.shift = ::GetKeyState(VK_SHIFT) < 0;
+    if (key == VK_BACK) {
+        press.key = KeyName::Backspace;
+    } else if (key == VK_DELETE) {
+        press.key = KeyName::Delete;
+    } else if (key == VK_INSERT) {
+        press.key = KeyName::Insert;
+    } else if (key == VK_TAB) {
+        press.key = KeyName::Tab;
+    } else if (key == VK_RETURN) {
+        press.key = KeyName::Enter;
+    } else if (key == VK_ESCAPE) {
+        press.key = KeyName::Escape;
+    } else if (key >= VK_PRIOR && key <= VK_DOWN) {
+        press.key = KeyName::Navigation;
+    } else if (key >= VK_F1 && key <= VK_F24) {
+        press.key = KeyName::Function;
+    } else if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN ||
+               key == VK_RWIN || key == VK_CAPITAL || key == VK_NUMLOCK || key == VK_SCROLL ||
+               (key >= VK_LSHIFT && key <= VK_RMENU)) {
+        press.key = KeyName::Modifier;
+    } else if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
+        press.key = KeyName::Character;
+        press.letter = static_cast<char>(key);
+    } else if (key == VK_SPACE || (key >= VK_NUMPAD0 && key <= VK_DIVIDE) ||
+               (key >= VK_OEM_1 && key <= VK_OEM_102)) {
+        press.key = KeyName::Character;
+    } else if (key == VK_PROCESSKEY) {
+        press.key = KeyName::Character;  // a key an input method takes to type with
+    }
+    return press;
 }
 
 }  // namespace
 
-void MainWindow::countHeldModifier() {
-    if (!heldModifier_) return;
-    heldModifier_ = false;
-    form_.FormKeyDown();
-}
-
 bool MainWindow::previewKey(MSG& msg) {
     const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
-    if (up) {
-        keyOwnsText_ = false;  // the characters of the key have come by now
-        if (isModifierKey(msg.wParam)) countHeldModifier();
-    }
+    if (up) keyOwnsText_ = false;  // the characters of the key have come by now
     if (!down) return false;
     // The keys of a menu command are no edit, except undo's and redo's in a text box, which
     // keeps them (its Ctrl+Z undoes its typing): the key then reaches the box and counts.
-    if (menuKeys_.translate(hwnd_, msg)) {
-        heldModifier_ = false;
-        return true;
-    }
-    // The key preview: every other key for a control of this window is seen before the
-    // control; a modifier pressed alone counts when it is let go or the next key comes.
-    if (isModifierKey(msg.wParam)) {
-        heldModifier_ = true;
-    } else {
-        countHeldModifier();
+    if (menuKeys_.translate(hwnd_, msg)) return true;
+    // The key preview: every other key for a control of this window is seen before the control.
+    // A key that edits owns the characters it brings; those of any other key (Alt with the
+    // digits of the numeric pad, an input method's) count as text when they come.
+    if (keyCanEdit(keyPressOf(msg))) {
         form_.FormKeyDown();
         keyOwnsText_ = true;
     }
     return false;
 }
 
-void MainWindow::beforeTextMessage(UINT message, LPARAM lParam) {
+void MainWindow::beforeTextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Text typed through an input method, or characters that no key brought (an input method
     // writing its result as characters, a handwriting pad), count as a key pressed: once for
     // each input, nothing for the characters of a key already counted (while it is down, the
     // keys an input method takes included) and nothing for what the handling of a composition
     // sends on.
-    const bool text = (message == WM_IME_COMPOSITION && (lParam & (GCS_RESULTSTR | GCS_COMPSTR))) ||
-                      message == WM_IME_CHAR || message == WM_CHAR;
+    // A control character (Tab, Enter, Escape, Ctrl with a letter) is no text.
+    const bool text =
+        (message == WM_IME_COMPOSITION && (lParam & (GCS_RESULTSTR | GCS_COMPSTR))) ||
+        ((message == WM_IME_CHAR || message == WM_CHAR) && wParam >= 0x20 && wParam != 0x7F);
     if (!text || composing_ > 0 || keyOwnsText_ || textCounted_) return;
-    countHeldModifier();
     form_.FormKeyDown();
     // The rest of this input (the other characters of one result) is already queued before it.
     textCounted_ = true;
@@ -984,7 +1015,7 @@ void MainWindow::beforeTextMessage(UINT message, LPARAM lParam) {
 
 LRESULT MainWindow::textMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                 WNDPROC next) {
-    beforeTextMessage(message, lParam);
+    beforeTextMessage(message, wParam, lParam);
     const bool composition = message == WM_IME_COMPOSITION;
     if (composition) ++composing_;
     const LRESULT result = ::CallWindowProcW(next, hwnd, message, wParam, lParam);
@@ -1002,6 +1033,20 @@ LRESULT CALLBACK MainWindow::controlProc(HWND hwnd, UINT message, WPARAM wParam,
     if (w && w->control && w->control->kind() == ControlKind::Button &&
         buttonMouse(hwnd, message, lParam, static_cast<const PushButton&>(*w->control)))
         return 0;
+    // A number box takes a typed character only by its digit rule, before the box sees it, so
+    // that a refused one changes nothing, the box's undo included; a full-width digit becomes
+    // the digit. Control characters (Backspace, Ctrl+V, …) pass.
+    if ((message == WM_CHAR || message == WM_IME_CHAR) && wParam >= 0x20 && w && w->control &&
+        w->control->kind() == ControlKind::Edit &&
+        static_cast<const EditBox&>(*w->control).cap() > 0) {
+        const auto bytes = sjisFromWide(std::wstring(1, static_cast<wchar_t>(wParam)));
+        const auto digit = bytes ? typedDigits(*bytes) : std::nullopt;
+        if (!digit || digit->size() != 1) {
+            self->showNote(hwnd, wideFromUtf8(kDigitsOnlyNote));
+            return 0;
+        }
+        wParam = static_cast<WPARAM>(digit->front());
+    }
     return self->textMessage(hwnd, message, wParam, lParam, original);
 }
 

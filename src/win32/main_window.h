@@ -62,8 +62,7 @@ class MainWindow {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code, HWND from);
     bool previewKey(MSG& msg);
-    void countHeldModifier();
-    void beforeTextMessage(UINT message, LPARAM lParam);
+    void beforeTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT textMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC next);
     static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void showMenuHint(UINT item, UINT flags, HMENU menu);
@@ -109,11 +108,10 @@ class MainWindow {
     HWND tabs_ = nullptr;
     HMENU menuBar_ = nullptr;
     HMENU nationPopup_ = nullptr;
-    MainMenuKeys menuKeys_;      // the menu items' own keys
-    bool heldModifier_ = false;  // a modifier key pressed alone, not counted yet
-    bool keyOwnsText_ = false;   // a key counted and still down: its characters are no new input
-    bool textCounted_ = false;   // text that came without a key counted, the rest of it queued
-    int composing_ = 0;          // inside the handling of an input method's composition
+    MainMenuKeys menuKeys_;     // the menu items' own keys
+    bool keyOwnsText_ = false;  // a key counted and still down: its characters are no new input
+    bool textCounted_ = false;  // text that came without a key counted, the rest of it queued
+    int composing_ = 0;         // inside the handling of an input method's composition
     std::map<int, HFONT> fonts_;
     std::map<int, HFONT> boldFonts_;
     HBRUSH tint_ = nullptr;      // behind what differs from the backup

@@ -37,7 +37,7 @@ TEST(Commands, AUnitCopiedByOneEditorIsPastedByAnotherThroughTheClipboardAlone) 
     }
     from.form.list("Uno").setIndex(3);
     from.form.showUnit(3);
-    copyUnit(from.form, clipboard);
+    copyUnit(from.form, clipboard, questions);
     ASSERT_TRUE(clipboard.text);
     EXPECT_EQ(clipboard.text->rfind("KW_VARN_DAT", 0), 0u);
 

@@ -151,7 +151,8 @@ TEST(EditState, NoToTheFirstQuestionDropsTheEdit) {
     e.form().list("Uno").userChoose(5);
     EXPECT_EQ(e.form().currentUnit, 5);
     EXPECT_EQ(e.form().window().caption, kBase + " *");
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), e.form().document.image().record(0).begin()));
+    EXPECT_TRUE(
+        std::equal(before.begin(), before.end(), e.form().document.image().record(0).begin()));
 }
 
 TEST(EditState, YesWhenChoosingAnotherUnitCommitsIntoTheShownOne) {
@@ -313,6 +314,68 @@ TEST(FileCommands, OpenAsksForUnfinishedWorkFirstAndCancelReloads) {
         EXPECT_FALSE(e.form().pendingWrite);
         EXPECT_FALSE(e.form().pendingConfirm);
     }
+}
+
+struct KeyCase {
+    const char* name;
+    KeyPress key;
+    bool marks;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { printCaseName(c, os); }
+};
+
+KeyPress character(char letter, bool control = false, bool alt = false) {
+    return {KeyName::Character, letter, control, alt, false};
+}
+
+class KeyPreview : public ::testing::TestWithParam<KeyCase> {};
+
+// Only a key that can change a value marks the unit; the keys that move, leave, help, choose a
+// menu or modify alone mark nothing.
+TEST_P(KeyPreview, MarksTheUnitOnlyForAKeyThatCanChangeAValue) {
+    const KeyCase& c = GetParam();
+    EXPECT_EQ(keyCanEdit(c.key), c.marks);
+    FormFixture f;
+    f.form.showUnit(0);
+    f.form.sendEditEvent(EditEvent::Reset);
+    f.form.FormKeyDown(c.key);
+    EXPECT_EQ(f.form.pendingConfirm, c.marks);
+    EXPECT_EQ(f.form.window().caption, c.marks ? kBase + " **" : kBase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyPreview,
+    ::testing::Values(KeyCase{"Letter", character('A'), true},
+                      KeyCase{"Digit", character('5'), true}, KeyCase{"Sign", character(0), true},
+                      KeyCase{"ShiftedLetter", {KeyName::Character, 'A', false, false, true}, true},
+                      KeyCase{"AltGrCharacter", character('Q', true, true), true},
+                      KeyCase{"Backspace", {KeyName::Backspace}, true},
+                      KeyCase{"Delete", {KeyName::Delete}, true},
+                      KeyCase{"ShiftDeleteCuts", {KeyName::Delete, 0, false, false, true}, true},
+                      KeyCase{"CtrlXCuts", character('X', true), true},
+                      KeyCase{"CtrlVPastes", character('V', true), true},
+                      KeyCase{"CtrlZUndoesTheBox", character('Z', true), true},
+                      KeyCase{"CtrlYRedoesTheBox", character('Y', true), true},
+                      KeyCase{"ShiftInsertPastes", {KeyName::Insert, 0, false, false, true}, true},
+                      KeyCase{"CtrlInsertCopies", {KeyName::Insert, 0, true, false, false}, false},
+                      KeyCase{"InsertAlone", {KeyName::Insert}, false},
+                      KeyCase{"CtrlCCopies", character('C', true), false},
+                      KeyCase{"CtrlASelects", character('A', true), false},
+                      KeyCase{"AltSChoosesTheMenu", character('S', false, true), false},
+                      KeyCase{"Tab", {KeyName::Tab}, false},
+                      KeyCase{"Enter", {KeyName::Enter}, false},
+                      KeyCase{"Escape", {KeyName::Escape}, false},
+                      KeyCase{"Arrow", {KeyName::Navigation}, false},
+                      KeyCase{"F5", {KeyName::Function}, false},
+                      KeyCase{"ModifierAlone", {KeyName::Modifier, 0, false, true, false}, false},
+                      KeyCase{"OtherKey", {KeyName::Other}, false}),
+    CaseName{});
+
+TEST(KeyPreview, TextThatArrivesMarksTheUnit) {
+    FormFixture f;
+    f.form.showUnit(0);
+    f.form.sendEditEvent(EditEvent::Reset);
+    f.form.FormKeyDown();
+    EXPECT_EQ(f.form.window().caption, kBase + " **");
 }
 
 TEST(FileCommands, OpenAfterAFailedWriteOpensNothingAndKeepsTheWork) {

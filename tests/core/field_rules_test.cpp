@@ -37,6 +37,64 @@ INSTANTIATE_TEST_SUITE_P(
         DigitCase{"SixDigitsCutToFive", "123456", 5, "12345"}),
     CaseName{});
 
+struct TypedCase {
+    const char* name;
+    const char* utf8;
+    const char* expected;  // nullptr: refused
+    friend void PrintTo(const TypedCase& c, std::ostream* os) { printCaseName(c, os); }
+};
+
+class TypedDigits : public ::testing::TestWithParam<TypedCase> {};
+
+// What typing or pasting brings: digits, full-width ones as digits, or a refusal of the whole.
+TEST_P(TypedDigits, TakesDigitsAndFullWidthDigitsAndRefusesAnythingElse) {
+    const TypedCase c = GetParam();
+    const auto got = typedDigits(*encodeSjis(c.utf8));
+    if (!c.expected) {
+        EXPECT_FALSE(got) << *got;
+    } else {
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedDigits,
+    ::testing::Values(TypedCase{"Digits", "15", "15"}, TypedCase{"Empty", "", ""},
+                      TypedCase{"LetterInTheMiddle", "1a5", nullptr},
+                      TypedCase{"FullWidthDigits", "１２", "12"},
+                      TypedCase{"EveryFullWidthDigit", "０１２３４５６７８９", "0123456789"},
+                      TypedCase{"FullAndHalfWidth", "4１", "41"},
+                      TypedCase{"FullWidthLetter", "１ａ", nullptr},
+                      TypedCase{"Minus", "-5", nullptr}, TypedCase{"Point", "1.5", nullptr},
+                      TypedCase{"Space", "1 ", nullptr}, TypedCase{"Kana", "あ", nullptr},
+                      TypedCase{"FullWidthSlash", "１／２", nullptr}),
+    CaseName{});
+
+TEST(DigitRule, FullWidthDigitsOfUtf8AreAsciiDigits) {
+    EXPECT_EQ(asciiDigitsOfUtf8("１２３"), "123");
+    EXPECT_EQ(asciiDigitsOfUtf8("－５％"), "－5％");
+    EXPECT_EQ(asciiDigitsOfUtf8("戦車９"), "戦車9");
+    EXPECT_EQ(asciiDigitsOfUtf8("\xEF\xBC"), "\xEF\xBC");  // cut short: left as it is
+}
+
+// A refused input leaves the box as it was; the model tells so, and the rule cuts what it takes.
+TEST(DigitRule, TypingIntoABoxTakesWhatTheRuleTakesAndRefusesTheRest) {
+    FormFixture f;
+    f.form.showUnit(0);
+    EditBox& uhp = f.form.edit("Uhp");
+    uhp.setText("15");
+    EXPECT_FALSE(f.form.typeInto(uhp, "1a5"));
+    EXPECT_EQ(uhp.text(), "15");
+    EXPECT_TRUE(f.form.typeInto(uhp, *encodeSjis("１５６")));
+    EXPECT_EQ(uhp.text(), "15");
+    EXPECT_TRUE(f.form.typeInto(uhp, ""));
+    EXPECT_EQ(uhp.text(), "");
+    EditBox& name = f.form.edit("Uname");
+    EXPECT_TRUE(f.form.typeInto(name, *encodeSjis("Ｆ１５")));
+    EXPECT_EQ(name.text(), *encodeSjis("Ｆ１５"));
+}
+
 TEST(DigitRule, RunsOnEveryTextChangeOfEveryCappedBox) {
     FormFixture f;
     int capped = 0;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "unitfile/field_cells.h"
 #include "unitfile/record_layout.h"
 
 namespace varn::test {
@@ -74,6 +75,32 @@ TEST(FieldNames, KeysAndLabelsNameTheirControls) {
         EXPECT_EQ(def->label, c.label);
         EXPECT_EQ(fieldGroupLabel(def->group), c.group);
         EXPECT_EQ(fieldForControl(c.control), def);
+    }
+}
+
+// One limit per number field, with the field: the most its box's digits hold within its bytes.
+// The box's digit cap and the unit table's cells follow from it.
+TEST(FieldLimits, EachNumberFieldHasOneLimitItsBoxAndCellsFollow) {
+    const struct {
+        const char* control;
+        unsigned maximum;
+        int cap;
+    } cases[] = {{"Uhp", 99, 2},       {"Udef_deep", 99, 2}, {"Umove20", 99, 2},
+                 {"P4tank", 99, 2},    {"Eecm3", 99, 2},     {"Skym1", 255, 3},
+                 {"Lod4", 255, 3},     {"Subm5", 255, 3},    {"Uprice", 65535, 5},
+                 {"P2fuel", 65535, 5}, {"Uname", 0, 0},      {"Plane_sap", 0, 0}};
+    for (const auto& c : cases) {
+        const FieldDef& def = *fieldForControl(c.control);
+        EXPECT_EQ(def.maximum, c.maximum) << c.control;
+        EXPECT_EQ(def.cap, c.cap) << c.control;
+    }
+    for (const FieldDef& def : recordLayout()) {
+        const bool number =
+            def.encoding == FieldEncoding::Byte || def.encoding == FieldEncoding::Word;
+        EXPECT_EQ(def.maximum > 0, number) << def.control;
+        if (!number) continue;
+        EXPECT_LE(def.maximum, def.encoding == FieldEncoding::Byte ? 255u : 65535u);
+        EXPECT_EQ(cellMaximum(def, CellLimit::DigitCap), def.maximum) << def.control;
     }
 }
 

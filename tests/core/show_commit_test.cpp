@@ -4,6 +4,7 @@
 #include "support/named_cases.h"
 #include "support/round_trip.h"
 #include "unitfile/code_tables.h"
+#include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
 
@@ -183,6 +184,108 @@ TEST(ShowCommit, NumbersStoreTheirLowBits) {
     EXPECT_EQ(f.record(0)[466], 42);
     EXPECT_EQ(f.record(0)[467], 42);
     EXPECT_EQ(f.record(0)[468], 42);
+}
+
+struct LimitCase {
+    const char* name;
+    const char* box;
+    std::uint8_t stored;  // what the record holds (low byte) before the box is set
+    const char* typed;    // nullptr: the box keeps what the show put there
+    const char* refusal;  // nullptr: the confirm stores it
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { printCaseName(c, os); }
+};
+
+class ConfirmLimit : public ::testing::TestWithParam<LimitCase> {};
+
+// Unit 1 shown as at start-up and marked as edited, as after a key.
+void showEdited(FormFixture& f) {
+    f.form.fillUnitList();
+    f.form.list("Uno").setIndex(0);
+    f.form.showUnit(0);
+    f.form.sendEditEvent(EditEvent::Reset);
+    f.form.FormKeyDown();
+}
+
+// The confirm stores a value within its field's limit, or a stored value past it the box only
+// shows; anything else is refused with the field and its range, storing nothing and leaving the
+// unit unconfirmed.
+TEST_P(ConfirmLimit, RefusesAValuePastItsFieldsLimitNamingFieldAndRange) {
+    const LimitCase& c = GetParam();
+    FormFixture f;
+    const FieldDef& def = *fieldForControl(c.box);
+    f.record(0)[def.offset] = c.stored;
+    showEdited(f);
+    if (c.typed) f.form.edit(c.box).setText(c.typed);
+    const std::vector<std::uint8_t> before(f.record(0).begin(), f.record(0).end());
+    f.form.N4Click();
+    if (c.refusal) {
+        EXPECT_EQ(f.platform.texts(ScriptedPlatform::Shown::Error),
+                  std::vector<std::string>{c.refusal});
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), f.record(0).begin()));
+        EXPECT_TRUE(f.form.pendingConfirm);
+        EXPECT_EQ(f.form.window().caption, std::string(kAppTitle) + " **");
+        EXPECT_EQ(f.form.edit(c.box).text(), c.typed) << "the typed value stays to be mended";
+    } else {
+        EXPECT_TRUE(f.platform.shown.empty());
+        EXPECT_FALSE(f.form.pendingConfirm);
+        const std::string value = c.typed ? c.typed : std::to_string(c.stored);
+        EXPECT_EQ(decodeField(f.record(0), def).number, value.empty() ? 0 : std::stoul(value));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfirmLimit,
+    ::testing::Values(
+        LimitCase{"PriceAtItsLimit", "Uprice", 0, "65535", nullptr},
+        LimitCase{"PricePastItsLimit", "Uprice", 0, "99999",
+                  "「値段」に 99999 は入りません。0～65535 の範囲で入力してください。"},
+        LimitCase{"FuelPastItsLimit", "P3fuel", 0, "70000",
+                  "「Ｐ３ 燃料」に 70000 は入りません。0～65535 の範囲で入力してください。"},
+        LimitCase{"RateAtItsLimit", "Skym1", 0, "255", nullptr},
+        LimitCase{"RatePastItsLimit", "Skym1", 0, "300",
+                  "「武器1 空」に 300 は入りません。0～255 の範囲で入力してください。"},
+        LimitCase{"ReloadPastItsLimit", "Lod5", 0, "999",
+                  "「武器5 填」に 999 は入りません。0～255 の範囲で入力してください。"},
+        LimitCase{"LeadingZeros", "Subm2", 0, "025", nullptr},
+        LimitCase{"TwoDigits", "Uhp", 0, "99", nullptr},
+        LimitCase{"StoredPastTheLimitIsKept", "Udef_high", 150, nullptr, nullptr},
+        LimitCase{"StoredRateKept", "Skym1", 250, nullptr, nullptr},
+        LimitCase{"EmptyIsZero", "Uhp", 20, "", nullptr}),
+    CaseName{});
+
+// Every way a commit of the window is asked for refuses such a value alike: leaving the unit with
+// Yes keeps it shown with the value, copying puts nothing on the clipboard.
+TEST(ConfirmLimit, LeavingAndCopyingRefuseAValuePastTheLimitToo) {
+    FormFixture f;
+    showEdited(f);
+    f.form.edit("Uprice").setText("99999");
+    const std::string refusal =
+        "「値段」に 99999 は入りません。0～65535 の範囲で入力してください。";
+    f.platform.answers = {Answer::Yes};
+    f.form.Unit_FwdClick();
+    EXPECT_EQ(f.platform.texts(ScriptedPlatform::Shown::Error), std::vector<std::string>{refusal});
+    EXPECT_EQ(f.form.currentUnit, 0);
+    EXPECT_EQ(f.form.list("Uno").index(), 0);
+    EXPECT_EQ(f.form.edit("Uprice").text(), "99999");
+    EXPECT_TRUE(f.form.pendingConfirm);
+
+    f.platform.answers = {Answer::Yes};
+    f.form.list("Uno").userChoose(5);
+    EXPECT_EQ(f.form.currentUnit, 0);
+    EXPECT_EQ(f.form.list("Uno").index(), 0);
+    EXPECT_EQ(f.form.edit("Uprice").text(), "99999");
+
+    f.platform.clipboard.reset();
+    f.form.Copy1Click();
+    EXPECT_FALSE(f.platform.clipboard);
+    EXPECT_EQ(f.platform.texts(ScriptedPlatform::Shown::Error).size(), 3u);
+
+    // Mended, the move goes on.
+    f.form.edit("Uprice").setText("9999");
+    f.platform.answers = {Answer::Yes};
+    f.form.Unit_FwdClick();
+    EXPECT_EQ(f.form.currentUnit, 1);
+    EXPECT_EQ(decodeField(f.record(0), *fieldForControl("Uprice")).number, 9999u);
 }
 
 TEST(ShowCommit, NamesAreCutAtFortyBytesAndKeepTheirPadding) {

@@ -74,6 +74,32 @@ TEST(TableEdit, CellsOfEveryKindStoreWhatTheWindowsConfirmWould) {
     EXPECT_TRUE(table.form().pendingWrite);
 }
 
+// Full-width digits, as an input method gives them, are digits in a cell, a bulk edit's value and
+// a paste; the limit holds for them as for any other.
+TEST(TableEdit, FullWidthDigitsAreDigitsInCellsBulkEditsAndPastes) {
+    Editor e;
+    const TableEdit cell = editCell(e.f.document, 2, field("Uhp"), "４２");
+    ASSERT_FALSE(cell.refusal) << *cell.refusal;
+    EXPECT_TRUE(e.store({2}, cell));
+    EXPECT_EQ(e.number(2, "Uhp"), 42u);
+    EXPECT_EQ(editCell(e.f.document, 2, field("Uhp"), "１００").refusal,
+              std::optional<std::string>("範囲外です（0～99）"));
+    const TableEdit bulk =
+        bulkEdit(e.f.document, field("Uprice"), {3, 4}, BulkOperation::Set, "１２００");
+    ASSERT_FALSE(bulk.refusal) << *bulk.refusal;
+    EXPECT_TRUE(e.store({3, 4}, bulk));
+    EXPECT_EQ(e.number(3, "Uprice"), 1200u);
+    EXPECT_EQ(e.number(4, "Uprice"), 1200u);
+    const PastePlan plan = planPaste(e.f.document, {5}, {columnOf("Uhp")}, "７\n");
+    ASSERT_FALSE(plan.edit.refusal) << *plan.edit.refusal;
+    EXPECT_TRUE(e.store({5}, plan.edit));
+    EXPECT_EQ(e.number(5, "Uhp"), 7u);
+    // A name keeps its full-width digits.
+    const TableEdit name = editCell(e.f.document, 6, field("Uname"), "Ｆ１５");
+    EXPECT_TRUE(e.store({6}, name));
+    EXPECT_EQ(textField(e.f.document.record(6).first(kTextFieldSize)), *encodeSjis("Ｆ１５"));
+}
+
 TEST(TableEdit, CellsTheWindowCouldNotHoldAreRefusedAndChangeNothing) {
     Editor e;
     const struct {
@@ -167,7 +193,8 @@ TEST(TableEdit, ABulkOperandIsReadWithoutTheSpacesAroundIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operand);
         Editor e;
-        ASSERT_TRUE(e.store({3}, bulkEdit(e.f.document, field("Uprice"), {3}, BulkOperation::Set, "1000")));
+        ASSERT_TRUE(
+            e.store({3}, bulkEdit(e.f.document, field("Uprice"), {3}, BulkOperation::Set, "1000")));
         const TableEdit edit = bulkEdit(e.f.document, field("Uprice"), {3}, c.operation, c.operand);
         ASSERT_FALSE(edit.refusal) << *edit.refusal;
         e.store({3}, edit);

@@ -87,6 +87,16 @@ class MainWindowTest : public ::testing::Test {
         return w;
     }
     std::string caption() const { return f.form.window().caption; }
+    // Keys typed over the whole text of a box in the active window.
+    QLineEdit* typeOver(const QString& box, const char* keys) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        auto* edit = widget<QLineEdit>(box);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, keys);
+        return edit;
+    }
 };
 
 TEST_F(MainWindowTest, OpensWithItsCaptionAndMenus) {
@@ -185,7 +195,7 @@ TEST_F(MainWindowTest, TypingIntoTheBoxesObeysTheirRules) {
         auto* edit = widget<QLineEdit>(c.box);
         ASSERT_EQ(edit->text(), QString::fromUtf8(c.start));
         edit->setFocus();
-        edit->setCursorPosition(c.atFront ? 0 : static_cast<int>(edit->text().size()));
+        edit->setCursorPosition(c.at < 0 ? static_cast<int>(edit->text().size()) : c.at);
         type(edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(model.text(), sj(c.expected));
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.expected));
@@ -211,9 +221,134 @@ TEST_F(MainWindowTest, TextFromAnInputMethodMarksTheUnit) {
     EXPECT_EQ(caption(), kBase + " **");
 }
 
-TEST_F(MainWindowTest, AKeyNoControlTakesStillMarksTheUnit) {
-    QTest::keyClick(widget<QCheckBox>("Plane_sap"), Qt::Key_F5);
-    EXPECT_EQ(caption(), kBase + " **");
+// Only a key that can change a value marks the unit: moving, leaving, help and modifiers do not.
+TEST_F(MainWindowTest, OnlyKeysThatCanChangeAValueMarkTheUnit) {
+    auto* uhp = widget<QLineEdit>("Uhp");
+    auto* plane = widget<QCheckBox>("Plane_sap");
+    const struct {
+        const char* name;
+        QWidget* where;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool marks;
+    } cases[] = {
+        {"F5 on a check box", plane, Qt::Key_F5, Qt::NoModifier, false},
+        {"Tab", uhp, Qt::Key_Tab, Qt::NoModifier, false},
+        {"Shift+Tab", uhp, Qt::Key_Backtab, Qt::ShiftModifier, false},
+        {"an arrow", uhp, Qt::Key_Left, Qt::NoModifier, false},
+        {"Home", uhp, Qt::Key_Home, Qt::NoModifier, false},
+        {"Escape", uhp, Qt::Key_Escape, Qt::NoModifier, false},
+        {"Shift alone", uhp, Qt::Key_Shift, Qt::ShiftModifier, false},
+        {"Ctrl alone", uhp, Qt::Key_Control, Qt::ControlModifier, false},
+        {"Alt alone", uhp, Qt::Key_Alt, Qt::AltModifier, false},
+        {"Ctrl+A", uhp, Qt::Key_A, Qt::ControlModifier, false},
+        {"Ctrl+C", uhp, Qt::Key_C, Qt::ControlModifier, false},
+        {"a digit", uhp, Qt::Key_7, Qt::NoModifier, true},
+        {"Backspace", uhp, Qt::Key_Backspace, Qt::NoModifier, true},
+        {"Delete", uhp, Qt::Key_Delete, Qt::NoModifier, true},
+        {"Ctrl+V", uhp, Qt::Key_V, Qt::ControlModifier, true},
+        {"Ctrl+X", uhp, Qt::Key_X, Qt::ControlModifier, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.form.sendEditEvent(EditEvent::Reset);
+        c.where->setFocus();
+        QTest::keyPress(c.where, c.key, c.modifiers);
+        QTest::keyRelease(c.where, c.key, c.modifiers);
+        EXPECT_EQ(caption(), c.marks ? kBase + " **" : kBase);
+    }
+}
+
+// 現在のデータで確定する by its access key Alt+S ends confirmed: the keys of the command, Alt
+// included, mark nothing again.
+TEST_F(MainWindowTest, AConfirmByAltSEndsConfirmed) {
+    auto* uhp = typeOver("Uhp", "12");
+    ASSERT_EQ(caption(), kBase + " **");
+    QTest::keyPress(uhp, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(uhp, Qt::Key_S, Qt::AltModifier);
+    QTest::keyRelease(uhp, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(f.record(0)[367], 12) << "Alt+S confirmed";
+    EXPECT_EQ(caption(), kBase + " *");
+    EXPECT_EQ(window->windowTitle(), u(kBase + " *"));
+}
+
+// A character a number box refuses changes nothing, its undo included; a full-width digit is the
+// digit.
+TEST_F(MainWindowTest, ARefusedCharacterInAFullBoxChangesNothing) {
+    auto* uhp = typeOver("Uhp", "15");
+    ASSERT_TRUE(uhp->isUndoAvailable());
+    uhp->setCursorPosition(1);
+    QTest::keyClick(uhp, Qt::Key_A);
+    EXPECT_EQ(uhp->text(), "15");
+    EXPECT_EQ(f.form.edit("Uhp").text(), "15");
+    EXPECT_EQ(uhp->cursorPosition(), 1);
+    EXPECT_TRUE(uhp->isUndoAvailable()) << "the typing before the refused key can be taken back";
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8(kDigitsOnlyNote));
+    // A paste of anything but digits is refused whole; full-width digits are pasted as digits.
+    QApplication::clipboard()->setText(QStringLiteral("4x"));
+    uhp->selectAll();
+    QTest::keyClick(uhp, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.form.edit("Uhp").text(), "15");
+    QApplication::clipboard()->setText(QString::fromUtf8("４３"));
+    uhp->selectAll();
+    QTest::keyClick(uhp, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(uhp->text(), "43");
+    EXPECT_EQ(f.form.edit("Uhp").text(), "43");
+    // An input method's full-width digits, as mozc gives them in a number box.
+    auto* lng = widget<QLineEdit>("Lng1");
+    lng->setFocus();
+    lng->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("１２"));
+    QApplication::sendEvent(lng, &commit);
+    EXPECT_EQ(f.form.edit("Lng1").text(), "12");
+    widget<QAction>("N4")->trigger();
+    EXPECT_EQ(f.record(0)[361], 12);
+}
+
+// An empty number box, which a confirm stores as 0, shows a greyed 0; a name box shows nothing.
+TEST_F(MainWindowTest, AnEmptyNumberBoxShowsTheZeroItStandsFor) {
+    for (const EditBox& box : f.form.edits())
+        EXPECT_EQ(widget<QLineEdit>(u(box.name()))->placeholderText(),
+                  box.cap() > 0 ? QStringLiteral("0") : QString())
+            << box.name();
+    auto* uhp = widget<QLineEdit>("Uhp");
+    uhp->setFocus();
+    uhp->selectAll();
+    QTest::keyClick(uhp, Qt::Key_Backspace);
+    EXPECT_EQ(uhp->text(), QString());
+    widget<QAction>("N4")->trigger();
+    EXPECT_EQ(f.record(0)[367], 0);
+}
+
+// A value past its field's limit is refused at the confirm, named with the range; the unit stays
+// unconfirmed with what was typed, and nothing is stored.
+TEST_F(MainWindowTest, AValuePastItsFieldsLimitIsRefusedAtTheConfirm) {
+    const struct {
+        const char* box;
+        const char* typed;
+        int offset;
+        const char* message;
+    } cases[] = {
+        {"Uprice", "99999", 368,
+         "「値段」に 99999 は入りません。0～65535 の範囲で入力してください。"},
+        {"Skym1", "300", 306, "「武器1 空」に 300 は入りません。0～255 の範囲で入力してください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        f.form.sendEditEvent(EditEvent::Reset);
+        const std::vector<std::uint8_t> before(f.record(0).begin(), f.record(0).end());
+        auto* edit = typeOver(c.box, c.typed);
+        f.platform.shown.clear();
+        widget<QAction>("N4")->trigger();
+        EXPECT_EQ(f.platform.texts(ScriptedPlatform::Shown::Error),
+                  std::vector<std::string>{c.message});
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), f.record(0).begin()));
+        EXPECT_EQ(caption(), kBase + " **");
+        EXPECT_EQ(edit->text(), c.typed);
+        edit->selectAll();
+        QTest::keyClicks(edit, "0");
+    }
 }
 
 // A command's key is no edit: Ctrl+L (the unit table), the Ctrl before it included, marks
@@ -234,10 +369,10 @@ TEST_F(MainWindowTest, ACommandsKeyMarksNothing) {
     f.form.menu("UnitTable1").onClick = nullptr;
 }
 
-// Every key pressed in the window reaches the model once, whichever widget takes it and whatever
-// came before: after each step the marks are set back to confirmed, so a key the key preview
-// misses leaves the title at " *".
-TEST_F(MainWindowTest, EveryKeyMarksTheUnitWhateverCameBefore) {
+// Every key that edits reaches the model once, whichever widget takes it and whatever came before:
+// after each step the marks are set back to confirmed, so a key the key preview misses leaves the
+// title at " *".
+TEST_F(MainWindowTest, EveryEditingKeyMarksTheUnitWhateverCameBefore) {
     auto* uhp = widget<QLineEdit>("Uhp");
     auto* uname = widget<QLineEdit>("Uname");
     auto* plane = widget<QCheckBox>("Plane_sap");
@@ -255,8 +390,8 @@ TEST_F(MainWindowTest, EveryKeyMarksTheUnitWhateverCameBefore) {
         {"backspace", [&] { QTest::keyClick(uhp, Qt::Key_Backspace); }},
         {"a letter in the name", [&] { QTest::keyClick(uname, Qt::Key_B); }},
         {"the same letter again", [&] { QTest::keyClick(uname, Qt::Key_B); }},
-        {"a key no control takes", [&] { QTest::keyClick(plane, Qt::Key_F5); }},
-        {"the same key again", [&] { QTest::keyClick(plane, Qt::Key_F5); }},
+        {"a space on a check box", [&] { QTest::keyClick(plane, Qt::Key_Space); }},
+        {"the same key again", [&] { QTest::keyClick(plane, Qt::Key_Space); }},
         {"back in the box", [&] { QTest::keyClick(uhp, Qt::Key_2); }},
     };
     for (const auto& s : steps) {
@@ -291,12 +426,7 @@ TEST_F(MainWindowTest, EveryKeyMarksTheUnitWhateverCameBefore) {
 // The image's undo runs from the menu at any time and from its keys outside the text boxes, where
 // they mark nothing; inside a text box the keys are the box's own.
 TEST_F(MainWindowTest, UndoAndRedoAfterAConfirmFromTheMenuAndTheKeys) {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    auto* uhp = widget<QLineEdit>("Uhp");
-    uhp->setFocus();
-    uhp->selectAll();
-    QTest::keyClicks(uhp, "12");
+    auto* uhp = typeOver("Uhp", "12");
     widget<QAction>("N4")->trigger();
     ASSERT_EQ(f.record(0)[367], 12);
     auto* undo = widget<QAction>("Undo1");
@@ -332,7 +462,7 @@ TEST_F(MainWindowTest, UndoAndRedoAfterAConfirmFromTheMenuAndTheKeys) {
     EXPECT_EQ(f.record(0)[367], 12);
     EXPECT_EQ(caption(), kBase + " *");
     QTest::keyClick(uno, Qt::Key_Control);
-    EXPECT_EQ(caption(), kBase + " **") << "a modifier pressed alone is still a key";
+    EXPECT_EQ(caption(), kBase + " *") << "a modifier pressed alone marks nothing";
 }
 
 // A value that differs from the backup is tinted, whatever the hints, and its tooltip gives the
@@ -412,19 +542,22 @@ TEST_F(MainWindowTest, KeysMadeAtOneAddressEachReachTheModel) {
     }
 }
 
-TEST_F(MainWindowTest, ArrowKeysInTheUnitListMarkEveryTime) {
+// The arrow keys move through the unit list without marking: leaving asks only after an edit.
+TEST_F(MainWindowTest, ArrowKeysInTheUnitListMoveAskingOnlyAfterAnEdit) {
     auto* uno = widget<QComboBox>("Uno");
     uno->setFocus();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         f.form.sendEditEvent(EditEvent::Reset);
-        // The key marks the unit before the list moves, so leaving asks about it.
+        const bool edited = i >= 2;
+        if (edited) f.form.FormKeyDown();
         f.platform.answers = {Answer::No};
         const std::size_t asked = f.platform.questions().size();
         QTest::keyClick(uno, i % 2 ? Qt::Key_Up : Qt::Key_Down);
-        EXPECT_EQ(f.platform.questions().size(), asked + 1);
+        EXPECT_EQ(f.platform.questions().size(), asked + (edited ? 1 : 0));
         EXPECT_EQ(f.form.currentUnit, i % 2 ? 0 : 1);
     }
+    f.platform.answers.clear();
 }
 
 // Names hold 40 bytes of Shift-JIS: typing stops there with a note, and a longer paste keeps

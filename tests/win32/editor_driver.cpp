@@ -164,9 +164,10 @@ std::string Win32Editor::listText(std::string_view name) const {
 }
 
 void Win32Editor::pressKey(std::string_view name) {
-    // F24: a key no control acts on, that gives no character.
-    ::PostMessageW(control(name), WM_KEYDOWN, VK_F24, 1);
-    ::PostMessageW(control(name), WM_KEYUP, VK_F24, 0xC0000001);
+    // Backspace with the caret at the start: a key that edits, which changes nothing there.
+    ::SendMessageW(control(name), EM_SETSEL, 0, 0);
+    ::PostMessageW(control(name), WM_KEYDOWN, VK_BACK, 1);
+    ::PostMessageW(control(name), WM_KEYUP, VK_BACK, 0xC0000001);
     settle();
 }
 

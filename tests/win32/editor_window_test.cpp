@@ -160,7 +160,7 @@ TEST_F(Win32EditorTest, TypingObeysTheRulesOfEveryView) {
         SCOPED_TRACE(std::string(c.box) + " <- " + c.typed);
         editor.setText(c.box, c.start);
         ASSERT_EQ(editor.text(c.box), c.start);
-        editor.placeCaret(c.box, c.atFront ? 0 : 1 << 20);  // the start, or past the end
+        editor.placeCaret(c.box, c.at < 0 ? 1 << 20 : c.at);  // past the end for -1
         editor.type(c.box, c.typed);
         EXPECT_EQ(editor.text(c.box), c.expected);
         EXPECT_EQ(editor.caret(c.box), c.caret);
@@ -191,6 +191,31 @@ TEST_F(Win32EditorTest, AKeyMarksTheUnitAndConfirmAndWriteStoreTheTypedName) {
     EXPECT_EQ(written, expected);
     EXPECT_EQ(std::string(written.begin() + 256, written.begin() + 256 + 5), sj("歩兵A"));
     EXPECT_EQ(editor.close(), 0);
+}
+
+// Only a key that can change a value marks the unit; a confirm by its access key Alt+S ends
+// confirmed.
+TEST_F(Win32EditorTest, OnlyKeysThatCanChangeAValueMarkTheUnitAndAltSConfirms) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    HWND uhp = editor.control("Uhp");
+    for (const WPARAM key : {WPARAM{VK_F5}, WPARAM{VK_LEFT}, WPARAM{VK_HOME}, WPARAM{VK_SHIFT},
+                             WPARAM{VK_CONTROL}, WPARAM{VK_F24}}) {
+        SCOPED_TRACE(key);
+        ::PostMessageW(uhp, WM_KEYDOWN, key, 1);
+        ::PostMessageW(uhp, WM_KEYUP, key, 0xC0000001);
+        editor.settle();
+        EXPECT_EQ(editor.title(), kAppTitle);
+    }
+    editor.focus("Uhp");
+    editor.setText("Uhp", "");
+    editor.pressKey("Uhp");
+    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    editor.type("Uhp", "12");
+    ASSERT_TRUE(editor.pressKeys({VK_MENU, 'S'}));
+    editor.settle();
+    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    EXPECT_EQ(closeAnsweringNo(editor), 0);
 }
 
 TEST_F(Win32EditorTest, AConfirmIsUndoneAndRedoneThroughTheEditMenu) {

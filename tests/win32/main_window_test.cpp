@@ -122,13 +122,11 @@ TEST_F(Win32ViewTest, AKeyMarksTheUnitButTheMenusKeysDoNot) {
     setControlKey(false);
 
     f.form.sendEditEvent(EditEvent::Reset);
-    // A modifier alone counts when it is let go.
+    // A modifier alone marks nothing, pressed or let go.
     key("Uno", WM_KEYDOWN, VK_SHIFT);
-    EXPECT_EQ(caption(), base);
     key("Uno", WM_KEYUP, VK_SHIFT);
-    EXPECT_EQ(caption(), base + " **");
-    f.form.sendEditEvent(EditEvent::Reset);
-    // Any other key counts when it comes.
+    EXPECT_EQ(caption(), base);
+    // A key that edits counts when it comes.
     key("Udef_high", WM_KEYDOWN, '5');
     EXPECT_EQ(caption(), base + " **");
 }
