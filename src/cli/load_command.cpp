@@ -88,7 +88,7 @@ bool fieldBytesEqual(std::span<const std::uint8_t> a, std::span<const std::uint8
 // kept: the changes and the problems are what remains.
 class TableApplier : public RowSink {
   public:
-    explicit TableApplier(const UnitFileImage& image) : edited_(image) {}
+    TableApplier(const UnitFileImage& image, CellLimit limit) : edited_(image), limit_(limit) {}
 
     // CSV and TSV name their columns once; a JSON object names its own.
     void heading(const std::vector<InCell>& names) override {
@@ -124,7 +124,7 @@ class TableApplier : public RowSink {
             if (!columns_[c] || columns_[c]->kind != Column::Kind::Field) continue;
             const FieldDef& def = *columns_[c]->def;
             const InCell& cell = row.cells[c];
-            if (auto reason = applyCell(record, def, cell.text)) {
+            if (auto reason = applyCell(record, def, cell.text, limit_)) {
                 outcome.problems.push_back(
                     {cell.line, cell.position, std::string(def.key), *reason});
                 continue;
@@ -144,6 +144,7 @@ class TableApplier : public RowSink {
 
   private:
     UnitFileImage edited_;
+    CellLimit limit_;
     bool oneHeading_ = false;
     std::vector<std::optional<Column>> columns_;
     std::map<int, std::size_t> lineOfUnit_;
@@ -151,8 +152,9 @@ class TableApplier : public RowSink {
 };
 
 // Applies every row of the table to image. The image is changed only when no problem is found.
-LoadOutcome applyTable(std::string_view text, TableFormat format, UnitFileImage& image) {
-    TableApplier applier(image);
+LoadOutcome applyTable(std::string_view text, TableFormat format, UnitFileImage& image,
+                       CellLimit limit) {
+    TableApplier applier(image, limit);
     std::vector<TableProblem> reading = readTableRows(text, format, applier);
     LoadOutcome outcome = std::move(applier.outcome);
     outcome.problems.insert(outcome.problems.end(), reading.begin(), reading.end());
@@ -184,6 +186,9 @@ int runLoad(const Args& args, Io& io) {
     Args rest = args;
     const bool dryRun = takeSwitch(rest, "--dry-run");
     const bool force = takeSwitch(rest, "--force");
+    // Numbers within each field's limit, as the editor takes them, unless told otherwise.
+    const CellLimit limit =
+        takeSwitch(rest, "--past-limit") ? CellLimit::FieldWidth : CellLimit::DigitCap;
     constexpr std::string_view kValued[] = {"--from", "--format", "-o"};
     const auto parsedArgs = parseCommandArgs(rest, kValued, "load", io);
     if (!parsedArgs) return kRefused;
@@ -191,7 +196,7 @@ int runLoad(const Args& args, Io& io) {
     const auto from = parsed.value("--from");
     if (parsed.positional.size() != 1 || !from) {
         io.err << "varn-unit load: 使い方: varn-unit load ファイル --from 表 [--format 形式] "
-                  "[--dry-run] [--force] [-o 出力]\n";
+                  "[--dry-run] [--force] [--past-limit] [-o 出力]\n";
         return kRefused;
     }
     const std::string_view file = parsed.positional[0];
@@ -253,7 +258,7 @@ int runLoad(const Args& args, Io& io) {
     const std::vector<std::uint8_t>& bytes = tableBytes.value();
     const LoadOutcome outcome =
         applyTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                   *format, image.value());
+                   *format, image.value(), limit);
     if (!outcome.problems.empty()) {
         tellProblems(outcome.problems, tableName, io);
         return kRefused;

@@ -201,7 +201,9 @@ const std::string kGood = "unit,hp,name,price,style,type,ride_type,carry_vtol\n1
 const RefusalCase kRefusals[] = {
     {"NotANumber", "t.csv", kGood + "2,x,a,1,1,1,0,1\n", "t.csv:3:2(hp): 数値ではありません"},
     {"Negative", "t.csv", kGood + "2,-1,a,1,1,1,0,1\n", "t.csv:3:2(hp): 数値ではありません"},
-    {"ByteTooLarge", "t.csv", kGood + "2,256,a,1,1,1,0,1\n", "t.csv:3:2(hp): 範囲外です（0～255）"},
+    {"ByteTooLarge", "t.csv", kGood + "2,256,a,1,1,1,0,1\n", "t.csv:3:2(hp): 範囲外です（0～99）"},
+    {"PastTheWindowsLimit", "t.csv", kGood + "2,100,a,1,1,1,0,1\n",
+     "t.csv:3:2(hp): 範囲外です（0～99）"},
     {"WordTooLarge", "t.csv", kGood + "2,1,a,65536,1,1,0,1\n",
      "t.csv:3:4(price): 範囲外です（0～65535）"},
     {"StyleTooLarge", "t.csv", kGood + "2,1,a,1,1000,1,0,1\n",
@@ -365,6 +367,28 @@ TEST_P(LoadEdit, OneCellChangesThatFieldAloneAndTheWindowShowsIt) {
         EXPECT_EQ(decodeSjis(f.form.edit(def.control).text()), c.cell);
 }
 
+// Past a field's limit only when asked: then up to what its bytes hold, which the window shows
+// and keeps but cannot edit.
+TEST(LoadPastLimit, TakesValuesTheWindowCannotEditOnlyWhenAskedTo) {
+    TempFolder dir;
+    const auto file = demo::makeDemoUnitFile();
+    writeBytes("Unit.vz4", file);
+    writeText("t.csv", "unit,hp,weapon1_vs_air,price\n1,150,255,65535\n");
+    EXPECT_EQ(varnUnit({"load", "Unit.vz4", "--from", "t.csv"}).status, cli::kRefused);
+    EXPECT_EQ(readBytes("Unit.vz4"), file);
+    const Outcome past = varnUnit({"load", "Unit.vz4", "--from", "t.csv", "--past-limit"});
+    ASSERT_EQ(past.status, cli::kSuccess) << past.err;
+    const auto result = readBytes("Unit.vz4");
+    EXPECT_EQ(result[recordOffset(0) + 367], 150);
+    writeText("t.csv", "unit,hp\n1,256\n");
+    const Outcome wide = varnUnit({"load", "Unit.vz4", "--from", "t.csv", "--past-limit"});
+    EXPECT_EQ(wide.status, cli::kRefused);
+    EXPECT_NE(wide.err.find("範囲外です（0～255）"), std::string::npos) << wide.err;
+    const Outcome help = varnUnit({"load", "--help"});
+    EXPECT_NE(help.out.find("--past-limit"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("エディターの画面では編集できません"), std::string::npos);
+}
+
 const EditCase kEdits[] = {
     {"Number", "hp", 5, "77"},
     {"NumberWithCopies", "move_airport", 3, "9"},
@@ -393,7 +417,7 @@ TEST(VarnUnitProgram, DumpFromStandardInputLoadsBackAndRefusesWithStatusTwo) {
     writeText("bad.csv", "unit,hp\n1,300\n");
     EXPECT_EQ(runProgramLine("varn-unit load Unit.vz4 --from bad.csv 2> err.txt"), cli::kRefused);
     EXPECT_EQ(readText("err.txt"),
-              "varn-unit load: bad.csv:2:2(hp): 範囲外です（0～255）\n"
+              "varn-unit load: bad.csv:2:2(hp): 範囲外です（0～99）\n"
               "varn-unit load: 1 件の問題があるため、何も書き込みませんでした。\n");
     EXPECT_EQ(readBytes("Unit.vz4"), file);
 }
