@@ -25,6 +25,26 @@
 namespace varn::win32 {
 namespace {
 
+// A drop-down list's items a little higher than their text: a list spaces them by the font's
+// height alone, and the Japanese letters of the window's faces fill it, so that one item's
+// letters touched the next one's.
+void spaceItems(HWND combo, HFONT font) {
+    HDC dc = ::GetDC(combo);
+    HGDIOBJ was = ::SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, was);
+    ::ReleaseDC(combo, dc);
+    const int height = static_cast<int>(metrics.tmHeight) + 3;
+    // Told to the list itself: Wine's box passes the items' height on only for lists of items
+    // of varying heights.
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (::GetComboBoxInfo(combo, &info) && info.hwndList &&
+        ::SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0) < height)
+        ::SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, height);
+}
+
 constexpr wchar_t kTableClass[] = L"VarnUnitTable";
 constexpr wchar_t kFrameClass[] = L"VarnUnitTableFrame";
 constexpr wchar_t kBandClass[] = L"VarnUnitTableBand";
@@ -119,9 +139,11 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
         ::SendMessageW(type_, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(wideFromUtf8(item).c_str()));
     ::SendMessageW(type_, CB_SETCURSEL, 0, 0);
+    spaceItems(type_, font_);
     labels_.push_back(make(hwnd_, L"STATIC", L"所属国(&N)", SS_CENTERIMAGE, 0, 0));
     nation_ =
         make(hwnd_, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, kNationId);
+    spaceItems(nation_, font_);
     band_ = make(hwnd_, kBandClass, L"", 0, 0, 0);
     frozenFrame_ = make(hwnd_, kFrameClass, L"", WS_CLIPCHILDREN, 0, 0);
     const DWORD listStyle = LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
@@ -753,6 +775,7 @@ void UnitTableWindow::beginEdit(wchar_t typed) {
                            static_cast<WPARAM>(c.def->cap > 0 ? c.def->cap : 3), 0);
     }
     ::SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (!items.empty()) spaceItems(editor_, font_);
     editing_ = unit;
     editColumn_ = current_.column;
     ::SetFocus(editor_);

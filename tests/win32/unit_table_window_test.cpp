@@ -1316,6 +1316,27 @@ TEST(Win32UnitTableLook, TheNumberIsDrawnAtTheRightOfItsCell) {
     }
 }
 
+// The filters' dropped-down items are higher than their text in the list's font, so that no
+// item's letters touch the next one's.
+TEST(Win32UnitTableLook, TheFiltersItemsStandApart) {
+    DemoEditor e;
+    UnitTableWindow table(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    for (int id : {UnitTableWindow::kTypeId, UnitTableWindow::kNationId}) {
+        SCOPED_TRACE(id);
+        HWND filter = childOf(table.handle(), id);
+        ASSERT_NE(filter, nullptr);
+        HDC dc = ::GetDC(filter);
+        HGDIOBJ was =
+            ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(filter, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(dc, &metrics);
+        ::SelectObject(dc, was);
+        ::ReleaseDC(filter, dc);
+        const auto item = ::SendMessageW(filter, CB_GETITEMHEIGHT, 0, 0);
+        EXPECT_GE(item, metrics.tmHeight + 2);
+    }
+}
+
 // A set flag is drawn as a check mark in its cell, a clear one as an empty box, in every flag
 // column in view.
 TEST(Win32UnitTableLook, AFlagIsACheckMarkInItsCellWhereItIsSet) {
