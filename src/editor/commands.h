@@ -3,6 +3,7 @@
 // The window's commands, each named for what it does and asking only the services it needs.
 // The window's handlers (N4Click, N1Click, …) are thin entry points to them; other views and
 // tools on the same window model call them directly.
+#include "platform/choices.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
 #include "platform/questions.h"
@@ -37,7 +38,11 @@ void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions);
 
 // The image against the backup as a difference file, and a difference file applied to the backup.
 void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);
-void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);
+void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
+                      ChoiceDialogs& choices);
+void importPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
+                 ChoiceDialogs& choices);
+void exportPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);
 
 // Every movement cost up or down by step, within 0 … 99 (a 0 stays 0).
 void stepMovement(TVarn_Main& form, int step);

@@ -99,6 +99,8 @@ void TVarn_Main::wireHandlers() {
     menu("N2").onClick = [this] { N2Click(); };
     menu("N5").onClick = [this] { N5Click(); };
     menu("N6").onClick = [this] { N6Click(); };
+    menu("PatchImport1").onClick = [this] { PatchImportClick(); };
+    menu("PatchExport1").onClick = [this] { PatchExportClick(); };
     menu("Exit1").onClick = [this] { Exit1Click(); };
     menu("N4").onClick = [this] { N4Click(); };
     menu("Undo1").onClick = [this] { Undo1Click(); };

@@ -194,6 +194,8 @@ class TVarn_Main {
     void N1Click();
     void N5Click();
     void N6Click();
+    void PatchImportClick();
+    void PatchExportClick();
 
     // Pictures and the secondary windows.
     void buildPictureCatalogue();

@@ -1,11 +1,13 @@
-// Carrying units between slots, running editors and users: the clipboard unit text and the
-// difference file against the backup.
+// Carrying units between slots, running editors and users: the clipboard unit text, and the
+// difference file and the patch against the backup.
 #include <algorithm>
 
 #include "editor/commands.h"
+#include "editor/import_preview.h"
 #include "editor/main_form.h"
 #include "transfer/clipboard_text.h"
 #include "transfer/difference_file.h"
+#include "transfer/patch_file.h"
 #include "unitfile/file_access.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/path_text.h"
@@ -19,16 +21,23 @@ namespace {
 constexpr const char* kDamagedUnitText =
     "クリップボードのユニットデータが壊れているため、張り付けできませんでした。";
 constexpr const char* kAskExport = "差分データの出力を行いますか？";
-constexpr const char* kAskImport =
-    "差分データの入力を行いますか？\n（差分データを取り込むと、現在編集中のデータは全て失われます。）";
 constexpr const char* kImported =
     "差分データをメモリ上に読み込みました。\n実際にゲームで使用する場合は、ユニットデータの書き込みを行ってください。\n（ユニットデータの書き込みを行わずに終了すると、このデータは反映されません。）";
 constexpr const char* kNotImported = "\n差分データは読み込まれていません。";
 constexpr const char* kNotExported = "\n差分ファイルは書き込まれていません。";
+constexpr const char* kPatchImported =
+    "パッチをメモリ上に読み込みました。\n実際にゲームで使用する場合は、ユニットデータの書き込みを行ってください。\n（ユニットデータの書き込みを行わずに終了すると、このデータは反映されません。）";
+constexpr const char* kPatchNotImported = "\nパッチは読み込まれていません。";
+constexpr const char* kPatchNotExported = "\nパッチは書き込まれていません。";
 
 FileDialogOptions differenceDialog(const char* name) {
     return FileDialogOptions{name, "リアルタイムヴェルダリスユニットエディター差分ファイル|*.dsb",
                              "dsb", ""};
+}
+
+FileDialogOptions patchDialog(const char* name) {
+    return FileDialogOptions{name, "リアルタイムヴェルダリスユニットエディターパッチ|*.json",
+                             "json", ""};
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
@@ -74,10 +83,12 @@ void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
     form.sendEditEvent(EditEvent::Confirmed);
 }
 
-void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
+// The difference file is taken against the backup and shown as a list of changes first; the units
+// chosen change on top of the edits in the window, as one step.
+void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
+                      ChoiceDialogs& choices) {
     // A read-only editor could never write what it imports.
     if (form.readOnly() || !form.document.loaded()) return;
-    if (questions.askYesNo(kAskImport) == Answer::No) return;
     const std::optional<std::string> chosen =
         dialogs.openFileDialog(differenceDialog("OpenDialog2"));
     if (!chosen) return;
@@ -88,19 +99,60 @@ void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
     if (!backup) return questions.error(backup.error().message + kNotImported);
     auto difference = readFilePrefix(pathFromText(*chosen), n);
     if (!difference) return questions.error(difference.error().message + kNotImported);
-    {
-        const auto step = form.document.beginStep("差分データの読み込み");
-        form.document.replaceImage(
-            UnitFileImage{*applyDifference(backup.value(), difference.value(), n)});
-    }
+    const auto patch =
+        makePatch(backup.value(), *applyDifference(backup.value(), difference.value(), n));
+    if (!patch) return questions.error(patch.error().message + kNotImported);
+    // The list shows the changes over what the window holds: its edits are confirmed (or given
+    // up) first, as before every command that leaves the unit.
+    form.sendEditEvent(EditEvent::Leaving);
+    importChanges(form, choices, questions, patch.value(), "差分データ読み込み",
+                  "差分データの読み込み", kImported);
+}
 
-    form.setNationCaptions(nationNamesFromHeader(form.document.image().header()));
-    form.fillUnitList();
-    form.list("Uno").setIndex(0);
-    form.showUnit(0);
-    form.sendEditEvent(EditEvent::Changed);
-    form.sendEditEvent(EditEvent::Confirmed);
-    questions.notice(kImported);
+void importPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
+                 ChoiceDialogs& choices) {
+    if (form.readOnly() || !form.document.loaded()) return;
+    const std::optional<std::string> chosen =
+        dialogs.openFileDialog(patchDialog("OpenDialogPatch"));
+    if (!chosen) return;
+    const fs::path source = pathFromText(*chosen);
+    auto bytes = readWholeFile(source, 0, kMaxPatchFileSize);
+    if (!bytes) return questions.error(bytes.error().message + kPatchNotImported);
+    const auto patch = readPatch(std::string_view(
+        reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size()));
+    if (!patch)
+        return questions.error("ファイル「" + displayName(source) +
+                               "」: " + patch.error().message + kPatchNotImported);
+    form.sendEditEvent(EditEvent::Leaving);
+    importChanges(form, choices, questions, patch.value(), "パッチ読み込み", "パッチの読み込み",
+                  kPatchImported);
+}
+
+// The changes against the backup as a patch, field by field.
+void exportPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
+    if (form.readOnly() || !form.document.loaded()) return;
+    form.sendEditEvent(EditEvent::Leaving);
+    auto backup = readFilePrefix(form.backupPath, form.document.image().size());
+    if (!backup) return questions.error(backup.error().message + kPatchNotExported);
+    const auto patch = makePatch(backup.value(), form.document.image().bytes);
+    if (!patch) return questions.error(patch.error().message + kPatchNotExported);
+    if (patch.value().entries.empty())
+        return questions.notice(
+            "バックアップから変わったところがないため、パッチは書き込みませんでした。");
+    const std::optional<std::string> chosen =
+        dialogs.saveFileDialog(patchDialog("SaveDialogPatch"));
+    if (!chosen) return;
+    const fs::path target = pathFromText(*chosen);
+    if (sameFile(target, form.backupPath) || sameFile(target, form.document.unitFilePath))
+        return questions.error(
+            "ファイル「" + displayName(target) +
+            "」はバックアップまたはユニットデータのファイルです。パッチの出力先には、別のファイルを指定してください。" +
+            kPatchNotExported);
+    const std::string text = patchText(patch.value());
+    const Status written = writeFileSafely(
+        target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+        Replace::CreateOrReplace);
+    if (!written) questions.error(written.error().message + kPatchNotExported);
 }
 
 void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
@@ -133,7 +185,13 @@ void TVarn_Main::N1Click() {
     pasteUnit(*this, platform_, platform_);
 }
 void TVarn_Main::N5Click() {
-    importDifference(*this, platform_, platform_);
+    importDifference(*this, platform_, platform_, platform_);
+}
+void TVarn_Main::PatchImportClick() {
+    importPatch(*this, platform_, platform_, platform_);
+}
+void TVarn_Main::PatchExportClick() {
+    exportPatch(*this, platform_, platform_);
 }
 void TVarn_Main::N6Click() {
     exportDifference(*this, platform_, platform_);

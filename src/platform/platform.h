@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/choices.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
 #include "platform/geometry.h"
@@ -15,6 +16,7 @@ class Platform : public Questions,
                  public FileDialogs,
                  public Clipboard,
                  public PictureLoader,
-                 public SecondaryWindows {};
+                 public SecondaryWindows,
+                 public ChoiceDialogs {};
 
 }  // namespace varn

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "qt/about_window.h"
+#include "qt/choice_dialog.h"
 #include "qt/folder_alias.h"
 #include "qt/modal_run.h"
 #include "qt/picture_reader.h"
@@ -212,6 +213,10 @@ void QtPlatform::showEnlargedPicture(const std::string& path, const Rect& geomet
 
 void QtPlatform::showAbout(const Point& topLeft) {
     showAboutWindow(dialogParent(), QPoint(topLeft.x, topLeft.y));
+}
+
+std::optional<std::vector<bool>> QtPlatform::chooseGroups(const ChoiceList& list) {
+    return runChoiceDialog(list, dialogParent());
 }
 
 void installJapaneseTranslations(QApplication& app) {

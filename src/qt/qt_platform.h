@@ -35,6 +35,7 @@ class QtPlatform : public Platform {
     Point mousePosition() override;
     void showEnlargedPicture(const std::string& path, const Rect& geometry) override;
     void showAbout(const Point& topLeft) override;
+    std::optional<std::vector<bool>> chooseGroups(const ChoiceList& list) override;
 
   private:
     QWidget* dialogParent() const;

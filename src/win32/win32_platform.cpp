@@ -11,6 +11,7 @@
 #include "pictures/bmp_header.h"
 #include "unitfile/path_text.h"
 #include "unitfile/sjis_codec.h"
+#include "win32/choice_dialog.h"
 #include "win32/modal_windows.h"
 #include "win32/screen_places.h"
 #include "win32/wide_text.h"
@@ -238,6 +239,10 @@ void Win32Platform::showEnlargedPicture(const std::string& path, const Rect& geo
 
 void Win32Platform::showAbout(const Point& topLeft) {
     runAboutWindow(instance_, owner(), topLeft);
+}
+
+std::optional<std::vector<bool>> Win32Platform::chooseGroups(const ChoiceList& list) {
+    return runChoiceDialog(instance_, owner(), list);
 }
 
 }  // namespace varn::win32

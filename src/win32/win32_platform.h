@@ -27,6 +27,7 @@ class Win32Platform : public Platform {
     Point mousePosition() override;
     void showEnlargedPicture(const std::string& path, const Rect& geometry) override;
     void showAbout(const Point& topLeft) override;
+    std::optional<std::vector<bool>> chooseGroups(const ChoiceList& list) override;
 
   private:
     HWND owner() const;

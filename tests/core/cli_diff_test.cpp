@@ -275,8 +275,8 @@ struct Editor {
         f.form.N6Click();
     }
     void importFrom(const std::filesystem::path& path) {
-        f.platform.answers.push_back(Answer::Yes);
         f.platform.dialogAnswers.push_back(path.string());
+        f.platform.choiceAnswers.push_back(ScriptedPlatform::keepAll());
         f.form.N5Click();
     }
 };

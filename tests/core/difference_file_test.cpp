@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -5,6 +6,8 @@
 #include "support/named_cases.h"
 #include "support/temp_folder.h"
 #include "transfer/difference_file.h"
+#include "transfer/patch_file.h"
+#include "unitfile/cell_text.h"
 #include "unitfile/file_access.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/sjis_codec.h"
@@ -13,8 +16,6 @@ namespace varn::test {
 namespace {
 
 const char* const kAskExport = "差分データの出力を行いますか？";
-const char* const kAskImport =
-    "差分データの入力を行いますか？\n（差分データを取り込むと、現在編集中のデータは全て失われます。）";
 const char* const kImported =
     "差分データをメモリ上に読み込みました。\n実際にゲームで使用する場合は、ユニットデータの書き込みを行ってください。\n（ユニットデータの書き込みを行わずに終了すると、このデータは反映されません。）";
 const char* const kAskConfirm = "データ修正後に確定をしていませんが、確定しますか？";
@@ -84,9 +85,11 @@ struct DifferenceForm {
         platform().dialogAnswers.push_back(path.string());
         form().N6Click();
     }
-    void importFrom(const std::filesystem::path& path, Answer answer = Answer::Yes) {
-        platform().answers.push_back(answer);
+    // Chooses the file, then answers the list of its changes.
+    void importFrom(const std::filesystem::path& path,
+                    ScriptedPlatform::ChoiceAnswer choice = ScriptedPlatform::keepAll()) {
         platform().dialogAnswers.push_back(path.string());
+        platform().choiceAnswers.push_back(std::move(choice));
         form().N5Click();
     }
     // A confirmed change of one unit's hit points.
@@ -168,7 +171,9 @@ TEST(DifferenceFile, ExportConfirmsPendingEditsFirstAndAClosedBoxGoesOn) {
     EXPECT_TRUE(d.form().window().caption.ends_with(" *"));
 }
 
-TEST(DifferenceFile, ImportRestoresTheExportedImageHeaderIncluded) {
+// The import lists what the file changes over the image as it is, unit by unit, and makes the
+// chosen changes on top of the edits since the backup, as one step.
+TEST(DifferenceFile, ImportListsItsChangesAndMakesThemOnTopOfTheEdits) {
     DifferenceForm d;
     d.image()[3] ^= 0x55;    // a nation name
     d.image()[200] ^= 0x0F;  // the header's kept bytes
@@ -178,69 +183,176 @@ TEST(DifferenceFile, ImportRestoresTheExportedImageHeaderIncluded) {
     const Bytes exported = d.image();
     d.exportTo(d.at("mine.dsb"));
 
-    std::mt19937 rng(5);
-    d.f.fillRandom(rng);
-    d.select(9);
-    d.form().edit("Uhp").setText("1");
+    // Back at the backup, with an edit of another unit confirmed, and one typed in the form.
+    d.image() = d.backup;
+    d.setCaptionsFromHeader();
+    d.confirmHitPoints(9, "1");
+    d.form().edit("Uhp").setText("2");
     d.form().FormKeyDown();
+    d.platform().answers.push_back(Answer::Yes);  // confirm the typed value first
+    const std::string nameBefore =
+        escapeText(textField(std::span(d.image()).subspan(recordOffset(0), kTextFieldSize)));
     d.importFrom(d.at("mine.dsb"));
 
-    EXPECT_EQ(d.image(), exported);
+    Bytes expected = exported;
+    std::copy_n(d.image().begin() + recordOffset(9), kRecordSize,
+                expected.begin() + recordOffset(9));
+    EXPECT_EQ(d.image(), expected) << "the dsb's changes, and unit 10's edit kept";
+    EXPECT_EQ(d.form().edit("Uhp").text(), "2");
+    ASSERT_EQ(d.platform().choiceLists.size(), 1u);
+    const ChoiceList& list = d.platform().choiceLists[0];
+    EXPECT_EQ(list.title, "差分データ読み込み");
+    std::vector<std::string> groups;
+    for (const ChoiceList::Group& g : list.groups) groups.push_back(g.label);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0], "001 " + nameBefore) << "a unit's line names it as it is now";
+    EXPECT_EQ(groups[1].substr(0, 4), "124 ");
+    EXPECT_EQ(groups[2], "ヘッダー（国名など）");
+    const auto hp = std::find_if(list.rows.begin(), list.rows.end(), [](const ChoiceList::Row& r) {
+        return r.group == 1 && r.cells[1] == "耐久力";
+    });
+    ASSERT_NE(hp, list.rows.end());
+    EXPECT_EQ(hp->cells[1], "耐久力");
+    EXPECT_EQ(hp->cells[3], "7");
+    EXPECT_FALSE(hp->marked);
+
     const NationNames names = nationNamesFromHeader(std::span(exported).first(kHeaderSize));
     for (int k = 0; k < kNationCount; ++k)
         EXPECT_EQ(d.form().check("Unat_" + std::to_string(k + 1)).caption(), names[k]) << k;
     EXPECT_EQ(d.form().list("Uno").items()[0], "001 " + name);
-    EXPECT_EQ(d.form().list("Uno").index(), 0);
-    EXPECT_EQ(d.form().currentUnit, 0);
-    EXPECT_EQ(d.form().edit("Uname").text(), name);
+    EXPECT_EQ(d.form().list("Uno").index(), 9) << "the shown unit stays";
     EXPECT_FALSE(d.form().pendingConfirm);
     EXPECT_TRUE(d.form().pendingWrite);
     EXPECT_TRUE(d.form().window().caption.ends_with(" *"));
     EXPECT_FALSE(d.form().window().caption.ends_with(" **"));
     EXPECT_EQ(d.platform().texts(ScriptedPlatform::Shown::Notice),
               std::vector<std::string>{kImported});
-    EXPECT_EQ(d.platform().questions(), (std::vector<std::string>{kAskExport, kAskImport}));
+    EXPECT_EQ(d.platform().questions(), (std::vector<std::string>{kAskExport, kAskConfirm}));
     EXPECT_EQ(d.platform().dialogs.back().name, "OpenDialog2");
     EXPECT_EQ(d.platform().dialogs.back().filter, kFilter);
     EXPECT_EQ(d.platform().dialogs.back().defaultExt, "dsb");
     EXPECT_EQ(readBytes(d.form().document.unitFilePath), d.backup);  // memory only
 }
 
-TEST(DifferenceFile, ImportingTwiceEqualsImportingOnce) {
+// A unit whose value the window changed since the backup, and which the file changes too, is a
+// conflict: marked, left out unless chosen.
+TEST(DifferenceFile, AValueEditedSinceTheBackupIsAConflictKeptUnlessChosen) {
+    for (const bool chooseIt : {false, true}) {
+        SCOPED_TRACE(chooseIt);
+        DifferenceForm d;
+        d.confirmHitPoints(40, "3");
+        d.confirmHitPoints(41, "4");
+        d.exportTo(d.at("a.dsb"));
+        d.image() = d.backup;
+        d.confirmHitPoints(40, "9");  // this editor's own value for the same field
+        d.importFrom(d.at("a.dsb"),
+                     chooseIt ? ScriptedPlatform::keepAll() : ScriptedPlatform::keepAsOffered());
+        ASSERT_EQ(d.platform().choiceLists.size(), 1u);
+        const ChoiceList& list = d.platform().choiceLists[0];
+        ASSERT_EQ(list.groups.size(), 2u);
+        EXPECT_FALSE(list.groups[0].chosen) << "unit 41 starts unchosen";
+        EXPECT_TRUE(list.groups[1].chosen);
+        EXPECT_TRUE(list.rows[0].marked);
+        EXPECT_NE(list.rows[0].cells[4].find("食い違い"), std::string::npos);
+        EXPECT_NE(list.summary.find("食い違い 1 件"), std::string::npos) << list.summary;
+        d.select(40);
+        EXPECT_EQ(d.form().edit("Uhp").text(), chooseIt ? "3" : "9");
+        d.select(41);
+        EXPECT_EQ(d.form().edit("Uhp").text(), "4");
+    }
+}
+
+TEST(DifferenceFile, ImportingTwiceChangesNothingTheSecondTime) {
     DifferenceForm d;
     d.confirmHitPoints(40, "3");
     d.exportTo(d.at("a.dsb"));
     const Bytes exported = d.image();
-    d.importFrom(d.at("a.dsb"));
+    d.image() = d.backup;
     d.importFrom(d.at("a.dsb"));
     EXPECT_EQ(d.image(), exported);
+    d.platform().dialogAnswers.push_back(d.at("a.dsb").string());
+    d.form().N5Click();
+    EXPECT_EQ(d.image(), exported);
+    EXPECT_EQ(d.platform().choiceLists.size(), 1u) << "nothing left to list";
+    EXPECT_EQ(d.platform().texts(ScriptedPlatform::Shown::Notice).back(),
+              "読み込むファイルの変更は、すべて今のデータにあります。何も変わりません。");
 }
 
-TEST(DifferenceFile, AnAllFFFileResetsToTheBackupAndItsNationNames) {
+TEST(DifferenceFile, AnAllFFFileChangesNothingAndKeepsTheEdits) {
     DifferenceForm d;
     d.confirmHitPoints(7, "9");
-    d.image()[0] ^= 0x21;  // a header name changed in memory
     d.form().check("Unat_3").setCaption(*encodeSjis("新しい国"));  // renamed, never written
+    const Bytes edited = d.image();
     writeBytes(d.at("ff.dsb"), Bytes(kCompleteFileSize, 0xFF));
-    d.importFrom(d.at("ff.dsb"));
-    EXPECT_EQ(d.image(), d.backup);
-    EXPECT_EQ(d.form().check("Unat_3").caption(), *encodeSjis("国3"));
-    EXPECT_EQ(d.form().check("Unat_1").caption(), *encodeSjis("国1"));
+    d.platform().dialogAnswers.push_back(d.at("ff.dsb").string());
+    d.form().N5Click();
+    EXPECT_EQ(d.image(), edited);
+    EXPECT_EQ(d.form().check("Unat_3").caption(), *encodeSjis("新しい国"));
+    EXPECT_TRUE(d.platform().choiceLists.empty());
 }
 
-TEST(DifferenceFile, NoOrACancelledDialogChangesNothing) {
+TEST(DifferenceFile, NoOrACancelledDialogOrListChangesNothing) {
     for (bool answerNo : {true, false}) {
         DifferenceForm d;
         const Snapshot before(d.form());
-        d.platform().answers = {answerNo ? Answer::No : Answer::Yes,
-                                answerNo ? Answer::No : Answer::Yes};
-        if (!answerNo) d.platform().dialogAnswers = {std::nullopt, std::nullopt};
+        d.platform().answers = {answerNo ? Answer::No : Answer::Yes};
+        d.platform().dialogAnswers = {std::nullopt, std::nullopt};
+        if (answerNo) d.platform().dialogAnswers.pop_front();
         d.form().N6Click();
         d.form().N5Click();
         EXPECT_EQ(Snapshot(d.form()), before) << answerNo;
-        EXPECT_EQ(d.platform().dialogs.size(), answerNo ? 0u : 2u);
+        EXPECT_EQ(d.platform().dialogs.size(), answerNo ? 1u : 2u);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.folder.path()), {}), 2);
     }
+    DifferenceForm d;
+    d.confirmHitPoints(40, "3");
+    d.exportTo(d.at("a.dsb"));
+    d.image() = d.backup;
+    d.select(0);
+    const Snapshot before(d.form());
+    d.importFrom(d.at("a.dsb"), ScriptedPlatform::cancel());
+    EXPECT_EQ(Snapshot(d.form()), before) << "a cancelled list";
+    EXPECT_TRUE(d.platform().texts(ScriptedPlatform::Shown::Notice).empty());
+}
+
+// A patch written from the window's changes against the backup, read back into an editor that
+// has moved on: the same list and choice, and a patch that cannot be read is told.
+TEST(PatchCommands, AnExportedPatchImportsWithItsConflictsMarked) {
+    DifferenceForm d;
+    d.confirmHitPoints(40, "3");
+    d.confirmHitPoints(41, "4");
+    d.platform().dialogAnswers.push_back(d.at("mod.json").string());
+    d.form().PatchExportClick();
+    EXPECT_EQ(d.platform().dialogs.back().name, "SaveDialogPatch");
+    EXPECT_EQ(d.platform().dialogs.back().defaultExt, "json");
+    const auto written = readPatch(readText(d.at("mod.json")));
+    ASSERT_TRUE(written) << written.error().message;
+    EXPECT_EQ(written.value().original, fingerprintOf(d.backup));
+
+    d.image() = d.backup;
+    d.confirmHitPoints(40, "9");
+    d.platform().dialogAnswers.push_back(d.at("mod.json").string());
+    d.platform().choiceAnswers.push_back(ScriptedPlatform::keepAsOffered());
+    d.form().PatchImportClick();
+    ASSERT_EQ(d.platform().choiceLists.size(), 1u);
+    EXPECT_EQ(d.platform().choiceLists[0].title, "パッチ読み込み");
+    EXPECT_TRUE(d.platform().choiceLists[0].rows[0].marked);
+    d.select(40);
+    EXPECT_EQ(d.form().edit("Uhp").text(), "9") << "the conflict was left out";
+    d.select(41);
+    EXPECT_EQ(d.form().edit("Uhp").text(), "4");
+    EXPECT_EQ(d.form().menu("Undo1").caption(), "元に戻す: パッチの読み込み(&U)");
+
+    writeText(d.at("bad.json"), "{\"format\": \"varn-unit-patch\", \"version\": 9}");
+    const Snapshot before(d.form());
+    d.platform().dialogAnswers.push_back(d.at("bad.json").string());
+    d.form().PatchImportClick();
+    EXPECT_EQ(Snapshot(d.form()), before);
+    const auto errors = d.platform().texts(ScriptedPlatform::Shown::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("bad.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("version 9"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("パッチは読み込まれていません。"), std::string::npos);
 }
 
 TEST(DifferenceFile, ReadOnlyEditorNeitherExportsNorImports) {
@@ -280,8 +392,10 @@ TEST_P(ImportRefused, LeavesImageCaptionsAndEditStateAsTheyWere) {
     d.form().FormKeyDown();
     const auto [chosen, named] = GetParam().setup(d);
     const Snapshot before(d.form());
-    d.importFrom(chosen);
+    d.platform().dialogAnswers.push_back(chosen.string());
+    d.form().N5Click();
     EXPECT_EQ(Snapshot(d.form()), before);
+    EXPECT_TRUE(d.platform().choiceLists.empty());
     const auto errors = d.platform().texts(ScriptedPlatform::Shown::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("「" + named.string() + "」"), std::string::npos) << errors[0];

@@ -97,7 +97,7 @@ TEST_P(FolderNames, ADifferenceFileIsExportedThereAndImportedBack) {
 
     // Undone, then the file read back: the change returns.
     form().document.replaceImage(UnitFileImage{demoFile()});
-    platform.answers.push_back(Answer::Yes);
+    platform.choiceAnswers.push_back(ScriptedPlatform::keepAll());
     platform.dialogAnswers.push_back(textOfPath(difference));
     form().N5Click();
     EXPECT_TRUE(platform.texts(ScriptedPlatform::Shown::Error).empty())

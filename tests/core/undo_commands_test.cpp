@@ -118,10 +118,13 @@ TEST(UndoCommands, APasteAndAnImportAreOneStepEach) {
     target[recordOffset(11) + 367] ^= 1;
     target[0] = 'Z';
     writeBytes(e.folder / "mod.dsb", *makeDifference(e.loaded, target));
-    e.platform().answers = {Answer::Yes};
     e.platform().dialogAnswers = {(e.folder / "mod.dsb").string()};
+    e.platform().choiceAnswers = {ScriptedPlatform::keepAll()};
     e.form().N5Click();
-    ASSERT_EQ(e.image(), target);
+    // on top of the paste, which the difference file does not touch
+    Bytes both = target;
+    std::copy_n(afterPaste.begin() + recordOffset(7), kRecordSize, both.begin() + recordOffset(7));
+    ASSERT_EQ(e.image(), both);
     EXPECT_EQ(e.undoCaption(), "元に戻す: 差分データの読み込み(&U)");
 
     e.form().Undo1Click();
@@ -193,6 +196,7 @@ std::map<std::string, Bytes> runScript(unsigned seed, bool roundTrips) {
             case 4:
                 e.platform().answers = {Answer::Yes};
                 e.platform().dialogAnswers = {(e.folder / "mod.dsb").string()};
+                e.platform().choiceAnswers = {ScriptedPlatform::keepAll()};
                 e.form().N5Click();
                 break;
         }

@@ -53,6 +53,35 @@ std::string ScriptedPlatform::inputBox(std::string_view caption, std::string_vie
     return a;
 }
 
+std::optional<std::vector<bool>> ScriptedPlatform::chooseGroups(const ChoiceList& list) {
+    choiceLists.push_back(list);
+    if (choiceAnswers.empty()) {
+        ADD_FAILURE() << "unscripted list of changes: " << list.title;
+        return std::nullopt;
+    }
+    auto answer = std::move(choiceAnswers.front());
+    choiceAnswers.pop_front();
+    return answer(list);
+}
+
+ScriptedPlatform::ChoiceAnswer ScriptedPlatform::keepAsOffered() {
+    return [](const ChoiceList& list) {
+        std::vector<bool> kept;
+        for (const ChoiceList::Group& g : list.groups) kept.push_back(g.chosen);
+        return std::optional(kept);
+    };
+}
+
+ScriptedPlatform::ChoiceAnswer ScriptedPlatform::keepAll() {
+    return [](const ChoiceList& list) {
+        return std::optional(std::vector<bool>(list.groups.size(), true));
+    };
+}
+
+ScriptedPlatform::ChoiceAnswer ScriptedPlatform::cancel() {
+    return [](const ChoiceList&) { return std::optional<std::vector<bool>>(); };
+}
+
 std::optional<PictureSize> ScriptedPlatform::loadPicture(const std::string& path) {
     // The file named, however the name is written (in another case where names ignore it).
     std::error_code ec;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ class ScriptedPlatform : public Platform {
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> dialogAnswers;  // open and save dialogs alike
     std::deque<std::string> inputAnswers;
+    // How each list of changes is answered: the groups kept, or nothing for Cancel.
+    using ChoiceAnswer = std::function<std::optional<std::vector<bool>>(const ChoiceList&)>;
+    std::deque<ChoiceAnswer> choiceAnswers;
+    std::vector<ChoiceList> choiceLists;  // every list shown
+    static ChoiceAnswer keepAsOffered();  // OK on the list as it opens
+    static ChoiceAnswer keepAll();        // every group chosen, then OK
+    static ChoiceAnswer cancel();
     std::optional<std::string> clipboard;
     std::vector<Shown> shown;
     std::vector<FileDialogOptions> dialogs;
@@ -45,6 +53,7 @@ class ScriptedPlatform : public Platform {
         enlarged.emplace_back(path, geometry);
     }
     void showAbout(const Point& topLeft) override { abouts.push_back(topLeft); }
+    std::optional<std::vector<bool>> chooseGroups(const ChoiceList& list) override;
 
     // Texts shown of one kind, in order.
     std::vector<std::string> texts(Shown::Kind kind) const;

@@ -80,8 +80,8 @@ std::string writeAnsweringYes(Win32Editor& editor) {
     return editor.waitForNoMessageBox() ? text : "(still asking)";
 }
 
-// A difference command (N6 writes, N5 reads) with its question answered はい and the file chosen
-// in its dialog: the question's text, "" when the question or the dialog did not come.
+// A command that asks first (N6 writes a difference file) with its question answered はい and the
+// file chosen in its dialog: the question's text, "" when the question or the dialog did not come.
 std::string differenceThroughDialog(Win32Editor& editor, const char* command,
                                     const std::filesystem::path& file) {
     editor.menu(command);
@@ -93,6 +93,20 @@ std::string differenceThroughDialog(Win32Editor& editor, const char* command,
     if (!dialog) return {};
     Win32Editor::chooseFile(dialog, file);
     return text;
+}
+
+// A difference file read through the open dialog, every unit its list of changes offers kept
+// (the list is a dialog box too): whether the list came and went.
+bool importedThroughDialogs(Win32Editor& editor, const std::filesystem::path& file) {
+    editor.menu("N5");
+    HWND dialog = editor.waitForFileDialog();
+    if (!dialog) return false;
+    Win32Editor::chooseFile(dialog, file);
+    HWND list = editor.waitForMessageBox();
+    if (!list || Win32Editor::windowTitle(list) != "差分データ読み込み") return false;
+    ::PostMessageW(::GetDlgItem(list, IDOK), BM_CLICK, 0, 0);
+    for (int i = 0; i < 500 && ::IsWindow(list); ++i) ::Sleep(20);
+    return !::IsWindow(list);
 }
 
 // The notice of a difference file read, answered OK: whether it came.
@@ -345,7 +359,7 @@ TEST_F(Win32EditorTest,
     }
     Win32Editor editor(game);
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
-    ASSERT_FALSE(differenceThroughDialog(editor, "N5", mod).empty());
+    ASSERT_TRUE(importedThroughDialogs(editor, mod));
     ASSERT_TRUE(answeredImportNotice(editor));
     EXPECT_EQ(editor.text("Uname"), "歩兵A");
     editor.menu("N2");
@@ -391,7 +405,7 @@ TEST_F(Win32EditorTest, EverythingWorksInAFolderNamedInAnyLetters) {
     Win32Editor::answer(recover, IDNO);
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
     EXPECT_EQ(editor.text("Uname"), firstName);
-    ASSERT_FALSE(differenceThroughDialog(editor, "N5", mod).empty());
+    ASSERT_TRUE(importedThroughDialogs(editor, mod));
     ASSERT_TRUE(answeredImportNotice(editor));
     EXPECT_EQ(editor.text("Uname"), "歩兵A");
 

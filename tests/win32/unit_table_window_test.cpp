@@ -20,6 +20,7 @@
 #include "support/backed_editor.h"
 #include "support/demo_editor.h"
 #include "support/form_fixture.h"
+#include "modal_answer.h"
 #include "text_width.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
@@ -37,35 +38,6 @@ namespace {
 using win32::UnitTableWindow;
 
 const std::string kBase = kAppTitle;
-
-// Whatever the modal dialog of this thread titled title holds, answered by answer from inside
-// its own message loop.
-std::function<void(HWND)> modalAnswer;
-const wchar_t* modalTitle = nullptr;
-void whileModal(const wchar_t* title, std::function<void(HWND)> answer) {
-    modalTitle = title;
-    modalAnswer = std::move(answer);
-    ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
-        HWND found = nullptr;
-        ::EnumThreadWindows(
-            ::GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM out) -> BOOL {
-                wchar_t text[64] = L"";
-                ::GetWindowTextW(hwnd, text, 64);
-                if (::IsWindowVisible(hwnd) && std::wstring(text) == modalTitle) {
-                    *reinterpret_cast<HWND*>(out) = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        if (!found || !modalAnswer) return;
-        ::KillTimer(nullptr, id);
-        auto answer = std::move(modalAnswer);
-        modalAnswer = nullptr;
-        answer(found);
-    });
-}
 
 // The table's child of that control id, at any depth.
 HWND childOf(HWND table, int id) {
