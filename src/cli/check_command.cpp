@@ -10,6 +10,7 @@
 #include "unitfile/cell_text.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_cells.h"
+#include "unitfile/field_check.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/path_text.h"
@@ -23,28 +24,6 @@ std::string folded(std::string name) {
     return name;
 }
 
-bool codeInList(const FieldDef& def, std::uint8_t code) {
-    switch (def.encoding) {
-        case FieldEncoding::UnitType:
-            return code < kUnitTypeItems.size();
-        case FieldEncoding::RideType:
-            return rideItemForValue(code).has_value();
-        case FieldEncoding::WeaponType:
-            return weaponItemForCode(code) != kUnknownWeaponItem;
-        default:
-            return true;
-    }
-}
-
-std::string notShiftJis(std::string_view text) {
-    return joined(
-        {"Shift-JIS の文字として読めないバイトか制御文字があります: \"", escapeText(text), "\""});
-}
-
-std::size_t digits(unsigned n) {
-    return std::to_string(n).size();
-}
-
 void checkRecord(int unit, std::span<const std::uint8_t> r, const PictureFolder* pictures,
                  std::vector<Finding>& out) {
     const bool named = !textField(r.first(kTextFieldSize)).empty();  // as the unit list names it
@@ -53,38 +32,21 @@ void checkRecord(int unit, std::span<const std::uint8_t> r, const PictureFolder*
             out.push_back(Finding{kind, joined({"unit ", std::to_string(unit), " ", def.key}),
                                   std::move(message)});
         };
-        const FieldValue v = decodeField(r, def);
-        switch (def.encoding) {
-            case FieldEncoding::Text:
-                if (!isPlainText(v.text)) add(Finding::Kind::NotShiftJis, notShiftJis(v.text));
-                break;
-            case FieldEncoding::UnitType:
-            case FieldEncoding::RideType:
-            case FieldEncoding::WeaponType:
-                if (!codeInList(def, r[def.offset]))
-                    add(Finding::Kind::CodeOutsideList,
-                        joined({"一覧にないコード ", std::to_string(r[def.offset]), " です（",
-                                fieldRange(def), "）。"}));
-                break;
-            case FieldEncoding::StyleCode:
-                if (named && pictures && pictures->present) {
-                    const std::string name =
-                        joined({"UNIT", threeDigitCode(static_cast<int>(v.number)), ".BMP"});
-                    if (!pictures->foldedNames.contains(name))
-                        add(Finding::Kind::NoPicture,
-                            joined({"戦闘表示 ", std::to_string(v.number), " の絵 ", name, " が「",
-                                    textOfPath(pictures->path), "」にありません。"}));
-                }
-                break;
-            case FieldEncoding::Byte:
-            case FieldEncoding::Word:
-                if (def.cap > 0 && digits(v.number) > def.cap)
-                    add(Finding::Kind::WiderThanBox,
-                        joined({std::to_string(v.number), " はウィンドウの欄（",
-                                std::to_string(def.cap), " 桁）より桁が多い値です。"}));
-                break;
-            case FieldEncoding::Bit:
-                break;
+        if (auto problem = fieldProblem(r, def)) {
+            using P = FieldProblem::Kind;
+            add(problem->kind == P::NotShiftJis       ? Finding::Kind::NotShiftJis
+                : problem->kind == P::CodeOutsideList ? Finding::Kind::CodeOutsideList
+                                                      : Finding::Kind::WiderThanBox,
+                std::move(problem->message));
+        }
+        if (def.encoding == FieldEncoding::StyleCode && named && pictures && pictures->present) {
+            const FieldValue v = decodeField(r, def);
+            const std::string name =
+                joined({"UNIT", threeDigitCode(static_cast<int>(v.number)), ".BMP"});
+            if (!pictures->foldedNames.contains(name))
+                add(Finding::Kind::NoPicture,
+                    joined({"戦闘表示 ", std::to_string(v.number), " の絵 ", name, " が「",
+                            textOfPath(pictures->path), "」にありません。"}));
         }
     }
 }
@@ -154,7 +116,8 @@ std::vector<Finding> checkImage(const UnitFileImage& image, const PictureFolder*
         const std::string& name = names[static_cast<std::size_t>(k)];
         if (!isPlainText(name))
             out.push_back(Finding{Finding::Kind::NotShiftJis,
-                                  joined({"nation ", std::to_string(k + 1)}), notShiftJis(name)});
+                                  joined({"nation ", std::to_string(k + 1)}),
+                                  notShiftJisMessage(name)});
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include "cli/image_diff.h"
 #include "cli/unit_columns.h"
 #include "cli/write_lock.h"
+#include "transfer/change_check.h"
 #include "transfer/difference_file.h"
 #include "unitfile/unit_file_io.h"
 
@@ -29,6 +30,16 @@ int refuse(Io& io, std::string_view sub, std::string_view message) {
     io.err << "varn-unit dsb " << sub << ": " << message << "\n";
     return kRefused;
 }
+
+// The values a difference file makes that no editor would, each on a line of its own: the mark of
+// a file made on another original than the backup it is applied to.
+void listProblemsMade(const std::vector<MadeProblem>& made, Io& io) {
+    for (const MadeProblem& p : made) io.err << "  " << madeProblemLine(p) << "\n";
+}
+
+constexpr const char* kOtherOriginal =
+    " 件の値が、どのエディターも書かない値になります。この差分ファイルは、別の元データで作られた"
+    "ものかもしれません";
 
 // The backup and the difference file of apply and show, and the image they give: the image is
 // the difference file's size, of which the backup must hold at least as many bytes.
@@ -82,6 +93,14 @@ int runApply(const ParsedArgs& p, bool force, Io& io) {
     if (!lock) return kRefused;
     auto applied = applyInputs(backupName, dsbName, io);
     if (!applied) return refuse(io, "apply", applied.error().message);
+    const auto made = problemsMade(applied.value().backup, applied.value().image);
+    if (!made.empty()) {
+        io.err << "varn-unit dsb apply: " << made.size() << kOtherOriginal
+               << (force ? "（--force のため書き込みます）:\n"
+                         : "。何も書き込みません（--force で書き込みます）:\n");
+        listProblemsMade(made, io);
+        if (!force) return kRefused;
+    }
     const Status written = writeOutput(*out, io.out, applied.value().image);
     if (!written) return refuse(io, "apply", written.error().message);
     return kSuccess;
@@ -95,6 +114,11 @@ int runShow(const ParsedArgs& p, Io& io) {
     if (!applied) return refuse(io, "show", applied.error().message);
     const Comparison c = compareImages(applied.value().backup, applied.value().image);
     writeComparison(io.out, c, *format, p.positional[1], p.positional[2]);
+    const auto made = problemsMade(applied.value().backup, applied.value().image);
+    if (!made.empty()) {
+        io.err << "varn-unit dsb show: " << made.size() << kOtherOriginal << ":\n";
+        listProblemsMade(made, io);
+    }
     return c.same() ? kSuccess : kDifferent;
 }
 

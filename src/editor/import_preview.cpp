@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/main_form.h"
+#include "transfer/change_check.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_cells.h"
 
@@ -61,6 +62,15 @@ ImportPreview previewImport(const TVarn_Main& form, const Patch& patch, std::str
     for (const PatchConflict& c : trial.conflicts)
         for (std::size_t i = 0; i < patch.entries.size(); ++i)
             if (patch.entries[i].place == c.entry.place) conflictOf[i] = &c;
+    // What the import would make that no editor writes: a difference file taken against another
+    // original than its own.
+    const std::vector<MadeProblem> problems = problemsMade(image, trial.image);
+    const auto problemOf = [&](const PatchPlace& p) -> const MadeProblem* {
+        if (p.kind != Kind::Field) return nullptr;
+        for (const MadeProblem& m : problems)
+            if (m.unit == p.index - 1 && m.field == p.field) return &m;
+        return nullptr;
+    };
     const auto made = makePatch(image, trial.image);
     const Patch now = made ? made.value() : Patch{};
     // Each unit's changes together (its fields, then the bytes no field shows), the header's last.
@@ -92,15 +102,18 @@ ImportPreview previewImport(const TVarn_Main& form, const Patch& patch, std::str
         const std::size_t group = preview.list.groups.size() - 1;
         ChoiceList::Row row;
         row.group = group;
-        row.cells = {
-            unit < 0 ? "" : threeDigitCode(unit + 1), itemName(e.place), shown(e.place, e.before),
-            shown(e.place, e.after),
-            conflict ? "食い違い（元の値 " + shown(e.place, conflict->entry.before) + "）" : ""};
-        if (conflict) {
+        std::string note =
+            conflict ? "食い違い（元の値 " + shown(e.place, conflict->entry.before) + "）" : "";
+        const MadeProblem* problem = problemOf(e.place);
+        if (problem) note += (note.empty() ? "" : " ") + problem->message;
+        row.cells = {unit < 0 ? "" : threeDigitCode(unit + 1), itemName(e.place),
+                     shown(e.place, e.before), shown(e.place, e.after), note};
+        if (conflict || problem) {
             row.marked = true;
             preview.list.groups[group].chosen = false;
-            ++preview.conflicts;
         }
+        preview.conflicts += conflict ? 1 : 0;
+        preview.problems += problem ? 1 : 0;
         preview.list.rows.push_back(std::move(row));
         preview.patch.entries.push_back(e);
         preview.groupOf.push_back(group);
@@ -112,6 +125,9 @@ ImportPreview previewImport(const TVarn_Main& form, const Patch& patch, std::str
         (preview.conflicts ? "（食い違い " + std::to_string(preview.conflicts) +
                                  " 件: 今の値がパッチの元の値と違います。選ぶと上書きします）"
                            : "") +
+        (preview.problems ? "（どのエディターも書かない値 " + std::to_string(preview.problems) +
+                                " 件: 別の元データで作られたファイルかもしれません）"
+                          : "") +
         "。読み込むユニットを選んでください。";
     return preview;
 }

@@ -21,12 +21,14 @@ struct ImportPreview {
     std::vector<int> unitOfGroup;      // each group's unit (0-based), -1 for the header's
     ChoiceList list;
     std::size_t conflicts = 0;  // entries whose value before is not the image's
+    std::size_t problems = 0;   // entries that make a value no editor writes (MadeProblem)
 };
 
 inline constexpr const char* kImportHeads[] = {"ユニット", "項目", "現在", "読み込み後", "注意"};
 
 // The preview of a patch over the form's image: an entry whose value is already the one it
-// brings is left out; a conflicting one is marked, and its unit starts unchosen.
+// brings is left out; a conflicting one, or one that makes a value no editor writes, is marked,
+// and its unit starts unchosen.
 ImportPreview previewImport(const TVarn_Main& form, const Patch& patch, std::string title);
 
 // Makes the chosen groups' changes as one step named step, then shows the same unit again.

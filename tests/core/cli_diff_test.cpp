@@ -323,6 +323,44 @@ TEST(Dsb, ShowListsWhatApplyWouldChangeAsDiffDoes) {
     EXPECT_EQ(none.status, cli::kSuccess);
 }
 
+// A difference file applied to another original than its own: the values it makes that no
+// editor writes are listed, and apply writes nothing without --force.
+TEST(Dsb, AFileMadeOnAnotherOriginalIsListedAndAppliedOnlyWithForce) {
+    DsbFolder d;
+    Bytes theirs = d.backup;
+    putCell(theirs, 41, "hp", "43");
+    Bytes modded = theirs;
+    putCell(modded, 41, "hp", "45");
+    writeBytes(d.folder / "mod.dsb", *makeDifference(theirs, modded));
+    putCell(d.backup, 41, "hp", "96");  // 96 ^ 43 ^ 45 = 102
+    writeBytes(d.folder / "UNIT_VZ4.BAK", d.backup);
+    const std::string line = "unit 41 hp: 102 はウィンドウの欄（2 桁）より桁が多い値です。";
+
+    const CliOutcome refused = runCli({"dsb", "apply", "UNIT_VZ4.BAK", "mod.dsb", "-o", "out.vz4"});
+    EXPECT_EQ(refused.status, cli::kRefused);
+    EXPECT_NE(refused.err.find(line), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("何も書き込みません"), std::string::npos) << refused.err;
+    EXPECT_FALSE(somethingExists(d.folder / "out.vz4"));
+
+    const CliOutcome show = runCli({"dsb", "show", "UNIT_VZ4.BAK", "mod.dsb"});
+    EXPECT_EQ(show.status, cli::kDifferent);
+    EXPECT_NE(show.err.find(line), std::string::npos) << show.err;
+
+    const CliOutcome forced =
+        runCli({"dsb", "apply", "UNIT_VZ4.BAK", "mod.dsb", "-o", "out.vz4", "--force"});
+    EXPECT_EQ(forced.status, cli::kSuccess);
+    EXPECT_NE(forced.err.find(line), std::string::npos) << forced.err;
+    EXPECT_EQ(readBytes(d.folder / "out.vz4"),
+              *applyDifference(d.backup, readBytes(d.folder / "mod.dsb"), d.backup.size()));
+
+    // Its own original gives no such line.
+    writeBytes(d.folder / "UNIT_VZ4.BAK", theirs);
+    const CliOutcome own = runCli({"dsb", "apply", "UNIT_VZ4.BAK", "mod.dsb", "-o", "own.vz4"});
+    EXPECT_EQ(own.status, cli::kSuccess);
+    EXPECT_EQ(own.err, "");
+    EXPECT_EQ(readBytes(d.folder / "own.vz4"), modded);
+}
+
 TEST(Dsb, RefusesWhatTheEditorRefusesAndWritesNothing) {
     DsbFolder d;
     writeBytes(d.folder / "a.dsb", *makeDifference(d.backup, d.file));

@@ -2,6 +2,7 @@
 #include <functional>
 #include <random>
 
+#include "support/cli_fixture.h"
 #include "support/form_fixture.h"
 #include "support/named_cases.h"
 #include "support/temp_folder.h"
@@ -260,6 +261,41 @@ TEST(DifferenceFile, AValueEditedSinceTheBackupIsAConflictKeptUnlessChosen) {
         d.select(41);
         EXPECT_EQ(d.form().edit("Uhp").text(), "4");
     }
+}
+
+// A difference file made on another original than this backup: where its bytes come out as a
+// value no editor writes, the row says so in red and its unit starts unchosen.
+TEST(DifferenceFile, AFileMadeOnAnotherOriginalIsMarkedWhereItMakesAValueNoEditorWrites) {
+    DifferenceForm d;
+    // Their original has 43 hit points in units 41 and 42; their mod 45 in both.
+    Bytes theirs = d.backup;
+    putCell(theirs, 41, "hp", "43");
+    putCell(theirs, 42, "hp", "43");
+    Bytes modded = theirs;
+    putCell(modded, 41, "hp", "45");
+    putCell(modded, 42, "hp", "45");
+    writeBytes(d.at("mod.dsb"), *makeDifference(theirs, modded));
+    // Ours has 96 in unit 41, whose bytes then make 96 ^ 43 ^ 45 = 102 (three digits in a box of
+    // two), and 43 in unit 42, as theirs.
+    putCell(d.image(), 41, "hp", "96");
+    putCell(d.image(), 42, "hp", "43");
+    writeBytes(d.at("UNIT_VZ4.BAK"), d.image());
+    d.importFrom(d.at("mod.dsb"), ScriptedPlatform::keepAsOffered());
+    ASSERT_EQ(d.platform().choiceLists.size(), 1u);
+    const ChoiceList& list = d.platform().choiceLists[0];
+    ASSERT_EQ(list.groups.size(), 2u);
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_FALSE(list.groups[0].chosen);
+    EXPECT_TRUE(list.groups[1].chosen);
+    EXPECT_EQ(list.rows[0].cells[3], "102");
+    EXPECT_TRUE(list.rows[0].marked);
+    EXPECT_NE(list.rows[0].cells[4].find("桁が多い"), std::string::npos) << list.rows[0].cells[4];
+    EXPECT_FALSE(list.rows[1].marked);
+    EXPECT_NE(list.summary.find("別の元データ"), std::string::npos) << list.summary;
+    d.select(40);
+    EXPECT_EQ(d.form().edit("Uhp").text(), "96");
+    d.select(41);
+    EXPECT_EQ(d.form().edit("Uhp").text(), "45");
 }
 
 TEST(DifferenceFile, ImportingTwiceChangesNothingTheSecondTime) {
