@@ -4,7 +4,8 @@
 #   test  the run set and what the tests, the fuzzers, the benchmarks and the package add
 #         (`make test`, `make fuzz`, `make bench`, `make package`, `make windows`, .ci/run):
 #         GoogleTest, benchmark, clang, Xvfb, xdotool, the Debian package tools, the desktop
-#         validators, and the Windows cross-build (MinGW-w64, GoogleTest's sources, Wine, zip).
+#         validators, and the Windows cross-build (MinGW-w64, GoogleTest's sources, Wine, zip,
+#         NSIS).
 set -euo pipefail
 usage() {
     echo "usage: $0 run|test" >&2
@@ -28,8 +29,9 @@ test_packages=(
     # opens a file with), lintian
     dpkg-dev file desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian
     # the Windows tree (`make windows`): MinGW-w64 with POSIX threads, GoogleTest built from its
-    # sources for the target, Wine to run the tests, zip for the release archive
-    g++-mingw-w64-x86-64-posix googletest wine wine64 zip
+    # sources for the target, Wine to run the tests, zip for the release archive, NSIS for the
+    # installer
+    g++-mingw-w64-x86-64-posix googletest wine wine64 zip nsis
 )
 case "$1" in
     run) packages=("${run_packages[@]}") ;;
