@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Windows installer run silently into a fresh Wine prefix of its own, as a user without
-# administrator rights would: installer_test.sh PREFIX SETUP EDITOR UNIT SETTINGS README. It puts
-# the programs, the settings file and the read-me under %LOCALAPPDATA%\Programs\varn-editor, the
-# Start-menu entries and the user's .vz4 association (read back with Wine's reg) and lists itself
-# as an application; its uninstaller takes all of that away again and keeps the user's settings.
+# administrator rights would: installer_test.sh PREFIX SETUP EDITOR UNIT SETTINGS README DEMO. It
+# puts the programs, the settings file and the read-me under %LOCALAPPDATA%\Programs\varn-editor,
+# the Start-menu entries and the user's .vz4 association (read back with Wine's reg) and lists
+# itself as an application; a .vz4 opened by the command of its association is shown by the
+# installed editor with the user's settings; the uninstaller takes all of that away again and
+# keeps the user's settings.
 set -uo pipefail
-[ $# -eq 6 ] || { echo "usage: $0 PREFIX SETUP EDITOR UNIT SETTINGS README" >&2; exit 2; }
+[ $# -eq 7 ] || { echo "usage: $0 PREFIX SETUP EDITOR UNIT SETTINGS README DEMO" >&2; exit 2; }
 prefix=$(realpath -m "$1")
-setup=$2 editor=$3 unit=$4 settings=$5 readme=$6
+setup=$2 editor=$3 unit=$4 settings=$5 readme=$6 demo=$7
 here=$(cd "$(dirname "$0")/../.." && pwd)
 run() { "$here/tools/wine-run.sh" "$prefix" "$@"; }
 failures=0
@@ -68,6 +70,30 @@ exported "$apps" | grep -qx '"DisplayName"="リアルタイムヴェルダリス
 [ "$(value "$apps" UninstallString)" = "\"$install_dir\\uninstall.exe\"" ] || fail "no uninstall command"
 # The installed command-line tool runs.
 run "$installed/bin/varn-unit.exe" --version | grep -q . || fail "the installed varn-unit does not run"
+
+# A .vz4 in a game folder opened as Explorer opens it on a double click, by the command its
+# association names with the file for %1 (Wine's start would not find it: Wine reads no classes
+# from HKCU\Software\Classes, which Windows joins to the system's): the installed editor shows it,
+# with its settings and backup in the user's folder, the settings seeded from the installed
+# default. Wine's server, started without a display, is ended first: a window shown through it
+# would be shown nowhere.
+game="$prefix/game"
+run "$demo" "$game" >/dev/null || fail "no demo folder"
+rm -f "$game/KWCFG.DAT"
+document=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$game/Unit.vz4" | tr -d '\r')
+program=${opens#\"}
+program=${program%%\"*}
+WINEPREFIX=$prefix wineserver -k 2>/dev/null
+(
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    . "$here/tests/win32/private_display.sh"
+    cd "$game" && wine "$program" "$document" >/dev/null 2>&1 &
+    for _ in $(seq 120); do cmp -s "$user/UNIT_VZ4.BAK" "$game/Unit.vz4" && break; sleep 0.5; done
+    cmp -s "$user/UNIT_VZ4.BAK" "$game/Unit.vz4" || fail "the editor made no backup in $user"
+    [ -f "$user/KWCFG.DAT" ] || fail "no settings in the user's folder"
+    [ -e "$game/UNIT_VZ4.BAK" ] && fail "a backup in the game folder"
+    exit $((failures > 0))
+) || failures=$((failures + 1))
 
 # What the user's editor has made since is kept; everything the installer made goes.
 mkdir -p "$user"

@@ -14,19 +14,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8 LC_ALL
 # Wine names files in the character set of the Unix locale: without a Japanese one on the machine
 # (LANG then falls back to ASCII), a file named in Japanese could not be made at all.
 locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8' || export LC_CTYPE=C.UTF-8
-tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xvfb=$!
-cleanup() {
-    wineserver -k 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "run_on_xvfb.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$tmp/display")"
+. "$(dirname "$0")/private_display.sh"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wine wineboot -i >/dev/null 2>&1
