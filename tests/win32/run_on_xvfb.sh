@@ -20,4 +20,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
+# VARN_WINE_DPI=144: the prefix's screen at 150 % (its system fonts, captions and scroll bars).
+if [ -n "${VARN_WINE_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$VARN_WINE_DPI" /f \
+        >/dev/null 2>&1
+    wineserver -w
+fi
 "$(dirname "$0")/../../tools/wine-retry.sh" "$@"
