@@ -112,8 +112,7 @@ BulkResult storeBulkEdit(TVarn_Main& form, const std::vector<int>& columns,
 PasteTarget pasteTarget(std::string_view text, const std::vector<int>& chosenUnits,
                         const std::vector<int>& chosenColumns, const std::vector<int>& shownUnits,
                         const std::vector<int>& shownColumns) {
-    const auto grid = parseTabSeparated(text);
-    if (grid.size() == 1 && grid[0].size() == 1) return {chosenUnits, chosenColumns};
+    if (pastesOneValue(text)) return {chosenUnits, chosenColumns};
     return {shownUnits, shownColumns};
 }
 

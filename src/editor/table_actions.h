@@ -26,6 +26,9 @@ inline constexpr std::array<std::string_view, 3> kBulkOperationNames = {
     "値にする", "加える（負の数で引く）", "割合（%）を掛ける"};
 inline constexpr std::array<std::string_view, 5> kPastePreviewHeads = {
     "ユニット", "項目", "変更前", "変更後", "受け付けない理由"};
+// Their widths in pixels at the window's font: a preview of thousands of cells is shown at once,
+// without measuring each row.
+inline constexpr std::array<int, 5> kPastePreviewWidths = {70, 150, 110, 110, 170};
 
 // "ユニット一覧", with "（参照専用）" in a read-only editor.
 std::string tableTitle(bool readOnly);
@@ -59,7 +62,8 @@ BulkResult storeBulkEdit(TVarn_Main& form, const std::vector<int>& columns,
                          const std::vector<int>& units, BulkOperation operation,
                          std::string_view operand);
 
-// Where pasted text goes: a single cell fills the chosen cells; a block goes from the current
+// Where pasted text goes: one value (a cell, with or without its heading: pastesOneValue) fills
+// the chosen cells, and those alone; a block goes from the current
 // cell to the right and down, over the rows and columns as shown (shownUnits from the current
 // row on, shownColumns from the current column on).
 struct PasteTarget {

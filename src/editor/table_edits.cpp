@@ -178,7 +178,8 @@ std::string copyRange(const UnitDocument& document, const std::vector<int>& unit
     return out;
 }
 
-std::vector<std::vector<std::string>> parseTabSeparated(std::string_view text) {
+std::vector<std::vector<std::string>> parseTabSeparated(std::string_view text, std::size_t maxRows,
+                                                        std::size_t maxColumns) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string cell;
@@ -190,6 +191,11 @@ std::vector<std::vector<std::string>> parseTabSeparated(std::string_view text) {
         cell.clear();
     };
     while (i < text.size()) {
+        if (rows.size() > maxRows) return rows;
+        if (row.size() > maxColumns) {
+            rows.push_back(std::move(row));
+            return rows;
+        }
         const char c = text[i++];
         if (quoted) {
             if (c == '"' && i < text.size() && text[i] == '"') {
@@ -225,51 +231,87 @@ std::vector<std::vector<std::string>> parseTabSeparated(std::string_view text) {
 
 namespace {
 
+bool namesColumn(const std::string& cell, const TableColumn& c) {
+    return cell == columnHeading(c) || cell == columnKey(c);
+}
+
 bool isHeadingRow(const std::vector<std::string>& row, const std::vector<int>& columns) {
     const auto& all = unitTableColumns();
     if (row.size() > columns.size()) return false;
-    for (std::size_t j = 0; j < row.size(); ++j) {
-        const TableColumn& c = all[static_cast<std::size_t>(columns[j])];
-        if (row[j] != columnHeading(c) && row[j] != columnKey(c)) return false;
-    }
+    for (std::size_t j = 0; j < row.size(); ++j)
+        if (!namesColumn(row[j], all[static_cast<std::size_t>(columns[j])])) return false;
     return true;
 }
 
+// The one value of the grid (see pastesOneValue), or nullptr.
+const std::string* oneValue(const std::vector<std::vector<std::string>>& grid) {
+    if (grid.size() == 1 && grid[0].size() == 1) return &grid[0][0];
+    if (grid.size() != 2 || grid[0].size() != 1 || grid[1].size() != 1) return nullptr;
+    const auto& all = unitTableColumns();
+    const bool heading = std::any_of(
+        all.begin(), all.end(), [&](const TableColumn& c) { return namesColumn(grid[0][0], c); });
+    return heading ? &grid[1][0] : nullptr;
+}
+
+std::string mebibytes(std::size_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+}
+
 }  // namespace
+
+bool pastesOneValue(std::string_view text) {
+    return oneValue(parseTabSeparated(text, 2, 1)) != nullptr;
+}
 
 PastePlan planPaste(const UnitDocument& document, const std::vector<int>& units,
                     const std::vector<int>& columns, std::string_view text,
                     const StyleCodes* styles) {
     PastePlan plan;
-    auto grid = parseTabSeparated(text);
-    if (!grid.empty() && isHeadingRow(grid.front(), columns)) grid.erase(grid.begin());
-    std::size_t width = 0;
-    for (const auto& row : grid) width = std::max(width, row.size());
-    if (grid.empty() || width == 0) {
-        plan.problem = "貼り付けるデータがありません";
-    } else if (grid.size() == 1 && width == 1) {
-        // One cell fills every cell it is pasted on.
-        grid.assign(units.size(), std::vector<std::string>(columns.size(), grid[0][0]));
-    } else if (grid.size() > units.size() || width > columns.size()) {
-        plan.problem = std::to_string(grid.size()) + " 行 × " + std::to_string(width) +
-                       " 列は、貼り付け先からはみ出します（" + std::to_string(units.size()) +
-                       " 行 × " + std::to_string(columns.size()) + " 列まで）";
-    }
-    if (plan.problem) {
+    auto refuse = [&plan](std::string problem) {
+        plan.problem = std::move(problem);
         plan.edit.refusal = plan.problem;
         return plan;
+    };
+    if (text.size() > kMaxPasteBytes)
+        return refuse("貼り付けるデータが大きすぎます（" + mebibytes(text.size()) + "。" +
+                      mebibytes(kMaxPasteBytes) + " まで）");
+    // A heading row and one row or one cell past the target are read, to be told.
+    auto grid = parseTabSeparated(text, units.size() + 1, columns.size());
+    for (const auto& row : grid)
+        for (const std::string& cell : row)
+            if (cell.size() > kMaxPastedCell)
+                return refuse("長すぎるセルがあります（" + std::to_string(cell.size()) +
+                              " バイト。1 つのセルは " + std::to_string(kMaxPastedCell) +
+                              " バイトまで）");
+    const std::string* one = oneValue(grid);
+    if (!one && !grid.empty() && isHeadingRow(grid.front(), columns)) grid.erase(grid.begin());
+    std::size_t width = 0;
+    for (const auto& row : grid) width = std::max(width, row.size());
+    if (grid.empty() || width == 0) return refuse("貼り付けるデータがありません");
+    if (!one && (grid.size() > units.size() || width > columns.size())) {
+        // Reading stopped at the bound: there may be more.
+        const auto count = [](std::size_t n, std::size_t bound, const char* unit) {
+            return std::to_string(n) + (n > bound ? std::string(unit) + "以上" : unit);
+        };
+        return refuse(count(grid.size(), units.size(), " 行") + " × " +
+                      count(width, columns.size(), " 列") + "は、貼り付け先からはみ出します（" +
+                      std::to_string(units.size()) + " 行 × " + std::to_string(columns.size()) +
+                      " 列まで）");
     }
 
     const auto& all = unitTableColumns();
     int refused = 0;
-    for (std::size_t i = 0; i < grid.size(); ++i) {
+    // One value fills every cell given, read in place rather than copied to each.
+    const std::size_t rows = one ? units.size() : grid.size();
+    for (std::size_t i = 0; i < rows; ++i) {
         const int unit = units[i];
         const auto original = document.record(unit);
         Record r(original.begin(), original.end());
-        for (std::size_t j = 0; j < grid[i].size(); ++j) {
+        const std::size_t cells = one ? columns.size() : grid[i].size();
+        for (std::size_t j = 0; j < cells; ++j) {
             const int column = columns[j];
             const TableColumn& c = all[static_cast<std::size_t>(column)];
-            const std::string& cell = grid[i][j];
+            const std::string& cell = one ? *one : grid[i][j];
             PastedCell pasted{unit, column, shownCell(r, unit, c), cell, std::nullopt};
             if (!c.def) {
                 if (cell != std::to_string(unit + 1)) pasted.refusal = "番号は変えられません";

@@ -46,9 +46,13 @@ std::string copyRange(const UnitDocument& document, const std::vector<int>& unit
 
 // A paste of tab-separated text (a spreadsheet's range, quoted cells included) onto the table:
 // its rows go to units in the order given, its columns to columns in the order given, from the
-// first of each. A block of one cell fills every given cell. A first row that repeats the
-// headings (labels or keys) of the columns it lands on is skipped. Every cell is checked before
-// anything changes; one refusal refuses the whole paste.
+// first of each. One value (see pastesOneValue) fills every given cell. A first row that repeats
+// the headings (labels or keys) of the columns it lands on is skipped. The text is bounded before
+// it is read (kMaxPasteBytes, kMaxPastedCell, the rows and columns given) and every cell is
+// checked before anything changes; one refusal refuses the whole paste.
+inline constexpr std::size_t kMaxPasteBytes = 8u << 20;
+// Longer than any cell the table takes (a name of 40 bytes written as \xHH is 160).
+inline constexpr std::size_t kMaxPastedCell = 256;
 struct PastedCell {
     int unit = 0;
     int column = 0;
@@ -65,7 +69,15 @@ PastePlan planPaste(const UnitDocument& document, const std::vector<int>& units,
                     const std::vector<int>& columns, std::string_view text,
                     const StyleCodes* styles = nullptr);
 
+// Whether the text is one value: one cell, or one cell under a heading of any of the table's
+// columns (what the table's copy of one cell gives).
+bool pastesOneValue(std::string_view text);
+
 // The cells of tab-separated text: rows of cells, without the line break that ends the last row.
-std::vector<std::vector<std::string>> parseTabSeparated(std::string_view text);
+// Reading stops once it has passed maxRows rows or maxColumns cells in a row, so that the rows
+// read (one row or one cell beyond the bound) tell the caller it was passed.
+std::vector<std::vector<std::string>> parseTabSeparated(
+    std::string_view text, std::size_t maxRows = static_cast<std::size_t>(-1),
+    std::size_t maxColumns = static_cast<std::size_t>(-1));
 
 }  // namespace varn

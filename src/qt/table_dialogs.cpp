@@ -1,5 +1,7 @@
 #include "qt/table_dialogs.h"
 
+#include <QAbstractTableModel>
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -7,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "editor/table_actions.h"
@@ -18,6 +20,35 @@ namespace {
 QString q(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
+
+// The preview's cells, each row's texts made when it is painted: thousands show at once.
+class PastePreviewModel : public QAbstractTableModel {
+  public:
+    PastePreviewModel(const PastePlan& plan, QObject* parent)
+        : QAbstractTableModel(parent), plan_(plan) {}
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(plan_.cells.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(kPastePreviewHeads.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        const PastedCell& cell = plan_.cells[static_cast<std::size_t>(index.row())];
+        const int reason = static_cast<int>(kPastePreviewHeads.size()) - 1;
+        if (role == Qt::ForegroundRole && index.column() == reason && cell.refusal)
+            return QColor(Qt::red);
+        if (role != Qt::DisplayRole) return {};
+        return q(pastePreviewRow(cell)[static_cast<std::size_t>(index.column())]);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+        return q(kPastePreviewHeads[static_cast<std::size_t>(section)]);
+    }
+
+  private:
+    const PastePlan& plan_;
+};
 
 }  // namespace
 
@@ -60,21 +91,17 @@ PastePreviewDialog::PastePreviewDialog(const PastePlan& plan, QWidget* parent) :
     label->setObjectName(QStringLiteral("PasteSummary"));
     layout->addWidget(label);
 
-    auto* table = new QTableWidget(static_cast<int>(plan.cells.size()), 5, this);
+    auto* table = new QTableView(this);
     table->setObjectName(QStringLiteral("PasteCells"));
-    QStringList heads;
-    for (std::string_view head : kPastePreviewHeads) heads << q(head);
-    table->setHorizontalHeaderLabels(heads);
+    table->setModel(new PastePreviewModel(plan, table));
     table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (std::size_t i = 0; i < plan.cells.size(); ++i) {
-        const auto texts = pastePreviewRow(plan.cells[i]);
-        const int row = static_cast<int>(i);
-        for (int c = 0; c < 5; ++c)
-            table->setItem(row, c, new QTableWidgetItem(q(texts[static_cast<std::size_t>(c)])));
-        if (plan.cells[i].refusal) table->item(row, 4)->setForeground(Qt::red);
-    }
-    table->resizeColumnsToContents();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setWordWrap(false);
+    for (std::size_t c = 0; c < kPastePreviewWidths.size(); ++c)
+        table->setColumnWidth(static_cast<int>(c), kPastePreviewWidths[c]);
     table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table);
 

@@ -26,7 +26,7 @@ class BulkEditDialog : public QDialog {
 };
 
 // Shows what a paste will do, cell by cell (unit, field, before → after, refusals), before
-// anything changes; OK only when nothing is refused.
+// anything changes; OK only when nothing is refused. The plan outlives the dialog.
 class PastePreviewDialog : public QDialog {
     Q_OBJECT
   public:

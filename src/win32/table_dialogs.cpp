@@ -63,39 +63,42 @@ bool runPastePreview(HINSTANCE instance, HWND owner, const PastePlan& plan) {
     d.build = [&](HWND dialog, HFONT font) {
         addChild(dialog, font, L"STATIC", wideFromUtf8(pasteSummary(plan)), SS_NOPREFIX,
                  kPasteSummaryId, 10, 10, 620, 20);
-        HWND cells = addChild(dialog, font, WC_LISTVIEWW, L"",
-                              WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                              kPasteCellsId, 10, 36, 620, 360 - 36 - 8 - 26 - 8, WS_EX_CLIENTEDGE);
+        // A virtual list: each row's texts are asked for as it is drawn, so that thousands of
+        // cells show at once.
+        HWND cells =
+            addChild(dialog, font, WC_LISTVIEWW, L"",
+                     WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
+                     kPasteCellsId, 10, 36, 620, 360 - 36 - 8 - 26 - 8, WS_EX_CLIENTEDGE);
         ::SendMessageW(cells, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                        LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-        const int widths[] = {70, 150, 110, 110, 170};
         for (int c = 0; c < 5; ++c) {
             std::wstring head = wideFromUtf8(kPastePreviewHeads[static_cast<std::size_t>(c)]);
             LVCOLUMNW column{};
             column.mask = LVCF_TEXT | LVCF_WIDTH;
-            column.cx = widths[c];
+            column.cx = kPastePreviewWidths[static_cast<std::size_t>(c)];
             column.pszText = head.data();
             ::SendMessageW(cells, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c),
                            reinterpret_cast<LPARAM>(&column));
         }
-        for (std::size_t i = 0; i < plan.cells.size(); ++i) {
-            const auto texts = pastePreviewRow(plan.cells[i]);
-            for (int c = 0; c < 5; ++c) {
-                std::wstring text = wideFromUtf8(texts[static_cast<std::size_t>(c)]);
-                LVITEMW item{};
-                item.mask = LVIF_TEXT;
-                item.iItem = static_cast<int>(i);
-                item.iSubItem = c;
-                item.pszText = text.data();
-                ::SendMessageW(cells, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMW, 0,
-                               reinterpret_cast<LPARAM>(&item));
-            }
-        }
+        ::SendMessageW(cells, LVM_SETITEMCOUNT, plan.cells.size(), 0);
         addOkCancel(dialog, font, d.width, d.height, pasteAcceptable(plan));
     };
-    // A refused cell's reason in red.
-    d.notify = [&plan](NMHDR& header) -> std::optional<LRESULT> {
-        if (header.idFrom != kPasteCellsId || header.code != NM_CUSTOMDRAW) return std::nullopt;
+    std::wstring asked;  // the text of the cell the list last asked for
+    d.notify = [&plan, &asked](NMHDR& header) -> std::optional<LRESULT> {
+        if (header.idFrom != kPasteCellsId) return std::nullopt;
+        if (header.code == LVN_GETDISPINFOW) {
+            auto& info = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+            const auto row = static_cast<std::size_t>(info.iItem);
+            if (!(info.mask & LVIF_TEXT) || row >= plan.cells.size() || info.iSubItem < 0 ||
+                info.iSubItem >= kReasonColumn + 1)
+                return 0;
+            asked = wideFromUtf8(
+                pastePreviewRow(plan.cells[row])[static_cast<std::size_t>(info.iSubItem)]);
+            info.pszText = asked.data();
+            return 0;
+        }
+        // A refused cell's reason in red.
+        if (header.code != NM_CUSTOMDRAW) return std::nullopt;
         auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
         switch (draw.nmcd.dwDrawStage) {
             case CDDS_PREPAINT:

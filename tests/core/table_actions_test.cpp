@@ -2,6 +2,8 @@
 // paste's target, a bulk edit refused off one column, a cell stored as one named step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/table_actions.h"
 #include "support/demo_editor.h"
 #include "unitfile/field_codec.h"
@@ -14,17 +16,44 @@ TEST(TableActions, OneCellFillsTheChosenCellsAndABlockGoesFromTheCurrentCellOn) 
     const std::vector<int> chosenColumns{5};
     const std::vector<int> shownUnits{7, 3, 9};
     const std::vector<int> shownColumns{5, 6, 8};
-    for (const char* one : {"12", "12\n", "12\r\n"}) {
+    // One value, also under a heading of any column as the table's copy of one cell gives it.
+    for (const char* one : {"12", "12\n", "12\r\n", "耐久力\n12\n", "hp\r\n12", "値段\n12"}) {
         const PasteTarget t =
             pasteTarget(one, chosenUnits, chosenColumns, shownUnits, shownColumns);
         EXPECT_EQ(t.units, chosenUnits) << one;
         EXPECT_EQ(t.columns, chosenColumns) << one;
     }
-    for (const char* block : {"1\t2", "1\n2\n"}) {
+    for (const char* block : {"1\t2", "1\n2\n", "耐久力\n12\n13\n", "名前\n12\n", "値段\t\n12\n"}) {
         const PasteTarget t =
             pasteTarget(block, chosenUnits, chosenColumns, shownUnits, shownColumns);
         EXPECT_EQ(t.units, shownUnits) << block;
         EXPECT_EQ(t.columns, shownColumns) << block;
+    }
+}
+
+// A copy of one cell pasted onto the cells chosen fills exactly those, whatever is shown below.
+TEST(TableActions, OneCopiedCellPastedFillsExactlyTheChosenCells) {
+    DemoEditor e;
+    const int hp = columnOf("Uhp");
+    const std::string copied = copyRange(e.f.document, {9}, {hp});
+    ASSERT_NE(copied.find('\n'), copied.size() - 1) << "the copy keeps its heading row";
+    std::vector<int> shown(kUnitCount);
+    for (int u = 0; u < kUnitCount; ++u) shown[static_cast<std::size_t>(u)] = u;
+    const std::vector<int> chosen{3, 4};
+    const PasteTarget target = pasteTarget(copied, chosen, {hp}, shown, {hp, hp + 1});
+    EXPECT_EQ(target.units, chosen);
+    EXPECT_EQ(target.columns, std::vector<int>{hp});
+    const unsigned value = decodeField(e.f.document.record(9), *fieldForControl("Uhp")).number;
+    const UnitFileImage before = e.f.document.image();
+    const TableEdit stored = storePaste(
+        e.f.form, target, copied, planPaste(e.f.document, target.units, target.columns, copied));
+    ASSERT_FALSE(stored.refusal) << *stored.refusal;
+    for (int u = 0; u < kUnitCount; ++u) {
+        const auto now = e.f.document.record(u);
+        if (u == 3 || u == 4)
+            EXPECT_EQ(decodeField(now, *fieldForControl("Uhp")).number, value) << u;
+        else
+            EXPECT_TRUE(std::ranges::equal(now, before.record(u))) << u;
     }
 }
 

@@ -249,6 +249,52 @@ TEST(TablePaste, OneBadCellRefusesTheWholePaste) {
     EXPECT_TRUE(outside.edit.refusal);
 }
 
+// A paste is bounded before it is read or spread over its target: the text, each cell, and the
+// rows and columns past the target. One value onto the whole table is read once, not copied to
+// each of its cells; a bound passed refuses the whole paste with the reason and changes nothing.
+TEST(TablePaste, EachBoundIsCheckedBeforeThePasteIsSpread) {
+    Editor e;
+    std::vector<int> everyUnit(kUnitCount);
+    for (int u = 0; u < kUnitCount; ++u) everyUnit[static_cast<std::size_t>(u)] = u;
+    std::vector<int> everyColumn;
+    for (std::size_t c = 1; c < unitTableColumns().size(); ++c)
+        everyColumn.push_back(static_cast<int>(c));
+    const std::vector<int> hp{columnOf("Uhp")};
+    const std::string longest(kMaxPastedCell, '7');
+    const struct {
+        const char* name;
+        std::string text;
+        const std::vector<int>& units;
+        const std::vector<int>& columns;
+        std::string refusal;
+    } cases[] = {
+        {"a 1 MiB cell onto the whole table", std::string(1u << 20, 'x'), everyUnit, everyColumn,
+         "長すぎるセルがあります（1048576 バイト。1 つのセルは 256 バイトまで）"},
+        {"a cell one byte past the bound", longest + "7", hp, hp,
+         "長すぎるセルがあります（257 バイト。1 つのセルは 256 バイトまで）"},
+        {"a cell at the bound, refused by its field alone", longest, hp, hp,
+         "1 個のセルを受け付けられません"},
+        {"a text past the bound", std::string(kMaxPasteBytes + 1, '\n'), everyUnit, hp,
+         "貼り付けるデータが大きすぎます（9 MiB。8 MiB まで）"},
+        {"a text at the bound with rows past the target", std::string(kMaxPasteBytes, '\n'),
+         everyUnit, hp, "402 行以上 × 1 列は、貼り付け先からはみ出します（400 行 × 1 列まで）"},
+        {"a row of tabs past the target", std::string(kMaxPasteBytes, '\t'), everyUnit, hp,
+         "1 行 × 2 列以上は、貼り付け先からはみ出します（400 行 × 1 列まで）"},
+    };
+    for (const auto& c : cases) {
+        const PastePlan plan = planPaste(e.f.document, c.units, c.columns, c.text);
+        ASSERT_TRUE(plan.edit.refusal) << c.name;
+        EXPECT_EQ(*plan.edit.refusal, c.refusal) << c.name;
+        EXPECT_TRUE(plan.edit.records.empty()) << c.name;
+        EXPECT_LE(plan.cells.size(), 1u) << c.name;
+    }
+
+    // One value onto the whole table: every unit changed.
+    const PastePlan whole = planPaste(e.f.document, everyUnit, everyColumn, "1");
+    EXPECT_FALSE(whole.edit.refusal) << *whole.edit.refusal;
+    EXPECT_EQ(whole.edit.records.size(), everyUnit.size());
+}
+
 TEST(TablePaste, ARangeFromASpreadsheetStoresWhatTheWindowWould) {
     Editor table, window;
     const std::vector<int> units = {20, 21};

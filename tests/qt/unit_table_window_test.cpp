@@ -8,20 +8,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include "demo/demo_data.h"
 #include "editor/search_text.h"
+#include "editor/table_actions.h"
 #include "qt/change_tint.h"
 #include "qt/frozen_table_view.h"
 #include "qt/group_header.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
+#include "qt/table_dialogs.h"
 #include "qt/text_widths.h"
 #include "qt/unit_table_model.h"
 #include "qt/unit_table_window.h"
 #include "support/backed_editor.h"
 #include "support/demo_editor.h"
+#include "support/paste_block.h"
 #include "support/form_fixture.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
@@ -257,6 +261,57 @@ TEST_F(UnitTableWindowTest, APasteIsPreviewedRefusedWholeForOneBadCellAndApplied
     EXPECT_EQ(number(next, "Uorgno"), 8u);
     EXPECT_EQ(number(next, "Uhp"), 50u);
     EXPECT_EQ(changes.size(), 1u);
+}
+
+// One cell copied with Ctrl+C (its heading comes along) and pasted with Ctrl+V onto one other
+// cell changes that cell alone, whatever rows lie below it.
+TEST_F(UnitTableWindowTest, OneCopiedCellPastedOntoOneCellChangesThatCellAlone) {
+    QTableView* view = table->view();
+    view->setFocus();
+    view->setCurrentIndex(cell(9, "Uhp"));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = f.platform.clipboard.value_or("");
+    ASSERT_NE(copied.find('\n'), copied.size() - 1) << "the copy keeps its heading row: " << copied;
+    const unsigned hp = number(9, "Uhp");
+    int target = -1;
+    for (int row = 0; row < model().rowCount() && target < 0; ++row)
+        if (number(model().unitAt(row), "Uhp") != hp) target = model().unitAt(row);
+    ASSERT_GE(target, 0);
+    ASSERT_LT(model().rows().rowOfUnit(target), model().rowCount() - 2) << "rows lie below it";
+    view->setCurrentIndex(cell(target, "Uhp"));
+    const auto before = f.document.image().bytes;
+    QString summary;
+    int rows = -1;
+    whileModal([&](QWidget& w) {
+        summary = w.findChild<QLabel*>("PasteSummary")->text();
+        rows = w.findChild<QTableView*>("PasteCells")->model()->rowCount();
+        w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(summary, "1 体のユニットの 1 個のセルを変更します。");
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(number(target, "Uhp"), hp);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, DocumentChange::Kind::Records);
+    EXPECT_EQ(changes[0].units, std::vector<int>{target});
+}
+
+// A preview of thousands of cells is a list whose rows are made as they are shown; its last row
+// says what the plan does to its last cell.
+TEST_F(UnitTableWindowTest, APreviewOfThousandsOfCellsListsEachOfThem) {
+    const PastePlan plan = manyCellsPaste(f.document, 300, 44);
+    ASSERT_GT(plan.cells.size(), 10000u);
+    PastePreviewDialog preview(plan, table.get());
+    auto* cells = preview.findChild<QTableView*>("PasteCells");
+    ASSERT_NE(cells, nullptr);
+    const QAbstractItemModel* m = cells->model();
+    ASSERT_EQ(m->rowCount(), static_cast<int>(plan.cells.size()));
+    const auto last = pastePreviewRow(plan.cells.back());
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(m->index(m->rowCount() - 1, c).data().toString().toStdString(),
+                  last[static_cast<std::size_t>(c)]);
+    EXPECT_EQ(cells->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed)
+        << "no row is measured";
 }
 
 TEST_F(UnitTableWindowTest, AnActivatedRowIsShownAfterQuestionOne) {

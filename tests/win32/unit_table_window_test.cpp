@@ -19,6 +19,7 @@
 #include "editor/table_actions.h"
 #include "support/backed_editor.h"
 #include "support/demo_editor.h"
+#include "support/paste_block.h"
 #include "support/form_fixture.h"
 #include "modal_answer.h"
 #include "text_width.h"
@@ -556,6 +557,73 @@ TEST_F(Win32UnitTableTest, APasteIsPreviewedRefusedWholeForOneBadCellAndAppliedO
     EXPECT_EQ(e.number(next, "Uorgno"), 8u);
     EXPECT_EQ(e.number(next, "Uhp"), 50u);
     EXPECT_EQ(changes.size(), 1u);
+}
+
+// One cell copied with Ctrl+C (its heading comes along) and pasted with Ctrl+V onto one other
+// cell changes that cell alone, whatever rows and columns lie below and beside it.
+TEST_F(Win32UnitTableTest, OneCopiedCellPastedOntoOneCellChangesThatCellAlone) {
+    table->setCurrentCell(table->rows().rowOfUnit(9), columnOf("Uhp"));
+    setKeys(true, false);
+    tableKey('C');
+    setKeys(false, false);
+    const std::string copied = e.f.platform.clipboard.value_or("");
+    ASSERT_NE(copied.find('\n'), copied.size() - 1) << "the copy keeps its heading row: " << copied;
+    const unsigned hp = e.number(9, "Uhp");
+    int target = -1;
+    for (int row = 0; row < table->rows().rowCount() && target < 0; ++row)
+        if (shownNumber(row, "Uhp") != hp) target = table->rows().unitAt(row);
+    ASSERT_GE(target, 0);
+    table->setCurrentCell(table->rows().rowOfUnit(target), columnOf("Uhp"));
+    changes.clear();
+    std::string summary;
+    LRESULT rows = -1;
+    whileModal(win32::kPastePreviewTitle, [&](HWND dialog) {
+        wchar_t t[256] = L"";
+        ::GetDlgItemTextW(dialog, win32::kPasteSummaryId, t, 256);
+        summary = win32::utf8FromWide(t);
+        rows = ::SendDlgItemMessageW(dialog, win32::kPasteCellsId, LVM_GETITEMCOUNT, 0, 0);
+        ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    setKeys(true, false);
+    tableKey('V');
+    setKeys(false, false);
+    EXPECT_EQ(summary, "1 体のユニットの 1 個のセルを変更します。");
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(e.number(target, "Uhp"), hp);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].units, std::vector<int>{target});
+}
+
+// A preview of thousands of cells is a virtual list, whose rows are asked for as they are drawn;
+// its last row says what the plan does to its last cell.
+TEST(Win32PastePreview, APreviewOfThousandsOfCellsIsAVirtualListOfEachOfThem) {
+    DemoEditor e;
+    const PastePlan plan = manyCellsPaste(e.f.document, 300, 44);
+    ASSERT_GT(plan.cells.size(), 10000u);
+    LONG_PTR style = 0;
+    LRESULT count = 0;
+    std::vector<std::string> last;
+    whileModal(win32::kPastePreviewTitle, [&](HWND dialog) {
+        HWND cells = ::GetDlgItem(dialog, win32::kPasteCellsId);
+        style = ::GetWindowLongPtrW(cells, GWL_STYLE);
+        count = ::SendMessageW(cells, LVM_GETITEMCOUNT, 0, 0);
+        for (int c = 0; c < 4; ++c) {
+            wchar_t t[128] = L"";
+            LVITEMW item{};
+            item.iSubItem = c;
+            item.pszText = t;
+            item.cchTextMax = 128;
+            ::SendMessageW(cells, LVM_GETITEMTEXTW, static_cast<WPARAM>(count - 1),
+                           reinterpret_cast<LPARAM>(&item));
+            last.push_back(win32::utf8FromWide(t));
+        }
+        ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(win32::runPastePreview(::GetModuleHandleW(nullptr), nullptr, plan));
+    EXPECT_TRUE(style & LVS_OWNERDATA);
+    EXPECT_EQ(count, static_cast<LRESULT>(plan.cells.size()));
+    const auto row = pastePreviewRow(plan.cells.back());
+    EXPECT_EQ(last, std::vector<std::string>(row.begin(), row.begin() + 4));
 }
 
 // A menu item's id and check mark, found by its text in the submenu of that text.
