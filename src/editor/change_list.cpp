@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "editor/commands.h"
 #include "editor/main_form.h"
 #include "unitfile/code_tables.h"
 #include "unitfile/field_codec.h"
@@ -32,6 +33,10 @@ void copyField(std::span<std::uint8_t> to, std::span<const std::uint8_t> from,
     }
 }
 
+std::string nameOf(std::span<const std::uint8_t> image, int unit) {
+    return decodeSjis(std::string(textField(recordOf(image, unit).first(kTextFieldSize))));
+}
+
 std::string nationLabel(int nation) {
     return "国名 " + std::to_string(nation + 1);
 }
@@ -46,16 +51,17 @@ std::vector<ChangeRow> listChanges(std::span<const std::uint8_t> backup,
         const auto i = static_cast<std::size_t>(k);
         if (was[i] != names[i])
             rows.push_back(
-                {-1, nullptr, k, nationLabel(k), decodeSjis(was[i]), decodeSjis(names[i])});
+                {-1, nullptr, k, nationLabel(k), decodeSjis(was[i]), decodeSjis(names[i]), {}});
     }
     for (int unit = 0; unit < kUnitCount; ++unit) {
         const auto then = recordOf(backup, unit);
         const auto now = recordOf(image, unit);
         if (std::equal(then.begin(), then.end(), now.begin())) continue;
+        const std::string name = nameOf(image, unit);
         for (const FieldDef& def : recordLayout()) {
             if (decodeField(then, def) == decodeField(now, def)) continue;
             rows.push_back({unit, &def, -1, std::string(def.label), shownValueText(then, def),
-                            shownValueText(now, def)});
+                            shownValueText(now, def), name});
         }
     }
     return rows;
@@ -83,7 +89,13 @@ ShownChanges shownChanges(TVarn_Main& form, std::string_view filter) {
 }
 
 std::string changeRowUnit(const ChangeRow& row) {
-    return row.unit < 0 ? std::string("国名") : threeDigitCode(row.unit + 1);
+    if (row.unit < 0) return "国名";
+    const std::string number = threeDigitCode(row.unit + 1);
+    return row.unitName.empty() ? number : number + " " + row.unitName;
+}
+
+void showChangedUnit(TVarn_Main& form, const ChangeRow& row) {
+    if (row.unit >= 0) showUnitFromTable(form, row.unit);
 }
 
 bool rowMatches(const ChangeRow& row, const std::string& filter,
@@ -91,8 +103,7 @@ bool rowMatches(const ChangeRow& row, const std::string& filter,
     if (filter.empty()) return true;
     if (row.unit < 0) return row.label.find(filter) != std::string::npos;
     const std::string code = threeDigitCode(row.unit + 1);
-    const std::string name =
-        decodeSjis(std::string(textField(recordOf(image, row.unit).first(kTextFieldSize))));
+    const std::string name = nameOf(image, row.unit);
     return code == filter || std::to_string(row.unit + 1) == filter ||
            name.find(filter) != std::string::npos || row.label.find(filter) != std::string::npos ||
            row.def->key.find(filter) != std::string_view::npos;

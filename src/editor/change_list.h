@@ -21,6 +21,7 @@ struct ChangeRow {
     std::string label;              // the field's label or "国名 N" (UTF-8)
     std::string before;             // the backup's value as the window shows it (UTF-8)
     std::string after;              // the value now
+    std::string unitName;           // the unit's name now (UTF-8), for a unit
 };
 
 // Every difference between the backup and the image, field by field through the layout table,
@@ -43,9 +44,13 @@ struct ShownChanges {
 ShownChanges shownChanges(TVarn_Main& form, std::string_view filterUtf8);
 
 // The list's columns: their headings, and the first one's text for a row (the unit's
-// three-digit number, or "国名").
+// three-digit number and its name, or "国名").
 inline constexpr const char* kChangeListHeads[4] = {"ユニット", "項目", "元の値", "現在の値"};
 std::string changeRowUnit(const ChangeRow& row);
+
+// A row chosen (a double click, Enter on the list) shows its unit in the window, leaving the
+// shown one the normal way; a nation's row shows nothing.
+void showChangedUnit(TVarn_Main& form, const ChangeRow& row);
 
 // Puts the backup's bytes back into the fields (and names) of the rows, as one step of the
 // history; unconfirmed changes in the window are offered first. Writers with a backup only.

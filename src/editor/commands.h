@@ -62,7 +62,8 @@ using MakeRecords = std::function<std::optional<std::vector<RecordReplacement>>(
 bool storeTableRecords(TVarn_Main& form, const std::vector<int>& units, const std::string& step,
                        const MakeRecords& make);
 
-// Shows a unit of the table in the window, leaving the shown one the normal way.
+// Shows a unit chosen in the table or the change list in the window, leaving the shown one the
+// normal way.
 void showUnitFromTable(TVarn_Main& form, int unit);
 
 // Asks for a new name of the nation whose box is target.

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,12 +66,17 @@ ChangeListWindow::ChangeListWindow(TVarn_Main& form, QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(0, 70);
-    table_->setColumnWidth(1, 170);
-    table_->setColumnWidth(2, 160);
+    table_->setColumnWidth(0, 200);
+    table_->setColumnWidth(1, 160);
+    table_->setColumnWidth(2, 130);
+    table_->installEventFilter(this);
     revert_ = new QPushButton(QStringLiteral("元に戻す"), this);
     revert_->setObjectName(QStringLiteral("ChangeRevert"));
     auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    close->setObjectName(QStringLiteral("ChangeClose"));
+    // Enter away from the list closes it: 元に戻す takes a click or Space, never Enter.
+    revert_->setAutoDefault(false);
+    close->setDefault(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(filter_, 1);
@@ -83,11 +89,13 @@ ChangeListWindow::ChangeListWindow(TVarn_Main& form, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
-    resize(640, 420);
+    resize(740, 420);
 
     connect(filter_, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(revert_, &QPushButton::clicked, this, [this] { revertSelected(); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(table_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { showUnitOf(index); });
     listener_ = form_.document.addListener([this](const DocumentChange&) {
         if (isVisible()) refresh();
     });
@@ -103,6 +111,24 @@ void ChangeListWindow::refresh() {
     count_->setText(QString::fromStdString(shown.count));
     model_.setRows(std::move(shown.rows));
     revert_->setEnabled(shown.canRevert);
+}
+
+void ChangeListWindow::showUnitOf(const QModelIndex& index) {
+    if (index.isValid())
+        showChangedUnit(form_, model_.rows()[static_cast<std::size_t>(index.row())]);
+}
+
+bool ChangeListWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on the list shows the current row's unit, as a double click does.
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            showUnitOf(table_->currentIndex());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ChangeListWindow::revertSelected() {

@@ -30,15 +30,20 @@ class ChangeListModel : public QAbstractTableModel {
 };
 
 // 表示 → 変更一覧: every field that differs from the backup, filtered by unit or field, with the
-// count; 元に戻す reverts the rows chosen as one step. It follows the document while it is open.
+// count; 元に戻す reverts the rows chosen as one step. A double click or Enter on a row shows its
+// unit; Enter elsewhere closes the list, never reverting. It follows the document while it is open.
 class ChangeListWindow : public QDialog {
   public:
     ChangeListWindow(TVarn_Main& form, QWidget* parent);
     ~ChangeListWindow() override;
     void refresh();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void revertSelected();
+    void showUnitOf(const QModelIndex& index);
 
     TVarn_Main& form_;
     int listener_ = -1;

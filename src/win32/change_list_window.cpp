@@ -21,7 +21,7 @@ ChangeListWindow::ChangeListWindow(TVarn_Main& form, HINSTANCE instance, HWND ow
     registerWindowClass(instance, kChangeListClass, windowProc);
     hwnd_ =
         ::CreateWindowExW(WS_EX_CONTROLPARENT, kChangeListClass, L"変更一覧", WS_OVERLAPPEDWINDOW,
-                          CW_USEDEFAULT, CW_USEDEFAULT, 640, 420, owner, nullptr, instance, this);
+                          CW_USEDEFAULT, CW_USEDEFAULT, 740, 420, owner, nullptr, instance, this);
     font_ = createWindowFont(12);
     auto make = [&](const wchar_t* cls, const wchar_t* text, DWORD style, DWORD ex, int id) {
         HWND w =
@@ -38,7 +38,7 @@ ChangeListWindow::ChangeListWindow(TVarn_Main& form, HINSTANCE instance, HWND ow
                   kTableId);
     ::SendMessageW(table_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                    LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    const int widths[] = {70, 170, 160, 200};
+    const int widths[] = {200, 160, 130, 200};
     for (int c = 0; c < 4; ++c) {
         std::wstring head = wideFromUtf8(kChangeListHeads[c]);
         LVCOLUMNW column{};
@@ -49,7 +49,8 @@ ChangeListWindow::ChangeListWindow(TVarn_Main& form, HINSTANCE instance, HWND ow
                        reinterpret_cast<LPARAM>(&column));
     }
     revert_ = make(L"BUTTON", L"元に戻す", WS_TABSTOP | BS_PUSHBUTTON, 0, kRevertId);
-    close_ = make(L"BUTTON", L"閉じる", WS_TABSTOP | BS_PUSHBUTTON, 0, kCloseId);
+    // Enter away from the list closes it: 元に戻す takes a click or Space, never Enter.
+    close_ = make(L"BUTTON", L"閉じる", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, kCloseId);
     layOut();
     listener_ = form_.document.addListener([this](const DocumentChange&) {
         if (::IsWindowVisible(hwnd_)) refresh();
@@ -116,6 +117,11 @@ void ChangeListWindow::refresh() {
     ::SendMessageW(table_, WM_SETREDRAW, TRUE, 0);
 }
 
+void ChangeListWindow::showUnitOf(int row) {
+    if (row >= 0 && static_cast<std::size_t>(row) < rows_.size())
+        showChangedUnit(form_, rows_[static_cast<std::size_t>(row)]);
+}
+
 void ChangeListWindow::revertSelected() {
     std::vector<ChangeRow> chosen;
     for (int i = -1;;) {
@@ -131,6 +137,14 @@ void ChangeListWindow::revertSelected() {
 bool ChangeListWindow::preview(MSG& msg) {
     if (!::IsWindow(hwnd_) || (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd))) return false;
     if (menuKeys_.translate(owner_, msg)) return true;  // undo, the lists, … for the main window
+    // Enter on the list shows the focused row's unit, as a double click does.
+    if (msg.hwnd == table_ && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
+        ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_SHIFT) >= 0 &&
+        ::GetKeyState(VK_MENU) >= 0) {
+        showUnitOf(static_cast<int>(
+            ::SendMessageW(table_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+        return true;
+    }
     return ::IsDialogMessageW(hwnd_, &msg);
 }
 
@@ -157,6 +171,14 @@ LRESULT ChangeListWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) == kRevertId && HIWORD(wParam) == BN_CLICKED) revertSelected();
             if (LOWORD(wParam) == kCloseId) ::ShowWindow(hwnd_, SW_HIDE);
             return 0;
+        case WM_NOTIFY: {
+            const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+            if (header.idFrom == kTableId && header.code == NM_DBLCLK)
+                showUnitOf(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+            return 0;
+        }
+        case DM_GETDEFID:
+            return MAKELRESULT(kCloseId, DC_HASDEFID);
         case WM_CLOSE:
             ::ShowWindow(hwnd_, SW_HIDE);  // kept for the next time, as it was left
             return 0;

@@ -15,7 +15,8 @@ namespace varn::win32 {
 
 // 表示 → 変更一覧 in Win32: every field that differs from the backup in a report list (unit,
 // field, backup value, value now), filtered by unit or field, with the count; 元に戻す reverts
-// the chosen rows as one step. Not modal; it follows the document while it is shown.
+// the chosen rows as one step. A double click or Enter on a row shows its unit; Enter elsewhere
+// closes the list, never reverting. Not modal; it follows the document while it is shown.
 class ChangeListWindow {
   public:
     ChangeListWindow(TVarn_Main& form, HINSTANCE instance, HWND owner);
@@ -41,6 +42,7 @@ class ChangeListWindow {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void layOut();
     void revertSelected();
+    void showUnitOf(int row);
 
     TVarn_Main& form_;
     HWND owner_;

@@ -183,6 +183,18 @@ TEST(ChangeList, NamesAndFiltersByUnitOrField) {
         EXPECT_FALSE(rowMatches(hp, filter, e.image())) << filter;
     EXPECT_TRUE(rowMatches(rows[0], "国名", e.image()));
 
+    // A unit is named as in the unit list, its number and its name; a nation by 国名.
+    EXPECT_EQ(changeRowUnit(hp), decodeSjis(e.form().list("Uno").items()[22]));
+    EXPECT_NE(changeRowUnit(hp), "023");
+    EXPECT_EQ(changeRowUnit(rows[0]), "国名");
+    // A chosen row shows its unit; a nation's row leaves the shown unit.
+    e.select(4);
+    showChangedUnit(e.form(), hp);
+    EXPECT_EQ(e.form().currentUnit, 22);
+    EXPECT_EQ(e.form().list("Uno").index(), 22);
+    showChangedUnit(e.form(), rows[0]);
+    EXPECT_EQ(e.form().currentUnit, 22);
+
     revertChanges(e.form(), std::span(rows).first(1));
     EXPECT_EQ(e.form().nationCaptions()[2], nationNamesFromHeader(e.loaded)[2]);
 }

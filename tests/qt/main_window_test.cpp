@@ -500,23 +500,37 @@ TEST(MainWindowMarks, AChangedBoxIsTintedWithTheBackupsValueAndItsUnitMarkedInTh
     EXPECT_FALSE(uno->itemData(0, Qt::FontRole).isValid());
 }
 
+// A shown window with the hit points of units 4 and 6 confirmed, its change list opened from the
+// menu.
+struct OpenedChangeList {
+    BackedEditor e{demo::makeDemoUnitFile()};
+    MainWindow window{e.form(), e.platform()};
+    bool exposed = false;
+    QAction* open = nullptr;
+    QDialog* list = nullptr;
+    QTableView* table = nullptr;
+    OpenedChangeList() {
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+        e.confirmHitPoints(3, "1");
+        e.confirmHitPoints(5, "2");
+        open = window.findChild<QAction*>("Changes1");
+        if (open) open->trigger();
+        list = window.findChild<QDialog*>("ChangeList");
+        if (list) table = list->findChild<QTableView*>("ChangeTable");
+    }
+    bool shown() const { return exposed && open && list && table && list->isVisible(); }
+};
+
 TEST(MainWindowMarks, TheChangeListOpensFromTheMenuAndRevertsTheChosenRows) {
-    BackedEditor e(demo::makeDemoUnitFile());
-    MainWindow window(e.form(), e.platform());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    e.confirmHitPoints(3, "1");
-    e.confirmHitPoints(5, "2");
-    auto* open = window.findChild<QAction*>("Changes1");
-    ASSERT_TRUE(open);
+    OpenedChangeList c;
+    ASSERT_TRUE(c.shown());
+    auto& [e, window, exposed, open, list, table] = c;
     EXPECT_EQ(open->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_D)});
-    open->trigger();
-    auto* list = window.findChild<QDialog*>("ChangeList");
-    ASSERT_TRUE(list && list->isVisible());
     auto* count = list->findChild<QLabel*>("ChangeCount");
-    auto* table = list->findChild<QTableView*>("ChangeTable");
     EXPECT_EQ(count->text(), QStringLiteral("2 件"));
-    EXPECT_EQ(table->model()->index(0, 0).data().toString(), QStringLiteral("004"));
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(),
+              u(decodeSjis(e.form().list("Uno").items()[3])));
     EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("耐久力"));
 
     list->findChild<QLineEdit*>("ChangeFilter")->setText(QStringLiteral("006"));
@@ -526,6 +540,42 @@ TEST(MainWindowMarks, TheChangeListOpensFromTheMenuAndRevertsTheChosenRows) {
     EXPECT_EQ(count->text(), QStringLiteral("0 件"));
     EXPECT_EQ(e.image()[recordOffset(5) + 367], e.loaded[recordOffset(5) + 367]);
     EXPECT_EQ(e.image()[recordOffset(3) + 367], 1);
+}
+
+// Enter in the change list never reverts: away from the list it closes the list, on the list it
+// shows the current row's unit, as a double click does.
+TEST(MainWindowMarks, EnterInTheChangeListNeverRevertsAndAChosenRowShowsItsUnit) {
+    OpenedChangeList c;
+    ASSERT_TRUE(c.shown());
+    auto& [e, window, exposed, open, list, table] = c;
+    const auto confirmed = e.image();
+    auto* filter = list->findChild<QLineEdit*>("ChangeFilter");
+    auto* revert = list->findChild<QPushButton*>("ChangeRevert");
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    table->selectRow(0);
+    for (QWidget* at : std::initializer_list<QWidget*>{filter, revert}) {
+        SCOPED_TRACE(at->objectName().toStdString());
+        open->trigger();
+        ASSERT_TRUE(list->isVisible());
+        at->setFocus();
+        QTest::keyClick(at, Qt::Key_Return);
+        EXPECT_EQ(e.image(), confirmed);
+        EXPECT_FALSE(list->isVisible()) << "Enter closes the list";
+    }
+
+    open->trigger();
+    e.select(0);
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(1, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(e.form().currentUnit, 5);
+    EXPECT_TRUE(list->isVisible());
+    const QRect first = table->visualRect(table->model()->index(0, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(e.form().currentUnit, 5) << "a click chooses the row alone";
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(e.form().currentUnit, 3);
+    EXPECT_EQ(e.image(), confirmed);
 }
 
 TEST_F(MainWindowTest, KeysMadeAtOneAddressEachReachTheModel) {

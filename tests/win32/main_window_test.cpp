@@ -658,7 +658,7 @@ TEST(Win32ChangeList, ListsWhatDiffersFromTheBackupAndRevertsTheChosenRows) {
     EXPECT_TRUE(::IsWindowVisible(list));
     HWND table = ::GetDlgItem(list, win32::ChangeListWindow::kTableId);
     ASSERT_EQ(::SendMessageW(table, LVM_GETITEMCOUNT, 0, 0), 1);
-    EXPECT_EQ(cell(table, 0, 0), "001");
+    EXPECT_EQ(cell(table, 0, 0), decodeSjis(e.form().list("Uno").items()[0]));
     EXPECT_EQ(cell(table, 0, 1), std::string(fieldForControl("Uhp")->label));
     EXPECT_EQ(cell(table, 0, 2), hp);
     EXPECT_EQ(cell(table, 0, 3), changed);
