@@ -82,16 +82,16 @@ Bytes entryBytes(const DocumentChange& change) {
 }
 
 // The entry's kind and size fit the base, so that replaying it writes inside the image.
-bool validEntry(const JournalEntry& e, std::uint64_t baseSize) {
-    switch (e.kind) {
+bool validEntry(DocumentChange::Kind kind, int unit, std::uint64_t size, std::uint64_t baseSize) {
+    switch (kind) {
         case DocumentChange::Kind::Record:
-            return e.unit >= 0 && e.unit < kUnitCount && e.after.size() == kRecordSize;
+            return unit >= 0 && unit < kUnitCount && size == kRecordSize;
         case DocumentChange::Kind::NationNames:
-            return e.after.size() == kHeaderSize;
+            return size == kHeaderSize;
         case DocumentChange::Kind::Image:
-            return e.after.size() == baseSize;
+            return size == baseSize;
         case DocumentChange::Kind::PendingNames:
-            return e.after.size() == kPackedNamesSize;
+            return size == kPackedNamesSize;
         case DocumentChange::Kind::Records:  // written as an image
             return false;
     }
@@ -123,22 +123,29 @@ Result<JournalContents> readJournal(const std::filesystem::path& path) {
 
     j.wholeSize = r.at();
     while (r.has(12)) {
+        j.damaged = true;  // until the entry proves whole or only cut short
         const std::size_t start = r.at();
         const auto kind = r.get(4);
         const auto unit = r.get(4);
         const auto size = r.get(4);
-        if (kind < 1 || kind > 4 || !r.has(static_cast<std::size_t>(size) + 8)) break;
+        if (kind < 1 || kind > 4) break;
+        const auto entryKind = kind == 1   ? DocumentChange::Kind::Record
+                               : kind == 2 ? DocumentChange::Kind::NationNames
+                               : kind == 3 ? DocumentChange::Kind::Image
+                                           : DocumentChange::Kind::PendingNames;
+        if (!validEntry(entryKind, static_cast<int>(unit), size, j.base.size)) break;
+        // An append cut short leaves the start of a sound entry that runs past the end.
+        if (!r.has(static_cast<std::size_t>(size) + 8)) {
+            j.damaged = false;
+            break;
+        }
         const auto after = r.take(static_cast<std::size_t>(size));
         const std::uint64_t hash = contentHash(r.from(start));
         if (r.get(8) != hash) break;
-        JournalEntry e{kind == 1   ? DocumentChange::Kind::Record
-                       : kind == 2 ? DocumentChange::Kind::NationNames
-                       : kind == 3 ? DocumentChange::Kind::Image
-                                   : DocumentChange::Kind::PendingNames,
-                       static_cast<int>(unit), Bytes(after.begin(), after.end())};
-        if (!validEntry(e, j.base.size)) break;
-        j.entries.push_back(std::move(e));
+        j.entries.push_back(
+            JournalEntry{entryKind, static_cast<int>(unit), Bytes(after.begin(), after.end())});
         j.wholeSize = r.at();
+        j.damaged = false;
     }
     j.torn = j.wholeSize < bytes.size();
     return j;

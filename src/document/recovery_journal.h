@@ -34,6 +34,9 @@ struct JournalContents {
     std::vector<JournalEntry> entries;
     std::uintmax_t wholeSize = 0;  // the header and the whole entries
     bool torn = false;             // bytes after them that make no whole entry
+    // Those bytes are not what an append cut short leaves (the start of one entry running past
+    // the end): an entry there is damaged, and what follows it may be whole.
+    bool damaged = false;
 };
 
 // Reads a journal; fails when the file cannot be read or its header is not a whole version-1

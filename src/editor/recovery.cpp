@@ -14,19 +14,29 @@ constexpr const char* kAskRecover = "前回、書き込まれなかった変更�
 constexpr const char* kAppendFailed =
     "\n変更の記録を書き込めません。このまま異常終了すると、書き込んでいない変更は失われます。";
 
-// Moves a journal that must not be replayed to a free name beside it; nothing when it cannot.
-std::optional<fs::path> keepAside(const fs::path& journal) {
+// A free name beside the journal for a record kept aside; nothing when there is none.
+std::optional<fs::path> freeAsideName(const fs::path& journal) {
     for (int n = 1; n < 1000; ++n) {
         fs::path aside = journal;
         aside += ".";
         aside += std::to_string(n);
-        if (somethingExists(aside)) continue;
-        std::error_code ec;
-        fs::rename(journal, aside, ec);
-        if (ec) return std::nullopt;
-        return aside;
+        if (!somethingExists(aside)) return aside;
     }
     return std::nullopt;
+}
+
+// Moves a journal that must not be replayed aside; nothing when it cannot.
+std::optional<fs::path> keepAside(const fs::path& journal) {
+    const auto aside = freeAsideName(journal);
+    std::error_code ec;
+    if (aside) fs::rename(journal, *aside, ec);
+    return aside && !ec ? aside : std::nullopt;
+}
+
+// Copies a journal aside, the journal staying where it is; nothing when it cannot.
+std::optional<fs::path> keepCopyAside(const fs::path& journal) {
+    const auto aside = freeAsideName(journal);
+    return aside && copyIfAbsent(journal, *aside) ? aside : std::nullopt;
 }
 
 int changedUnits(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -49,10 +59,11 @@ void TVarn_Main::startJournal() {
     std::uintmax_t resumeAt = 0;
     if (somethingExists(journalPath)) {
         auto read = readJournal(journalPath);
-        if (!read || !journalMatches(read.value(), *document.lastOnDisk())) {
+        const bool nothingWhole = read && read.value().damaged && read.value().entries.empty();
+        if (!read || nothingWhole || !journalMatches(read.value(), *document.lastOnDisk())) {
             const auto aside = keepAside(journalPath);
             const std::string why =
-                read
+                read && !nothingWhole
                     ? "前回、書き込まれなかった変更の記録がありますが、ユニットデータのファイルがその後変更されているため、復元しません。"
                     : "前回、書き込まれなかった変更の記録が壊れているため、復元できません。";
             if (!aside) {
@@ -65,6 +76,15 @@ void TVarn_Main::startJournal() {
             platform_.notice(why + std::string("\n記録は「") + displayName(*aside) +
                              "」として残しました。");
         } else {
+            // The changes after a damaged entry cannot be replayed, but the record keeps them.
+            if (read.value().damaged) {
+                const auto copy = keepCopyAside(journalPath);
+                platform_.notice(
+                    std::string(
+                        "前回、書き込まれなかった変更の記録は途中が壊れているため、壊れた所より前の変更だけを復元できます。") +
+                    (copy ? "\n記録全体は「" + displayName(*copy) + "」として残しました。"
+                          : "\n記録全体を別の名前で残すことができませんでした。"));
+            }
             auto image = replayJournal(document.image().bytes, read.value().entries);
             names = replayedNames(read.value().entries);
             if (names == nationCaptions()) names.reset();

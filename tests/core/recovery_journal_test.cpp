@@ -118,16 +118,23 @@ TEST(RecoveryJournal, ATornOrDamagedTailReplaysTheWholeEntriesBeforeIt) {
         ASSERT_TRUE(read);
         EXPECT_EQ(read.value().entries.size(), complete);
         EXPECT_EQ(read.value().torn, cut != ends[complete - 1]);
+        EXPECT_FALSE(read.value().damaged) << "a cut tail is what an interrupted append leaves";
         EXPECT_EQ(replayJournal(l.base, read.value().entries), images[complete]);
     }
-    // A flipped byte inside the third entry drops it and all after it.
-    Bytes damaged = whole;
-    damaged[ends[1] + 20] ^= 0xFF;
-    writeBytes(l.journalPath(), damaged);
-    auto read = readJournal(l.journalPath());
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read.value().entries.size(), 2u);
-    EXPECT_EQ(read.value().wholeSize, ends[1]);
+    // A flipped byte inside the third entry (in its content, its kind, its unit or its size)
+    // drops it and all after it, and says that what follows is not a cut tail.
+    for (std::size_t at : {std::size_t{20}, std::size_t{0}, std::size_t{4}, std::size_t{9}}) {
+        SCOPED_TRACE(at);
+        Bytes damaged = whole;
+        damaged[ends[1] + at] ^= 0xFF;
+        writeBytes(l.journalPath(), damaged);
+        auto read = readJournal(l.journalPath());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read.value().entries.size(), 2u);
+        EXPECT_EQ(read.value().wholeSize, ends[1]);
+        EXPECT_TRUE(read.value().torn);
+        EXPECT_TRUE(read.value().damaged);
+    }
     // A damaged header, another version or no journal at all is refused.
     for (std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{20}}) {
         Bytes bad = whole;
@@ -331,6 +338,58 @@ TEST(Recovery, AJournalOfAFileChangedSinceIsKeptAsideAndNeverApplied) {
     EXPECT_EQ(readBytes(s.folder / "UNIT_VZ4.JNL.1"), journalBytes);
     EXPECT_FALSE(somethingExists(s.journal()));
     EXPECT_EQ(s.caption(), kBase);
+}
+
+// Three confirmed units, then one byte of one entry damaged: the entries before it are offered,
+// the record whole is kept aside and the user is told; with the first entry damaged nothing can
+// be offered and the record is moved aside, never removed.
+TEST(Recovery, ADamagedEntryKeepsTheRecordAsideAndSaysSo) {
+    struct Damage {
+        const char* where;
+        std::size_t offset;  // from the entry's start
+    };
+    for (const Damage d : {Damage{"content", 12 + 40}, Damage{"size", 8}, Damage{"kind", 0}}) {
+        for (std::size_t entry = 0; entry < 3; ++entry) {
+            SCOPED_TRACE(std::string(d.where) + " of entry " + std::to_string(entry));
+            Session s;
+            s.start();
+            std::vector<std::uintmax_t> starts;
+            std::vector<Bytes> images;
+            for (int unit : {3, 7, 9}) {
+                starts.push_back(somethingExists(s.journal()) ? fs::file_size(s.journal()) : 0);
+                s.confirmHitPoints(unit, std::to_string(unit * 11));
+                images.push_back(s.document.image().bytes);
+            }
+            // The first entry follows the header, written with it.
+            starts[0] = starts[1] - (12 + kRecordSize + 8);
+            Bytes journalBytes = readBytes(s.journal());
+            journalBytes[starts[entry] + d.offset] ^= 0x5A;
+            s.form.reset();
+            writeBytes(s.journal(), journalBytes);
+
+            s.start({Answer::Yes});
+            const fs::path aside = s.folder / "UNIT_VZ4.JNL.1";
+            EXPECT_EQ(readBytes(aside), journalBytes);
+            if (entry == 0) {
+                EXPECT_TRUE(s.platform.questions().empty());
+                EXPECT_EQ(s.platform.texts(ScriptedPlatform::Shown::Notice),
+                          std::vector<std::string>{
+                              "前回、書き込まれなかった変更の記録が壊れているため、復元できません。\n記録は「" +
+                              displayName(aside) + "」として残しました。"});
+                EXPECT_EQ(s.document.image().bytes, s.data);
+                EXPECT_FALSE(somethingExists(s.journal()));
+                continue;
+            }
+            EXPECT_EQ(s.platform.texts(ScriptedPlatform::Shown::Notice),
+                      std::vector<std::string>{
+                          "前回、書き込まれなかった変更の記録は途中が壊れているため、壊れた所より前の変更だけを復元できます。\n記録全体は「" +
+                          displayName(aside) + "」として残しました。"});
+            EXPECT_EQ(s.platform.questions(),
+                      std::vector<std::string>{kAskRecover + "\n（変更のあるユニット: " +
+                                               std::to_string(entry) + "）"});
+            EXPECT_EQ(s.document.image().bytes, images[entry - 1]);
+        }
+    }
 }
 
 TEST(Recovery, AReadOnlyEditorNeverJournalsNorOffers) {
