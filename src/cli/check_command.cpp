@@ -72,7 +72,7 @@ const PictureFolder* folderFor(std::string_view file, const std::optional<std::s
 // One file's report; its status.
 int checkFile(std::string_view file, const PictureFolder* pictures, Io& io) {
     io.out << "== " << file << '\n';
-    const auto image = loadUnitInput(file, io.in);
+    const auto image = loadUnitInput(file, io, "check");
     if (!image) {
         io.out << "refused: " << image.error().message << '\n';
         return kRefused;

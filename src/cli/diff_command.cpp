@@ -31,12 +31,12 @@ int runDiff(const Args& args, Io& io) {
     }
     const auto format = formatOption(parsed.value(), "diff", io);
     if (!format) return kRefused;
-    auto a = loadUnitInput(files[0], io.in);
+    auto a = loadUnitInput(files[0], io, "diff");
     if (!a) {
         io.err << "varn-unit diff: " << a.error().message << "\n";
         return kRefused;
     }
-    auto b = loadUnitInput(files[1], io.in);
+    auto b = loadUnitInput(files[1], io, "diff");
     if (!b) {
         io.err << "varn-unit diff: " << b.error().message << "\n";
         return kRefused;

@@ -69,7 +69,7 @@ int runMake(const ParsedArgs& p, bool force, Io& io) {
                       "差分ファイルの出力先には、別のファイルを指定してください。");
     const auto lock = lockForWriting(*out, force, "dsb make", io);
     if (!lock) return kRefused;
-    auto image = loadUnitInput(fileName, io.in);
+    auto image = loadUnitInput(fileName, io, "dsb make");
     if (!image) return refuse(io, "make", image.error().message);
     auto backup = readInputPrefix(backupName, io.in, image.value().size());
     if (!backup) return refuse(io, "make", backup.error().message);

@@ -82,7 +82,7 @@ int runDump(const Args& args, Io& io) {
     // Every file is read before anything is written, so a refused file leaves no half table.
     std::vector<UnitFileImage> images;
     for (std::string_view file : files) {
-        auto image = loadUnitInput(file, io.in);
+        auto image = loadUnitInput(file, io, "dump");
         if (!image) {
             io.err << "varn-unit dump: " << image.error().message << "\n";
             return kRefused;
@@ -137,7 +137,7 @@ int runNations(const Args& args, Io& io) {
         io.err << "varn-unit nations: ファイルを 1 つ指定してください。\n";
         return kRefused;
     }
-    const auto image = loadUnitInput(args[0], io.in);
+    const auto image = loadUnitInput(args[0], io, "nations");
     if (!image) {
         io.err << "varn-unit nations: " << image.error().message << "\n";
         return kRefused;

@@ -8,6 +8,7 @@
 
 #include "cli/joined.h"
 #include "unitfile/file_access.h"
+#include "unitfile/interrupted_write.h"
 #include "unitfile/path_text.h"
 #include "unitfile/unit_file_io.h"
 
@@ -93,9 +94,14 @@ bool isStdio(std::string_view name) {
     return name == "-";
 }
 
-Result<UnitFileImage> loadUnitInput(std::string_view name, std::istream& in) {
-    if (!isStdio(name)) return loadUnitImage(pathFromText(name));
-    auto data = readStdin(in, kCompleteFileSize, kMaxUnitFileSize, false);
+Result<UnitFileImage> loadUnitInput(std::string_view name, Io& io, std::string_view command) {
+    if (!isStdio(name)) {
+        if (const std::string warning = interruptedWriteWarning(pathFromText(name));
+            !warning.empty())
+            io.err << "varn-unit " << command << ": " << warning << "\n";
+        return loadUnitImage(pathFromText(name));
+    }
+    auto data = readStdin(io.in, kCompleteFileSize, kMaxUnitFileSize, false);
     if (!data) return data.error();
     return UnitFileImage{std::move(data.value())};
 }

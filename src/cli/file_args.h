@@ -37,8 +37,10 @@ std::optional<ParsedArgs> parseCommandArgs(std::span<const std::string_view> arg
 bool isStdio(std::string_view name);
 
 // A unit data file as loadUnitImage reads it: refused when missing, not a regular file, shorter
-// than 400 complete records or above 64 MiB, with a message naming the file and the reason.
-Result<UnitFileImage> loadUnitInput(std::string_view name, std::istream& in);
+// than 400 complete records or above 64 MiB, with a message naming the file and the reason. A
+// file that a write ended midway left half-written is read as it is, and that is told on io.err
+// as "varn-unit COMMAND: …" (a writer that holds the file's lock has put it right first).
+Result<UnitFileImage> loadUnitInput(std::string_view name, Io& io, std::string_view command);
 
 // A whole file of minSize … maxSize bytes, as readWholeFile.
 Result<std::vector<std::uint8_t>> readWholeInput(std::string_view name, std::istream& in,

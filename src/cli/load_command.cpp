@@ -235,7 +235,7 @@ int runLoad(const Args& args, Io& io) {
     std::optional<IdentifiedBytes> asRead;
     Result<UnitFileImage> image = Error{ErrorCode::NotFound, ""};
     if (toOut) {
-        image = loadUnitInput(file, io.in);
+        image = loadUnitInput(file, io, "load");
     } else {
         auto read = readIdentifiedFile(resolveLinks(pathFromText(file)), kCompleteFileSize,
                                        kMaxUnitFileSize);

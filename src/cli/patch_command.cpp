@@ -49,9 +49,9 @@ int runMake(const ParsedArgs& p, Io& io) {
     if (p.positional.size() != 3 || !out) return usage(io);
     if (sameFile(*out, p.positional[1]) || sameFile(*out, p.positional[2]))
         return refuse(io, "make", "出力先が比べるファイルです。パッチの出力先には、別のファイルを指定してください。");
-    auto original = loadUnitInput(p.positional[1], io.in);
+    auto original = loadUnitInput(p.positional[1], io, "patch make");
     if (!original) return refuse(io, "make", original.error().message);
-    auto modded = loadUnitInput(p.positional[2], io.in);
+    auto modded = loadUnitInput(p.positional[2], io, "patch make");
     if (!modded) return refuse(io, "make", modded.error().message);
     auto patch = makePatch(original.value().bytes, modded.value().bytes);
     if (!patch) return refuse(io, "make", patch.error().message);
@@ -84,7 +84,7 @@ int runApply(const ParsedArgs& p, Io& io, bool force) {
                           std::string(file) + ": " + lock.problem() +
                               "何も書き込みませんでした。--force を付けると、それでも書き込みます。");
     }
-    auto image = loadUnitInput(file, io.in);
+    auto image = loadUnitInput(file, io, "patch apply");
     if (!image) return refuse(io, "apply", image.error().message);
     std::vector<std::uint8_t> bytes = image.value().bytes;
     std::size_t changed = 0, conflicts = 0;

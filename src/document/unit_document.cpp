@@ -5,6 +5,7 @@
 
 #include "document/content_hash.h"
 #include "unitfile/file_access.h"
+#include "unitfile/interrupted_write.h"
 #include "unitfile/unit_file_io.h"
 
 namespace varn {
@@ -26,6 +27,17 @@ Status UnitDocument::load() {
     lockRefused_ = hasLoadableSize(unitFilePath) && !takeLock();
     // A link named is followed now, as chosen; a link put in the file's place later never is.
     filePath_ = resolveLinks(unitFilePath);
+    // A write of this file that ended midway is put right before the read, by the editor that
+    // may write it; one that may not is told.
+    loadNotice_ = {};
+    if (lock_.held() && lockedPath_ == unitFilePath && !lockRefused_) {
+        auto settled = settleInterruptedWrite(filePath_);
+        loadNotice_ = settled ? LoadNotice{settled.value(), false}
+                              : LoadNotice{settled.error().message, true};
+        if (settled && !settled.value().empty()) lock_.follow(filePath_);
+    } else {
+        loadNotice_ = {interruptedWriteWarning(filePath_), true};
+    }
     auto loaded = readIdentifiedFile(filePath_, kCompleteFileSize, kMaxUnitFileSize);
     loading_ = true;
     if (!loaded) {

@@ -105,6 +105,15 @@ class UnitDocument {
     bool writable() const { return !lockRefused_; }
     const std::string& lockProblem() const { return lock_.problem(); }
 
+    // What the last load found of a write of the file that ended midway (see
+    // interrupted_write.h), in Japanese: what it put back, or, as a problem, what it could not put
+    // back or could not, without the right to write, look into; empty when nothing.
+    struct LoadNotice {
+        std::string text;
+        bool problem = false;
+    };
+    const LoadNotice& loadNotice() const { return loadNotice_; }
+
     // True when the file at unitFilePath no longer holds what was last loaded or written there
     // (another editor, a tool or the game changed it since), or the name now stands for another
     // file: its identity and bytes are compared. A file that is gone or unreadable, or a link put
@@ -176,6 +185,7 @@ class UnitDocument {
     std::filesystem::path lockedPath_;
     FileLock lock_;
     bool lockRefused_ = false;
+    LoadNotice loadNotice_;
     std::optional<UnitFileImage> image_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 0;

@@ -43,6 +43,8 @@ void TVarn_Main::readNationNames() {
 
 bool TVarn_Main::loadUnitFile() {
     const Status loaded = document.load();
+    if (const auto& found = document.loadNotice(); !found.text.empty())
+        found.problem ? platform_.error(found.text) : platform_.notice(found.text);
     readBackupForMarks();
     showListMarks();
     if (!loaded) {

@@ -7,6 +7,7 @@
 
 #include "unitfile/file_access_detail.h"
 #include "unitfile/path_text.h"
+#include "unitfile/sha256.h"
 
 namespace varn {
 
@@ -97,6 +98,34 @@ Result<std::size_t> bytesToRead(const fs::path& path, std::uintmax_t fileSize, s
         return fileError(ErrorCode::TooLarge, path,
                          "が大きすぎます（" + std::to_string(size) + " バイト）。");
     return part == ReadPart::Head ? std::min(size, maxSize) : size;
+}
+
+fs::path folderOf(const fs::path& target) {
+    fs::path folder = target.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+std::vector<fs::path> recoveryFolders(const fs::path& target) {
+    std::vector<fs::path> folders;
+    if (!g_recoveryFolder.empty()) folders.push_back(g_recoveryFolder);
+    folders.push_back(folderOf(target));
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (!ec) folders.push_back(temp);
+    return folders;
+}
+
+std::string contentTag(std::span<const std::uint8_t> content) {
+    return sha256Hex(content).substr(0, 16);
+}
+
+std::string recoveryCopyPrefix(const fs::path& target, const FileIdentity& identity) {
+    const std::string file = std::to_string(identity.device) + ":" + std::to_string(identity.inode);
+    std::string prefix = target.filename().string();
+    prefix += ".before-write-";
+    prefix += contentTag(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    prefix += "-";
+    return prefix;
 }
 
 Status stillAsRead(const fs::path& path, const FileIdentity& expected,

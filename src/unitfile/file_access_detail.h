@@ -57,6 +57,22 @@ Result<std::vector<std::uint8_t>> readRegularFile(const fs::path& path, std::siz
                                                   std::size_t maxSize, ReadPart part,
                                                   FileIdentity* identity = nullptr);
 
+// The folder of target, "." for a bare name.
+fs::path folderOf(const fs::path& target);
+
+// Where the copy of the old content is kept while a file is written in place, in the order
+// tried: the folder the program keeps its own files in, else the file's folder, else the
+// system's temporary folder.
+std::vector<fs::path> recoveryFolders(const fs::path& target);
+// How the name of that copy begins for the file identity describes (see interrupted_write.h).
+std::string recoveryCopyPrefix(const fs::path& target, const FileIdentity& identity);
+// The first 16 hex digits of the SHA-256 of content, as that name holds them.
+std::string contentTag(std::span<const std::uint8_t> content);
+
+// True when path, not followed as a link, is a regular file of this user's with no other name:
+// one that a write of this user's may have left behind.
+bool isOwnLeftover(const fs::path& path);
+
 // The system's safe write behind writeFileSafely (own false) and writeOwnFile (own true).
 Status writeFile(const fs::path& named, std::span<const std::uint8_t> content, Replace mode,
                  bool own);

@@ -19,6 +19,7 @@
 namespace varn {
 
 using detail::fileError;
+using detail::folderOf;
 using detail::reached;
 using detail::ReadPart;
 using detail::vanished;
@@ -142,11 +143,6 @@ void syncFolder(const fs::path& folder) {
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 
-fs::path folderOf(const fs::path& target) {
-    fs::path folder = target.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
 // The permissions and owner a replacement takes over; a new file gets the usual ones.
 struct Ownership {
     mode_t mode = 0644;
@@ -221,25 +217,18 @@ bool renameKeepsIdentity(const fs::path& target, const struct stat& st) {
     return ::faccessat(AT_FDCWD, folderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-// Where the copy of the old content is kept while a file is written in place: the folder the
-// program keeps its own files in, else the file's folder, else the system's temporary folder.
-std::vector<fs::path> recoveryFolders(const fs::path& target) {
-    std::vector<fs::path> folders;
-    if (!g_recoveryFolder.empty()) folders.push_back(g_recoveryFolder);
-    folders.push_back(folderOf(target));
-    std::error_code ec;
-    const fs::path temp = fs::temp_directory_path(ec);
-    if (!ec) folders.push_back(temp);
-    return folders;
-}
-
-// Keeps a flushed copy of the old content under a name that says what it is.
+// Keeps a flushed copy of the old content under a name that says which file it is of and what
+// the write leaves there, so that the next open of the file finds it when the write ends midway.
 Result<fs::path> keepRecoveryCopy(const fs::path& named, const fs::path& target,
-                                  std::span<const std::uint8_t> old) {
-    std::string name = target.filename().native();
-    name += ".before-write-XXXXXX";
+                                  const struct stat& st, std::span<const std::uint8_t> old,
+                                  std::span<const std::uint8_t> content) {
+    std::string name = detail::recoveryCopyPrefix(target, identityOf(st));
+    name += detail::contentTag(old);
+    name += "-";
+    name += detail::contentTag(content);
+    name += "-XXXXXX";
     std::optional<Error> first;
-    for (const fs::path& folder : recoveryFolders(target)) {
+    for (const fs::path& folder : detail::recoveryFolders(target)) {
         auto copy = writeTemporary(named, folder / name, old, Ownership{0600, std::nullopt});
         if (copy) {
             syncFolder(folder);
@@ -274,7 +263,7 @@ Status writeInPlace(const fs::path& named, const fs::path& target, const struct 
     std::vector<std::uint8_t> old(static_cast<std::size_t>(st.st_size));
     if (::pread(fd.get(), old.data(), old.size(), 0) != static_cast<ssize_t>(old.size()))
         return detail::cutShort(ErrorCode::ReadFailed, named);
-    auto copy = keepRecoveryCopy(named, target, old);
+    auto copy = keepRecoveryCopy(named, target, st, old, content);
     if (!copy) return copy.error();
     if (!overwrite(fd.get(), content)) {
         const int err = errno;
@@ -379,6 +368,12 @@ Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const s
     Status done = writeChecked(path, content, Replace::MustExist, true, &read);
     if (!done) return done.error();
     return written;
+}
+
+bool detail::isOwnLeftover(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           st.st_nlink == 1;
 }
 
 Status copyIfAbsent(const fs::path& source, const fs::path& target) {

@@ -13,6 +13,7 @@
 namespace varn {
 
 using detail::fileError;
+using detail::folderOf;
 using detail::notRegularFile;
 using detail::reached;
 using detail::ReadPart;
@@ -164,11 +165,6 @@ bool writeAll(HANDLE file, std::span<const std::uint8_t> content) {
     return true;
 }
 
-fs::path folderOf(const fs::path& target) {
-    fs::path folder = target.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
 // A name ".<name>.tmp-XXXXXX" beside target that nothing holds yet, created empty and open.
 fs::path newTemporaryName(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
@@ -293,6 +289,12 @@ Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const s
     auto now = detail::readRegularFile(path, 0, content.size(), ReadPart::Whole, &written);
     if (!now) return now.error();
     return written;
+}
+
+// A write here replaces the file (ReplaceFileW) and never writes it in place, so it keeps no copy
+// of an old content that a later start would have to find.
+bool detail::isOwnLeftover(const fs::path&) {
+    return false;
 }
 
 Status copyIfAbsent(const fs::path& source, const fs::path& target) {

@@ -51,7 +51,8 @@ std::set<fs::path> temporaries(const fs::path& folder) {
 }
 
 // The entries of folder that are neither one of the names given nor a temporary file of one
-// (".<name>.tmp-" or "<name>.before-write-", and six more characters).
+// (".<name>.tmp-" and six more characters, or "<name>.before-write-", the file's, the old and the
+// new content's tags of 16 hex digits, each followed by "-", and six more characters).
 std::vector<std::string> strays(const fs::path& folder, std::initializer_list<std::string> names) {
     std::vector<std::string> found;
     for (const auto& e : fs::directory_iterator(folder)) {
@@ -60,7 +61,7 @@ std::vector<std::string> strays(const fs::path& folder, std::initializer_list<st
             const std::string temp = "." + n + ".tmp-";
             const std::string copy = n + kCopyOfOld;
             return entry == n || (entry.size() == temp.size() + 6 && entry.starts_with(temp)) ||
-                   (entry.size() == copy.size() + 6 && entry.starts_with(copy));
+                   (entry.size() == copy.size() + 3 * 17 + 6 && entry.starts_with(copy));
         });
         if (!known) found.push_back(entry);
     }
