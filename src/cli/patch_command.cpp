@@ -3,10 +3,10 @@
 #include <array>
 #include <ostream>
 
-#include "app/file_lock.h"
 #include "cli/commands.h"
 #include "cli/file_args.h"
 #include "cli/unit_columns.h"
+#include "cli/write_lock.h"
 #include "transfer/patch_file.h"
 #include "unitfile/path_text.h"
 #include "unitfile/unit_file_io.h"
@@ -74,16 +74,10 @@ int runApply(const ParsedArgs& p, Io& io, bool force) {
     for (std::size_t i = 2; i < p.positional.size(); ++i)
         if (sameFile(*out, p.positional[i]))
             return refuse(io, "apply", "出力先がパッチのファイルです。別のファイルを指定してください。");
-    // Written into the file itself, it is held as load holds it: not under an editor that has it
-    // open for writing, unless --force.
-    FileLock lock;
-    if (sameFile(*out, file)) {
-        lock = FileLock::take(pathFromText(file));
-        if (!lock.held() && !force)
-            return refuse(io, "apply",
-                          std::string(file) + ": " + lock.problem() +
-                              "何も書き込みませんでした。--force を付けると、それでも書き込みます。");
-    }
+    // The file written, the data file itself or another existing one, is held as load holds it
+    // from before the read: not under an editor that has it open for writing, unless --force.
+    const auto lock = lockForWriting(*out, force, "patch apply", io);
+    if (!lock) return kRefused;
     auto image = loadUnitInput(file, io, "patch apply");
     if (!image) return refuse(io, "apply", image.error().message);
     std::vector<std::uint8_t> bytes = image.value().bytes;

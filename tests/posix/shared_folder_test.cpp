@@ -339,6 +339,23 @@ TEST(SharedFolder, LoadWritesNothingOverAChangeMadeAfterItsRead) {
     EXPECT_EQ(readBytes(g.unit), byEditor);
 }
 
+// p.json in the game folder: a patch that changes unit 1's hit points.
+void makePatch(Game& g) {
+    Bytes modded = g.original;
+    modded[hpAt(0)] ^= 0x11;
+    writeBytes(g.elsewhere / "original.vz4", g.original);
+    writeBytes(g.elsewhere / "modded.vz4", modded);
+    const std::string original = (g.elsewhere / "original.vz4").string();
+    const std::string mod = (g.elsewhere / "modded.vz4").string();
+    const std::string patch = (g.game / "p.json").string();
+    const std::vector<std::string_view> args = {"patch", "make", original, mod, "-o", patch};
+    std::istringstream in;
+    std::ostringstream out, err;
+    cli::Io io{in, out, err};
+    ASSERT_EQ(cli::runVarnUnit(cli::Args(args.begin(), args.end()), io), cli::kSuccess)
+        << err.str();
+}
+
 // Commands that write a data file an editor holds, whatever name they are given for it.
 struct HeldWriteCase {
     const char* name;
@@ -362,6 +379,13 @@ std::vector<HeldWriteCase> heldWriteCases() {
              Bytes dsb(g.original.size(), 0xFF);  // no difference
              dsb[hpAt(0)] = 0x00;
              writeBytes(g.game / "mod.dsb", dsb);
+         }},
+        {"PatchApplyIntoIt", "varn-unit patch apply Unit.vz4 p.json -o Unit.vz4",
+         [](Game& g) { makePatch(g); }},
+        {"PatchApplyOutputIntoIt", "varn-unit patch apply copy.vz4 p.json -o Unit.vz4",
+         [](Game& g) {
+             writeBytes(g.game / "copy.vz4", g.original);
+             makePatch(g);
          }},
     };
 }
