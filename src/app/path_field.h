@@ -20,5 +20,9 @@ namespace varn {
 // Paths are UTF-8 texts on Windows and the path's own bytes elsewhere.
 std::string encodePathField(std::string_view path);
 std::string decodePathField(std::string_view field);
+// The field of a settings file saved as UTF-8 with a byte order mark (as Notepad saves it): its
+// text is UTF-8, %XX decoded as above elsewhere; on Windows a field that is not UTF-8 gives an
+// empty path.
+std::string decodeUtf8PathField(std::string_view field);
 
 }  // namespace varn

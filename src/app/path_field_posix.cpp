@@ -34,6 +34,11 @@ std::string encodePathField(std::string_view path) {
     return out;
 }
 
+std::string decodeUtf8PathField(std::string_view field) {
+    // The path is its bytes here, and the field's UTF-8 bytes are those.
+    return decodePathField(field);
+}
+
 std::string decodePathField(std::string_view field) {
     std::string out;
     out.reserve(field.size());

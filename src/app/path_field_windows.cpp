@@ -33,4 +33,11 @@ std::string decodePathField(std::string_view field) {
     return decodeSjis(field);
 }
 
+std::string decodeUtf8PathField(std::string_view field) {
+    if (field.empty()) return {};
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, field.data(),
+                                        static_cast<int>(field.size()), nullptr, 0);
+    return n > 0 ? std::string(field) : std::string();
+}
+
 }  // namespace varn

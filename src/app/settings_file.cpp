@@ -47,6 +47,10 @@ std::optional<int> readNumber(std::string_view s, std::size_t& pos) {
 }  // namespace
 
 std::optional<SettingsRecord> parseSettingsLine(std::string_view text) {
+    // A file saved as UTF-8 with a byte order mark (Notepad) proves its path UTF-8.
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    const bool utf8 = text.starts_with(kUtf8Mark);
+    if (utf8) text.remove_prefix(kUtf8Mark.size());
     const bool longer = text.size() > kSettingsReadLimit;
     const std::string_view s = text.substr(0, kSettingsReadLimit);
 
@@ -76,7 +80,8 @@ std::optional<SettingsRecord> parseSettingsLine(std::string_view text) {
         const std::size_t first = pos;
         while (pos < s.size() && !isBlank(s[pos]) && s[pos] != '\0') ++pos;
         const bool cut = pos == s.size() && longer && !isBlank(text[pos]) && text[pos] != '\0';
-        if (!cut) r.path = decodePathField(s.substr(first, pos - first));
+        const std::string_view field = s.substr(first, pos - first);
+        if (!cut) r.path = utf8 ? decodeUtf8PathField(field) : decodePathField(field);
     }
     return r;
 }

@@ -30,7 +30,8 @@ struct SettingsRecord {
 // included). A flag is on when its number is not 0. The path is what follows the sixth comma,
 // after blanks, up to the next blank, NUL or the end, with %XX decoded; no comma after the sixth
 // number leaves it empty. Only the first kSettingsReadLimit bytes count; a path cut by that limit
-// is dropped rather than taken as the name of some other file.
+// is dropped rather than taken as the name of some other file. A UTF-8 byte order mark before the
+// line is skipped and makes the path UTF-8 (see decodeUtf8PathField).
 std::optional<SettingsRecord> parseSettingsLine(std::string_view text);
 
 // The line for record, without a line terminator; flags are written as 1 or 0 and the path is

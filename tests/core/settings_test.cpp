@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                   rec(2147483647, -2147483648, 0, 0, false, false, "")},
         ParseCase{"leadingZeros", "0000000000000000000007,0,0,0,0,0,",
                   rec(7, 0, 0, 0, false, false, "")},
+        // Saved by Notepad as UTF-8 with a byte order mark: the same on every system.
+        ParseCase{"utf8ByteOrderMark", "\xEF\xBB\xBF" "10,20,480,640,1,0,\xE3\x81\x82.vz4",
+                  rec(10, 20, 480, 640, true, false, "\xE3\x81\x82.vz4")},
+        ParseCase{"byteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBF" "10,20,480,640,1,0,X",
+                  std::nullopt},
         ParseCase{"empty", "", std::nullopt}, ParseCase{"onlyBlanks", " \n", std::nullopt},
         ParseCase{"startsWithLetter", "A,20,480,640,1,0,X", std::nullopt},
         ParseCase{"fiveNumbers", "1,2,3,4,5", std::nullopt},
