@@ -178,16 +178,22 @@ TEST(SharedFolder, TheLockFileIsTheFolderGroupsAndEveryMemberCanTakeIt) {
     EXPECT_EQ(st.st_mode & 0060, 0060u);
 }
 
+// The game folder root's with the shared group and folderMode, the data file root's too and
+// writable by the group.
+void shareWithGroup(Game& g, mode_t folderMode) {
+    ASSERT_EQ(::chmod(g.root.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(g.game.c_str(), 0, kSharedGroup), 0);
+    ASSERT_EQ(::chmod(g.game.c_str(), folderMode), 0);
+    ASSERT_EQ(::chown(g.unit.c_str(), 0, kSharedGroup), 0);
+    ASSERT_EQ(::chmod(g.unit.c_str(), 0664), 0);
+}
+
 // A lock file an earlier editor made for itself alone (0644, another user's) keeps no member
 // read-only for good: the lock is the data file's own.
 TEST(SharedFolder, ALockFileOfAnotherUserAloneLeavesTheLockToBeHad) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a member of a group";
     Game g;
-    ASSERT_EQ(::chmod(g.root.path().c_str(), 0755), 0);
-    ASSERT_EQ(::chown(g.game.c_str(), 0, kSharedGroup), 0);
-    ASSERT_EQ(::chmod(g.game.c_str(), 02775), 0);
-    ASSERT_EQ(::chown(g.unit.c_str(), 0, kSharedGroup), 0);
-    ASSERT_EQ(::chmod(g.unit.c_str(), 0664), 0);
+    shareWithGroup(g, 02775);
     writeText(FileLock::lockFileFor(g.unit), "");
     ASSERT_EQ(::chown(FileLock::lockFileFor(g.unit).c_str(), kSecondMember, kSecondMember), 0);
     ASSERT_EQ(::chmod(FileLock::lockFileFor(g.unit).c_str(), 0644), 0);
@@ -197,6 +203,36 @@ TEST(SharedFolder, ALockFileOfAnotherUserAloneLeavesTheLockToBeHad) {
     });
     ASSERT_NE(status, kCannot);
     EXPECT_EQ(status, 0);
+}
+
+// A member who may write the data file but not its folder: no lock file can be made there, yet
+// the lock is the file's own, so load takes it and writes the file in place.
+TEST(SharedFolder, AFolderTheWriterCannotWriteIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a member of a group";
+    Game g;
+    shareWithGroup(g, 0755);
+    const fs::path table = g.elsewhere / "t.csv";
+    writeText(table, "unit,hp\n1,99\n");
+    ::chmod(g.elsewhere.c_str(), 0755);
+    const std::string unit = g.unit.string(), from = table.string();
+    const int status = inChild([&] {
+        if (!becomeMember(kMember)) return kCannot;
+        const std::vector<std::string_view> args = {"load", unit, "--from", from};
+        std::istringstream in;
+        std::ostringstream out, err;
+        cli::Io io{in, out, err};
+        const int s = cli::runVarnUnit(cli::Args(args.begin(), args.end()), io);
+        if (s != cli::kSuccess) std::fprintf(stderr, "%s", err.str().c_str());
+        return s;
+    });
+    ASSERT_NE(status, kCannot);
+    EXPECT_EQ(status, cli::kSuccess);
+    EXPECT_EQ(readBytes(g.unit)[hpAt(0)], 99);
+    struct stat st {};
+    ASSERT_EQ(::stat(g.unit.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the same file, written in place";
+    EXPECT_EQ(st.st_gid, kSharedGroup);
+    EXPECT_FALSE(somethingExists(FileLock::lockFileFor(g.unit)));
 }
 
 // What the document's write does once the data file's name stands for something else.
