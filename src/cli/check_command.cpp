@@ -12,6 +12,7 @@
 #include "unitfile/field_cells.h"
 #include "unitfile/field_check.h"
 #include "unitfile/field_codec.h"
+#include "unitfile/file_access.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/path_text.h"
 
@@ -59,6 +60,9 @@ const PictureFolder* folderFor(std::string_view file, const std::optional<std::s
         path = pathFromText(*given);
     } else if (isStdio(file)) {
         return nullptr;
+    } else if (isLink(pathFromText(file))) {
+        // A file named through a link has its pictures beside the file itself, as in the editor.
+        path = resolveLinks(pathFromText(file)).parent_path() / "UNIT";
     } else {
         // Beside the file, written with the separator the file's own name uses.
         const std::string name = textOfPath(pathFromText(file).filename());

@@ -449,6 +449,22 @@ TEST_P(HeldByAnEditor, IsWrittenOnlyWithForceWhichSaysWhatItRisks) {
 INSTANTIATE_TEST_SUITE_P(SharedFolder, HeldByAnEditor, ::testing::ValuesIn(heldWriteCases()),
                          CaseName());
 
+// check of a data file named through a link in another folder looks for its pictures beside the
+// file itself, not beside the link.
+TEST(SharedFolder, CheckThroughALinkLooksForThePicturesBesideTheFile) {
+    Game g;
+    fs::create_directories(g.game / "UNIT");
+    fs::create_symlink(g.unit, g.elsewhere / "link.vz4");
+    const std::string link = (g.elsewhere / "link.vz4").string();
+    const std::vector<std::string_view> args = {"check", link};
+    std::istringstream in;
+    std::ostringstream out, err;
+    cli::Io io{in, out, err};
+    (void)cli::runVarnUnit(cli::Args(args.begin(), args.end()), io);
+    EXPECT_EQ(out.str().find("がないため"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find((g.elsewhere / "UNIT").string()), std::string::npos) << out.str();
+}
+
 // Two loads of one file at once, each changing another unit: each either writes with the other's
 // change kept or is refused; none reports a write that the other undid. Rounds repeat until the
 // two have met at least once (one refused while the other held the file).
