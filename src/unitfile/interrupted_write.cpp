@@ -77,7 +77,10 @@ const Copy* mixedBy(const std::vector<Copy>& copies, const Bytes& now) {
 }
 
 std::string copyPlace(const Copy& c) {
-    return "書き込む前の内容は「" + displayName(c.path) + "」に残してあります。";
+    std::error_code ec;
+    const fs::path whole = fs::absolute(c.path, ec);
+    return "書き込む前の内容は「" + displayName(ec ? c.path : whole.lexically_normal()) +
+           "」に残してあります。";
 }
 
 void removeStaleTemporaries(const fs::path& target) {
