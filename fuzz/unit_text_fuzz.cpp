@@ -1,5 +1,7 @@
 // Clipboard texts: a parse changes the record only when it decodes, decodes only a marked text,
 // touches only the bytes its pairs cover, and a full text comes back from the record unchanged.
+// A unit's lines of text change the record only when read whole, and read back as they are
+// written again.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,6 +10,7 @@
 
 #include "fuzz_check.h"
 #include "transfer/clipboard_text.h"
+#include "transfer/unit_block.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace varn;
@@ -16,6 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<std::uint8_t, kUnitTextBytes> record;
     for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(i * 37);
     const auto before = record;
+
+    {
+        auto lines = record;
+        const auto r = parseUnitBlock(text, std::span(lines).first(kRecordSize));
+        if (r.parse != UnitBlockParse::Decoded) {
+            FUZZ_CHECK(lines == before);
+            FUZZ_CHECK((r.parse == UnitBlockParse::Refused) == !r.reason.empty());
+        } else {
+            auto again = before;
+            const std::string written = formatUnitBlock(std::span(lines).first(kRecordSize), 1);
+            FUZZ_CHECK(parseUnitBlock(written, std::span(again).first(kRecordSize)).parse ==
+                       UnitBlockParse::Decoded);
+            FUZZ_CHECK(formatUnitBlock(std::span(again).first(kRecordSize), 1) == written);
+        }
+    }
 
     const UnitTextParse result = parseUnitText(text, record);
     if (result != UnitTextParse::Decoded) {

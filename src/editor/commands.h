@@ -31,9 +31,12 @@ bool writeUnitData(TVarn_Main& form, Questions& questions);
 // and loads it.
 void openUnitFile(TVarn_Main& form, FileDialogs& dialogs);
 
-// The shown unit to the clipboard as text; the clipboard's unit text into the selected slot.
-// Refused, with the reason told, while a number box holds a value its field cannot take.
+// The shown unit to the clipboard as text: the unit text other editors read, or (as text) a line
+// for each field that a person reads and posts. The clipboard's unit text, or such lines, into
+// the selected slot. A copy is refused, with the reason told, while a number box holds a value
+// its field cannot take.
 void copyUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions);
+void copyUnitAsText(TVarn_Main& form, Clipboard& clipboard, Questions& questions);
 void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions);
 
 // The image against the backup as a difference file, and a difference file applied to the backup.

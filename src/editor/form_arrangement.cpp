@@ -338,6 +338,7 @@ const std::vector<MenuPlace>& mainMenuTree() {
         {"Undo1", "元に戻す(&U)", "Edit1", false, false, "Ctrl+Z"},
         {"Redo1", "やり直し(&R)", "Edit1", false, false, "Ctrl+Y; Ctrl+Shift+Z"},
         {"Copy1", "コピー(&C)", "Edit1", true},
+        {"CopyText1", "文章としてコピー(&T)", "Edit1"},
         {"N1", "張り付け(&P)", "Edit1"},
         {"View1", "表示(&V)"},
         {"Changes1", "変更一覧(&C)", "View1", false, false, "Ctrl+D"},

@@ -100,6 +100,7 @@ void TVarn_Main::wireHandlers() {
     menu("N5").onClick = [this] { N5Click(); };
     menu("N6").onClick = [this] { N6Click(); };
     menu("PatchImport1").onClick = [this] { PatchImportClick(); };
+    menu("CopyText1").onClick = [this] { CopyTextClick(); };
     menu("PatchExport1").onClick = [this] { PatchExportClick(); };
     menu("Exit1").onClick = [this] { Exit1Click(); };
     menu("N4").onClick = [this] { N4Click(); };

@@ -194,6 +194,7 @@ class TVarn_Main {
     void N1Click();
     void N5Click();
     void N6Click();
+    void CopyTextClick();
     void PatchImportClick();
     void PatchExportClick();
 

@@ -8,6 +8,7 @@
 #include "transfer/clipboard_text.h"
 #include "transfer/difference_file.h"
 #include "transfer/patch_file.h"
+#include "transfer/unit_block.h"
 #include "unitfile/file_access.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/path_text.h"
@@ -40,6 +41,32 @@ FileDialogOptions patchDialog(const char* name) {
                              "json", ""};
 }
 
+// A pasted record over the target unit and the confirm that follows it, taken back as one.
+void storePasted(TVarn_Main& form, int target, std::span<const std::uint8_t> record) {
+    {
+        const auto step =
+            form.document.beginStep("ユニット " + std::to_string(target + 1) + " への張り付け");
+        form.document.replaceRecord(target, record);
+        form.sendEditEvent(EditEvent::Changed);
+        form.showUnit(target);
+        form.commitCurrentUnit();
+    }
+    form.sendEditEvent(EditEvent::Confirmed);
+}
+
+// A unit's text as copyUnitAsText writes it (or typed or posted so): its fields over the target's
+// record, the bytes no field shows kept; any other text is not for this editor.
+void pasteUnitBlock(TVarn_Main& form, Questions& questions, std::string_view text, int target) {
+    std::vector<std::uint8_t> record(form.document.record(target).begin(),
+                                     form.document.record(target).end());
+    const UnitBlockResult r = parseUnitBlock(text, record);
+    if (r.parse == UnitBlockParse::NotUnitBlock) return;
+    if (r.parse == UnitBlockParse::Refused)
+        return questions.error("クリップボードのユニットの文章を張り付けできませんでした。\n" +
+                               r.reason);
+    storePasted(form, target, record);
+}
+
 bool sameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     return !b.empty() && fs::equivalent(a, b, ec);
@@ -57,30 +84,35 @@ void copyUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
     clipboard.setClipboardText(formatUnitText(form.ClipboardRecord));
 }
 
+// The shown unit with the form's edits as a text to read and post, field by field.
+void copyUnitAsText(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
+    if (!form.document.loaded()) return;
+    if (const auto refused = form.refusedNumber()) {
+        questions.error(*refused);
+        return;
+    }
+    const int unit = std::max(form.list("Uno").index(), 0);
+    std::vector<std::uint8_t> record(form.document.record(unit).begin(),
+                                     form.document.record(unit).end());
+    form.commitUnit(record);
+    clipboard.setClipboardText(formatUnitBlock(record, unit + 1));
+}
+
 void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
     if (form.readOnly() || !form.document.loaded()) return;
     const std::optional<std::string> text = clipboard.clipboardText();
     if (!text) return;
+    const int target = std::max(form.list("Uno").index(), 0);
     switch (parseUnitText(*text, form.ClipboardRecord)) {
         case UnitTextParse::NotUnitText:
-            return;
+            return pasteUnitBlock(form, questions, *text, target);
         case UnitTextParse::Damaged:
             questions.notice(kDamagedUnitText);
             return;
         case UnitTextParse::Decoded:
             break;
     }
-    const int target = std::max(form.list("Uno").index(), 0);
-    {
-        // The pasted bytes and the confirm that follows them are taken back as one.
-        const auto step =
-            form.document.beginStep("ユニット " + std::to_string(target + 1) + " への張り付け");
-        form.document.replaceRecord(target, std::span(form.ClipboardRecord).first(kRecordSize));
-        form.sendEditEvent(EditEvent::Changed);
-        form.showUnit(target);
-        form.commitCurrentUnit();
-    }
-    form.sendEditEvent(EditEvent::Confirmed);
+    storePasted(form, target, std::span(form.ClipboardRecord).first(kRecordSize));
 }
 
 // The difference file is taken against the backup and shown as a list of changes first; the units
@@ -121,8 +153,8 @@ void importPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
     const auto patch = readPatch(std::string_view(
         reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size()));
     if (!patch)
-        return questions.error("ファイル「" + displayName(source) +
-                               "」: " + patch.error().message + kPatchNotImported);
+        return questions.error("ファイル「" + displayName(source) + "」: " + patch.error().message +
+                               kPatchNotImported);
     form.sendEditEvent(EditEvent::Leaving);
     importChanges(form, choices, questions, patch.value(), "パッチ読み込み", "パッチの読み込み",
                   kPatchImported);
@@ -180,6 +212,9 @@ void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
 
 void TVarn_Main::Copy1Click() {
     copyUnit(*this, platform_, platform_);
+}
+void TVarn_Main::CopyTextClick() {
+    copyUnitAsText(*this, platform_, platform_);
 }
 void TVarn_Main::N1Click() {
     pasteUnit(*this, platform_, platform_);
