@@ -8,8 +8,13 @@ build=${1:?usage: fuzz/run.sh <build folder> [seconds] [parallel]}
 seconds=${2:-60}
 parallel=${3:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(unit_file settings_line unit_text difference bmp_header sjis_codec editor_actions)
 out="$build/fuzz"
+# Every target the build made (fuzz/CMakeLists.txt lists them).
+targets=()
+for program in "$out"/fuzz_*; do
+    [ -f "$program" ] && [ -x "$program" ] && targets+=("${program##*/fuzz_}")
+done
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz/run.sh: no fuzz targets in $out" >&2; exit 1; }
 mkdir -p "$out/crashes" "$out/logs"
 if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
     export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer

@@ -1,6 +1,7 @@
 #include "transfer/json_value.h"
 
 #include <charconv>
+#include <unordered_set>
 
 #include "unitfile/utf8.h"
 
@@ -100,18 +101,20 @@ class Parser {
         ++at_;
         space();
         if (at_ < s_.size() && s_[at_] == '}') return ++at_, true;
+        // The names seen, looked up at once: an object of a million members is read in its time.
+        std::unordered_set<std::string> names;
         for (;;) {
             space();
             if (at_ >= s_.size() || s_[at_] != '"') return fail("メンバー名がありません");
             std::string name;
             if (!string(name)) return false;
-            if (v.member(name)) return fail("メンバー「" + name + "」が二つあります");
+            if (!names.insert(name).second) return fail("メンバー「" + name + "」が二つあります");
             space();
             if (at_ >= s_.size() || s_[at_] != ':') return fail("「:」がありません");
             ++at_;
             JsonValue item;
             if (!value(item, depth + 1)) return false;
-            v.members.emplace_back(std::move(name), std::move(item));
+            v.members.push_back(JsonMember{std::move(name), std::move(item)});
             space();
             if (at_ < s_.size() && s_[at_] == ',') {
                 ++at_;

@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "unitfile/result.h"
 
 namespace varn {
+
+struct JsonMember;
 
 // A JSON document read whole, for the project's own small JSON files (patches). Numbers keep the
 // text they were written as; strings are UTF-8.
@@ -19,13 +20,18 @@ struct JsonValue {
     bool flag = false;
     std::string text;  // a string's UTF-8, or a number as written
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<JsonMember> members;  // in the order written
     std::size_t line = 1;  // where the value starts, for messages
 
     // A member of an object, or nothing.
     const JsonValue* member(std::string_view name) const;
     // A number written as a whole number from 0 to max (no fraction, no exponent), or nothing.
     std::optional<unsigned long long> wholeNumber(unsigned long long max) const;
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
 };
 
 // Limits that hold any input to a memory a desktop has before it is expanded: a longer text, more

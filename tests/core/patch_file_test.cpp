@@ -337,5 +337,20 @@ TEST(Json, ReadsWhatRfc8259AllowsAndRefusesTheRest) {
     EXPECT_NE(wide.error().message.find("値が多すぎます"), std::string::npos);
 }
 
+// An object of many members is read member by member, its names checked twice-free as it goes
+// (a search of the names read so far at each member would take hours here, past the test's
+// time limit), and a name written twice is still refused at the end of it.
+TEST(Json, AnObjectOfAMillionMembersIsReadAndATwiceNamedOneRefused) {
+    std::string object = "{";
+    for (int i = 0; i < 1'000'000; ++i) object += "\"m" + std::to_string(i) + "\":0,";
+    const auto read = parseJson(object + "\"last\":1}");
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read.value().members.size(), 1'000'001u);
+    EXPECT_EQ(read.value().members.back().name, "last");
+    const auto twice = parseJson(object + "\"m0\":1}");
+    ASSERT_FALSE(twice);
+    EXPECT_NE(twice.error().message.find("メンバー「m0」が二つあります"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace varn::test
