@@ -1,7 +1,9 @@
 #include <ostream>
+#include <sstream>
 
 #include "cli/commands.h"
 #include "cli/file_args.h"
+#include "cli/table_encoding.h"
 #include "cli/table_io.h"
 #include "cli/unit_columns.h"
 #include "unitfile/cell_text.h"
@@ -46,7 +48,9 @@ std::optional<std::vector<const FieldDef*>> chosenFields(std::optional<std::stri
 int runDump(const Args& args, Io& io) {
     Args rest = args;
     const bool labels = takeSwitch(rest, "--labels");
-    constexpr std::string_view kValued[] = {"--format", "--units", "--fields"};
+    const bool noMark = takeSwitch(rest, "--no-bom");
+    const bool quoteText = takeSwitch(rest, "--quote-text");
+    constexpr std::string_view kValued[] = {"--format", "--units", "--fields", "--encoding"};
     const auto parsedArgs = parseCommandArgs(rest, kValued, "dump", io);
     if (!parsedArgs) return kRefused;
     const ParsedArgs& parsed = parsedArgs.value();
@@ -63,6 +67,17 @@ int runDump(const Args& args, Io& io) {
             return kRefused;
         }
         format = *named;
+    }
+    TableEncoding encoding = TableEncoding::Utf8;
+    if (const auto e = parsed.value("--encoding")) {
+        const auto named = tableEncodingNamed(*e);
+        if (!named || (format == TableFormat::Json && *named != TableEncoding::Utf8)) {
+            io.err << "varn-unit dump: 文字コードは utf-8、cp932、utf-16 のどれかです（json は "
+                      "utf-8 だけ）: "
+                   << *e << "\n";
+            return kRefused;
+        }
+        encoding = *named;
     }
     std::vector<int> units;
     if (const auto u = parsed.value("--units")) {
@@ -101,7 +116,13 @@ int runDump(const Args& args, Io& io) {
     std::vector<std::string> heading;
     for (const Column& c : columns) heading.push_back(columnHeading(c, labels));
 
-    TableWriter writer(io.out, format, std::move(heading));
+    // Excel reads a CSV without a byte order mark as the system's code page (CP932 in Japan): a
+    // UTF-8 table carries one unless told not to. UTF-16 always has its own.
+    const bool mark = encoding == TableEncoding::Utf8 && format != TableFormat::Json && !noMark;
+    if (mark) io.out << "\xEF\xBB\xBF";
+    std::ostringstream converted;
+    std::ostream& to = encoding == TableEncoding::Utf8 ? io.out : converted;
+    TableWriter writer(to, format, std::move(heading), quoteText);
     for (std::size_t f = 0; f < images.size(); ++f) {
         for (int unit : units) {
             const auto record = images[f].record(unit);
@@ -129,6 +150,14 @@ int runDump(const Args& args, Io& io) {
         }
     }
     writer.finish();
+    if (encoding != TableEncoding::Utf8) {
+        const auto bytes = encodeTable(converted.str(), encoding);
+        if (!bytes) {
+            io.err << "varn-unit dump: " << bytes.error().message << "\n";
+            return kRefused;
+        }
+        io.out << bytes.value();
+    }
     return kSuccess;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/table_io.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 #include <utility>
@@ -27,39 +28,46 @@ std::uint32_t place(std::size_t n) {
 
 class DelimitedReader {
   public:
-    DelimitedReader(std::string_view text, bool csv)
-        : s_(text), sep_(csv ? ',' : '\t'), csv_(csv) {}
+    DelimitedReader(std::string_view text, bool csv) : s_(text), sep_(csv ? ',' : '\t') {}
 
     // Hands each row to sink as it is read; one row's storage serves them all.
-    void read(RowSink& sink, std::vector<TableProblem>& problems) {
+    void read(RowSink& sink, TableProblems& problems) {
         problems_ = &problems;
         bool haveHeading = false;
         InRow& row = row_;
         while (i_ < s_.size()) {
             const std::size_t rowLine = line_;
-            readRow(rowLine);
-            if (row.cells.size() == 1 && row.cells[0].text.empty() && !lastQuoted_)
-                continue;  // an empty line
+            if (!readRow(rowLine)) return;
+            if (blank(row.cells)) continue;  // an empty line, or a row of empty cells
             if (!haveHeading) {
                 heading_ = row.cells;
+                // Unnamed columns at the end are a spreadsheet's trailing separators.
+                while (!heading_.empty() && heading_.back().text.empty() && !heading_.back().quoted)
+                    heading_.pop_back();
                 sink.heading(heading_);
                 haveHeading = true;
                 continue;
             }
+            // Cells past the heading's last column are taken for trailing separators while empty.
+            while (row.cells.size() > heading_.size() && row.cells.back().text.empty())
+                row.cells.pop_back();
             if (row.cells.size() != heading_.size()) {
-                problems.push_back({rowLine, 0, "",
-                                    "セルが " + std::to_string(row.cells.size()) +
-                                        " 個あります（見出しは " + std::to_string(heading_.size()) +
-                                        " 列）"});
+                problems.add({rowLine, 0, "",
+                              "セルが " + std::to_string(row.cells.size()) + " 個あります（見出しは " +
+                                  std::to_string(heading_.size()) + " 列）"});
                 continue;
             }
             row.line = rowLine;
             sink.row(row);
         }
-        if (!haveHeading) problems.push_back({1, 0, "", "見出しの行がありません"});
+        if (!haveHeading) problems.add({1, 0, "", "見出しの行がありません"});
     }
 
   private:
+    static bool blank(const std::vector<InCell>& cells) {
+        return std::all_of(cells.begin(), cells.end(),
+                           [](const InCell& c) { return c.text.empty(); });
+    }
     bool atLineEnd() const {
         return s_[i_] == '\n' || (s_[i_] == '\r' && i_ + 1 < s_.size() && s_[i_ + 1] == '\n');
     }
@@ -73,24 +81,30 @@ class DelimitedReader {
         return index < heading_.size() ? heading_[index].text : "";
     }
     void problem(std::size_t line, std::size_t position, std::string reason) {
-        problems_->push_back({line, position, columnAt(position - 1), std::move(reason)});
+        problems_->add({line, position, columnAt(position - 1), std::move(reason)});
     }
 
     // Reads one physical row (quoted cells may run over line ends) into row_: its cells keep the
-    // room of the previous row's.
-    void readRow(std::size_t rowLine) {
+    // room of the previous row's. False when the row has too many cells to be read on.
+    bool readRow(std::size_t rowLine) {
         std::vector<InCell>& cells = row_.cells;
         std::size_t n = 0;
-        lastQuoted_ = false;
         for (;;) {
+            if (n == kMaxRowCells) {
+                problems_->add({rowLine, 0, "",
+                                "1 行のセルが " + std::to_string(kMaxRowCells) +
+                                    " 個を超えています。表として読めません"});
+                return false;
+            }
             if (n == cells.size()) cells.emplace_back();
             InCell& slot = cells[n++];
             slot.line = place(rowLine);
             slot.position = place(n);
+            slot.quoted = false;
             std::string& cell = slot.text;
             cell.clear();
-            if (csv_ && i_ < s_.size() && s_[i_] == '"') {
-                lastQuoted_ = true;
+            if (i_ < s_.size() && s_[i_] == '"') {
+                slot.quoted = true;
                 const std::size_t startLine = line_;
                 ++i_;
                 bool closed = false;
@@ -111,7 +125,7 @@ class DelimitedReader {
                 if (!closed) {
                     problem(startLine, n, "引用符 (\") が閉じられていません");
                     cells.resize(n);
-                    return;
+                    return true;
                 }
                 if (i_ < s_.size() && s_[i_] != sep_ && !atLineEnd()) {
                     problem(line_, n, "閉じた引用符 (\") の後に文字があります");
@@ -129,19 +143,17 @@ class DelimitedReader {
             }
             if (i_ < s_.size()) skipLineEnd();
             cells.resize(n);
-            return;
+            return true;
         }
     }
 
     std::string_view s_;
     char sep_;
-    bool csv_;
     std::size_t i_ = 0;
     std::size_t line_ = 1;
-    bool lastQuoted_ = false;
     std::vector<InCell> heading_;
     InRow row_;
-    std::vector<TableProblem>* problems_ = nullptr;
+    TableProblems* problems_ = nullptr;
 };
 
 // JSON: an array of flat objects. The first syntax error ends the reading.
@@ -151,8 +163,8 @@ class JsonReader {
 
     // Hands each object to sink as it is read. A syntax error ends the reading; the rows read
     // before it were handed over all the same, and the problem refuses the table.
-    void read(RowSink& sink, std::vector<TableProblem>& problems) {
-        if (!readArray(sink)) problems.push_back({line_, 0, "", error_});
+    void read(RowSink& sink, TableProblems& problems) {
+        if (!readArray(sink)) problems.add({line_, 0, "", error_});
     }
 
   private:
@@ -200,19 +212,24 @@ class JsonReader {
         if (take('}')) return true;
         do {
             skipSpace();
-            InCell name{{}, place(line_), place(row.cells.size() + 1)};
+            if (row.cells.size() == kMaxRowCells)
+                return fail("JSON のオブジェクトのメンバーが " + std::to_string(kMaxRowCells) +
+                            " 個を超えています");
+            InCell name{{}, place(line_), place(row.cells.size() + 1), true};
             InCell cell = name;
-            if (!readString(name.text) || !expect(':') || !readValue(cell.text)) return false;
+            if (!readString(name.text) || !expect(':') || !readValue(cell.text, cell.quoted))
+                return false;
             row.names.push_back(std::move(name));
             row.cells.push_back(std::move(cell));
         } while (take(','));
         return expect('}');
     }
 
-    bool readValue(std::string& out) {
+    bool readValue(std::string& out, bool& quoted) {
         skipSpace();
         if (i_ >= s_.size()) return fail("JSON の値がありません");
-        if (s_[i_] == '"') return readString(out);
+        quoted = s_[i_] == '"';
+        if (quoted) return readString(out);
         for (auto [word, flag] : {std::pair<std::string_view, char>{"true", '1'},
                                   std::pair<std::string_view, char>{"false", '0'}}) {
             if (s_.substr(i_, word.size()) == word) {
@@ -325,9 +342,10 @@ std::optional<TableFormat> tableFormatOfPath(std::string_view path) {
 
 namespace {
 
-// Appends a CSV cell, quoted only where needed; no string of its own is made.
-void appendCsv(std::string& line, std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+// Appends a CSV or TSV cell, quoted where needed (or always); no string of its own is made.
+void appendQuoted(std::string& line, std::string_view cell, char sep, bool always = false) {
+    const char special[] = {sep, '"', '\r', '\n', '\0'};
+    if (!always && cell.find_first_of(special) == std::string_view::npos) {
         line += cell;
         return;
     }
@@ -343,16 +361,34 @@ void appendCsv(std::string& line, std::string_view cell) {
 
 std::string csvQuoted(std::string_view cell) {
     std::string out;
-    appendCsv(out, cell);
+    appendQuoted(out, cell, ',');
     return out;
+}
+
+std::string tsvQuoted(std::string_view cell) {
+    std::string out;
+    appendQuoted(out, cell, '\t');
+    return out;
+}
+
+void TableProblems::add(TableProblem problem) {
+    if (kept_.size() < kKept) kept_.push_back(std::move(problem));
+    ++count_;
+}
+
+void TableProblems::add(const TableProblems& more) {
+    for (const TableProblem& p : more.kept_)
+        if (kept_.size() < kKept * 2) kept_.push_back(p);
+    count_ += more.count_;
 }
 
 std::string jsonString(std::string_view utf8) {
     return jsonQuoted(utf8);
 }
 
-TableWriter::TableWriter(std::ostream& out, TableFormat format, std::vector<std::string> heading)
-    : out_(out), format_(format) {
+TableWriter::TableWriter(std::ostream& out, TableFormat format, std::vector<std::string> heading,
+                         bool quoteText)
+    : out_(out), format_(format), quoteText_(false) {
     if (format_ == TableFormat::Json) {
         for (const std::string& h : heading) memberNames_.push_back(jsonString(h) + ": ");
         out_ << "[\n";
@@ -362,6 +398,7 @@ TableWriter::TableWriter(std::ostream& out, TableFormat format, std::vector<std:
     for (const std::string& h : heading) cell(h, false);
     endRow();
     firstRow_ = true;
+    quoteText_ = quoteText;  // the heading's names are quoted only where needed
 }
 
 void TableWriter::row(const std::vector<OutCell>& cells) {
@@ -385,10 +422,11 @@ void TableWriter::cell(std::string_view text, bool number) {
         else
             line_ += jsonString(text);
     } else {
-        if (column_ > 0) line_ += format_ == TableFormat::Csv ? ',' : '\t';
+        const char sep = format_ == TableFormat::Csv ? ',' : '\t';
+        if (column_ > 0) line_ += sep;
         // A number never needs quotes.
-        if (format_ == TableFormat::Csv && !number)
-            appendCsv(line_, text);
+        if (!number)
+            appendQuoted(line_, text, sep, quoteText_);
         else
             line_ += text;
     }
@@ -416,10 +454,10 @@ void TableWriter::finish() {
     if (format_ == TableFormat::Json) out_ << (firstRow_ ? "]\n" : "\n]\n");
 }
 
-std::vector<TableProblem> readTableRows(std::string_view text, TableFormat format, RowSink& sink) {
+TableProblems readTableRows(std::string_view text, TableFormat format, RowSink& sink) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
-    std::vector<TableProblem> problems;
+    TableProblems problems;
     if (format == TableFormat::Json)
         JsonReader(text).read(sink, problems);
     else

@@ -12,7 +12,8 @@ namespace varn::cli {
 
 // The three table formats of varn-unit, UTF-8, line ends "\n":
 //   csv   RFC 4180: a cell holding a comma, a double quote, CR or LF is quoted, quotes doubled;
-//   tsv   cells joined by tabs, never quoted (the text escape keeps tabs and line breaks out);
+//   tsv   the same with tabs: a cell holding a tab, a double quote, CR or LF is quoted, as
+//         spreadsheets and Python's csv write it;
 //   json  an array of objects, one object a line, members named like the columns; numbers as
 //         JSON numbers, everything else as JSON strings.
 enum class TableFormat { Csv, Tsv, Json };
@@ -29,7 +30,10 @@ struct OutCell {
 // Writes a table row by row: the heading at once, the JSON array's end at finish().
 class TableWriter {
   public:
-    TableWriter(std::ostream& out, TableFormat format, std::vector<std::string> heading);
+    // quoteText: every cell that is no number is quoted (CSV and TSV), so that a spreadsheet's
+    // "quoted field as text" import keeps it a text.
+    TableWriter(std::ostream& out, TableFormat format, std::vector<std::string> heading,
+                bool quoteText = false);
     void row(const std::vector<OutCell>& cells);
     // The same, cell by cell, for a writer that has each cell at hand: one cell() per column
     // between beginRow() and endRow().
@@ -42,6 +46,7 @@ class TableWriter {
   private:
     std::ostream& out_;
     TableFormat format_;
+    bool quoteText_;
     std::vector<std::string> memberNames_;  // JSON: each heading as a member name and ": "
     std::string line_;                      // the row being written; its room is kept
     std::size_t column_ = 0;
@@ -49,6 +54,7 @@ class TableWriter {
 };
 
 std::string csvQuoted(std::string_view cell);   // as a CSV cell: quoted only where needed
+std::string tsvQuoted(std::string_view cell);   // as a TSV cell: quoted only where needed
 std::string jsonString(std::string_view utf8);  // as a JSON string, quotes included
 
 // A table as read. Each cell carries the line it starts on and its place in its row (1 for the
@@ -58,6 +64,7 @@ struct InCell {
     std::string text;  // a cell's text; in the heading and in InRow::names, a column's name
     std::uint32_t line = 0;
     std::uint32_t position = 0;
+    bool quoted = false;  // written in double quotes (a JSON string too)
 };
 struct InRow {
     std::size_t line = 0;
@@ -71,10 +78,31 @@ struct TableProblem {
     std::string column;
     std::string reason;
 };
+// The problems of a table: the first ones kept, the others only counted, so that a table of
+// bad rows takes no more room than a good one. Each source adds its problems in the order of
+// their lines, so the first listed of two lists merged are the first of all.
+class TableProblems {
+  public:
+    static constexpr std::size_t kKept = 100;
+    void add(TableProblem problem);
+    void add(const TableProblems& more);
+    bool empty() const { return count_ == 0; }
+    std::size_t count() const { return count_; }
+    const std::vector<TableProblem>& kept() const { return kept_; }
+
+  private:
+    std::vector<TableProblem> kept_;
+    std::size_t count_ = 0;
+};
+
+// The most cells a row (or members an object) may have: far more than the columns of a table of
+// every field, far fewer than a table's bytes could make.
+inline constexpr std::size_t kMaxRowCells = 4096;
+
 struct InTable {
     std::vector<InCell> heading;  // CSV and TSV: the heading's names (column, line, position)
     std::vector<InRow> rows;
-    std::vector<TableProblem> problems;
+    TableProblems problems;
 };
 
 // Receives a table as it is read: the heading once (CSV and TSV), then each row. The row passed
@@ -87,13 +115,15 @@ class RowSink {
 };
 
 // Reads a table as readTable does, handing it to sink row by row instead of keeping it; returns
-// the problems found while reading. A JSON syntax error ends the reading.
-std::vector<TableProblem> readTableRows(std::string_view text, TableFormat format, RowSink& sink);
+// the problems found while reading. A JSON syntax error ends the reading, as does a row of more
+// than kMaxRowCells cells.
+TableProblems readTableRows(std::string_view text, TableFormat format, RowSink& sink);
 
-// Reads a table: UTF-8 with or without a byte order mark, line ends CRLF or LF. CSV cells may be
-// quoted, TSV cells never are; empty lines are passed over; a row with another number of cells
-// than the heading is a problem. JSON: an array of objects whose members are strings, numbers,
-// true (read as "1") or false ("0").
+// Reads a table: UTF-8 with or without a byte order mark, line ends CRLF or LF. CSV and TSV cells
+// may be quoted (RFC 4180); blank rows (every cell empty, ",,,") are passed over, and so are
+// empty columns after the last named one (trailing separators a spreadsheet adds); a row with
+// another number of cells than the heading is a problem. JSON: an array of objects whose members
+// are strings, numbers, true (read as "1") or false ("0").
 InTable readTable(std::string_view text, TableFormat format);
 
 }  // namespace varn::cli

@@ -121,3 +121,75 @@ std::optional<std::string> unescapeText(std::string_view utf8) {
 }
 
 }  // namespace varn
+
+namespace varn {
+namespace {
+
+// Full-width ASCII forms ("１２３", "／") as the half-width ones a spreadsheet reads them as.
+std::string halfWidth(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(utf8[i]);
+        if (b0 == 0xEF && i + 2 < utf8.size()) {
+            const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+            const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
+            const unsigned cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+            if (cp >= 0xFF01 && cp <= 0xFF5E) {
+                out += static_cast<char>(cp - 0xFF01 + 0x21);
+                i += 2;
+                continue;
+            }
+        }
+        out += utf8[i];
+    }
+    return out;
+}
+
+std::string asciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A number, date, time, truth value or error as a spreadsheet shows one.
+bool valueForm(std::string_view utf8) {
+    const std::string s = halfWidth(utf8);
+    if (s.empty()) return false;
+    const std::string low = asciiLower(s);
+    if (low == "true" || low == "false" || s[0] == '#') return true;
+    constexpr std::string_view kDateWords[] = {"年", "月", "日", "時", "分", "秒"};
+    bool digit = false;
+    int exponents = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == 'e' || c == 'E') {
+            ++exponents;
+        } else if (std::string_view(".,+-/:% ").find(c) == std::string_view::npos) {
+            bool word = false;
+            for (std::string_view w : kDateWords)
+                if (s.compare(i, w.size(), w) == 0) {
+                    i += w.size();
+                    word = true;
+                    break;
+                }
+            if (!word) return false;
+            continue;
+        }
+        ++i;
+    }
+    return digit && exponents <= 1;
+}
+
+}  // namespace
+
+bool looksRetyped(std::string_view storedCell, std::string_view newCell) {
+    if (storedCell == newCell) return false;
+    const bool formula = !storedCell.empty() && (storedCell[0] == '=' || storedCell[0] == '+');
+    if (!formula && !valueForm(storedCell)) return false;
+    return newCell.empty() || valueForm(newCell);
+}
+
+}  // namespace varn

@@ -20,3 +20,13 @@ bool isPlainText(std::string_view sjisBytes);
 std::optional<std::string> unescapeText(std::string_view utf8);
 
 }  // namespace varn
+
+namespace varn {
+
+// Whether a changed text cell looks like a spreadsheet's retyping of the stored one: the stored
+// text has a form a spreadsheet reads as a number, a date, a time, a truth value, an error or a
+// formula ("007", "3/4", "1E5", "=1+1", "#N/A", "１２３", "1月2日"), and the new one is such a
+// value or empty ("7", "2026/03/04", "100000", "2"). Both are cells as a table writes them.
+bool looksRetyped(std::string_view storedCell, std::string_view newCell);
+
+}  // namespace varn

@@ -1,7 +1,6 @@
 #include "unitfile/field_cells.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "unitfile/cell_text.h"
 #include "unitfile/code_tables.h"
@@ -10,12 +9,57 @@
 namespace varn {
 namespace {
 
-std::optional<unsigned long> parseNumber(std::string_view cell) {
+// Far above every field's largest value; a longer number is held there rather than overflow.
+constexpr unsigned long kNumberCeiling = 1'000'000'000UL;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A number cell as spreadsheets write it: digits, with groups of three after commas where
+// thousands are allowed, and a decimal fraction. The value, or the reason it is none.
+struct ParsedNumber {
+    std::optional<unsigned long> value;
+    const char* refusal = nullptr;
+};
+ParsedNumber parseCellNumber(std::string_view cell, const CellOptions& options) {
+    constexpr const char* kNotNumber = "数値ではありません";
+    const std::size_t dot = cell.find('.');
+    const std::string_view whole = cell.substr(0, dot);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : cell.substr(dot + 1);
+    if (whole.empty() || (dot != std::string_view::npos && fraction.empty())) return {{}, kNotNumber};
+    if (!std::all_of(fraction.begin(), fraction.end(), isDigit)) return {{}, kNotNumber};
     unsigned long value = 0;
-    if (cell.empty()) return std::nullopt;
-    const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    if (ec != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
-    return value;
+    std::size_t sinceComma = 0;
+    bool grouped = false;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const char c = whole[i];
+        if (c == ',') {
+            // A group of three after each comma, one to three digits before the first.
+            if (!options.thousands || i == 0 || (grouped ? sinceComma != 3 : sinceComma > 3))
+                return {{}, kNotNumber};
+            grouped = true;
+            sinceComma = 0;
+            continue;
+        }
+        if (!isDigit(c)) return {{}, kNotNumber};
+        ++sinceComma;
+        value = std::min(value * 10 + static_cast<unsigned long>(c - '0'), kNumberCeiling);
+    }
+    if (grouped && sinceComma != 3) return {{}, kNotNumber};
+    if (std::any_of(fraction.begin(), fraction.end(), [](char c) { return c != '0'; })) {
+        if (!options.round) return {{}, "整数ではありません"};
+        if (fraction[0] >= '5') value = std::min(value + 1, kNumberCeiling);
+    }
+    return {value, nullptr};
+}
+
+// The control bytes the window's boxes cannot hold. A trail byte of a double-byte character is
+// never one of them, so the bytes are looked at one by one.
+bool isControlByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
 }
 
 template <std::size_t N>
@@ -37,8 +81,16 @@ std::string joinCodes(std::span<const std::uint8_t> codes) {
 
 // The byte a coded cell stands for (its number, or the code of the item it names); nothing for a
 // cell that is neither.
-std::optional<unsigned long> codeOfCell(const FieldDef& def, std::string_view cell) {
-    if (auto n = parseNumber(cell)) return n;
+std::optional<unsigned long> codeOfCell(const FieldDef& def, std::string_view cell,
+                                        const CellOptions& options) {
+    if (auto n = parseCellNumber(cell, options).value) return n;
+    if (auto code = codeOfItemText(def, cell)) return *code;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<unsigned> codeOfItemText(const FieldDef& def, std::string_view cell) {
     switch (def.encoding) {
         case FieldEncoding::UnitType:
             if (auto i = itemOfText(kUnitTypeItems, cell)) return static_cast<unsigned long>(*i);
@@ -55,6 +107,30 @@ std::optional<unsigned long> codeOfCell(const FieldDef& def, std::string_view ce
     }
     return std::nullopt;
 }
+
+std::string itemTexts(const FieldDef& def) {
+    std::string out;
+    const auto join = [&out](std::string_view item) {
+        if (!out.empty()) out += "、";
+        out += item;
+    };
+    switch (def.encoding) {
+        case FieldEncoding::UnitType:
+            for (std::string_view item : kUnitTypeItems) join(item);
+            break;
+        case FieldEncoding::RideType:
+            for (std::string_view item : kRideTypeItems) join(item);
+            break;
+        case FieldEncoding::WeaponType:
+            for (std::size_t i = 0; i < kWeaponTypeCodes.size(); ++i) join(kWeaponTypeItems[i]);
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+namespace {
 
 bool codeInList(const FieldDef& def, unsigned long code) {
     switch (def.encoding) {
@@ -161,8 +237,19 @@ unsigned long cellMaximum(const FieldDef& def, CellLimit limit) {
     return def.maximum;
 }
 
+std::optional<std::string> textRefusal(std::string_view bytes) {
+    if (bytes.find('\0') != std::string::npos) return "NUL (\\x00) は書き込めません";
+    if (std::any_of(bytes.begin(), bytes.end(), isControlByte))
+        return "制御文字（タブ、改行など）は書き込めません";
+    if (bytes.size() > kTextFieldSize - 1)
+        return std::to_string(bytes.size()) + " バイトあります（40 バイトまで）";
+    return std::nullopt;
+}
+
 std::optional<std::string> applyCell(std::span<std::uint8_t> record, const FieldDef& def,
-                                     std::string_view cell, CellLimit limit) {
+                                     std::string_view cell, const CellOptions& options) {
+    if (cell.size() > kMaxCellBytes)
+        return "セルが " + std::to_string(cell.size()) + " バイトあります（長すぎます）";
     const FieldValue current = decodeField(record, def);
     FieldValue v;
     switch (def.encoding) {
@@ -170,9 +257,7 @@ std::optional<std::string> applyCell(std::span<std::uint8_t> record, const Field
             const auto bytes = unescapeText(cell);
             if (!bytes) return "Shift-JIS で表せない文字か、不正な「\\」があります";
             if (*bytes == current.text) return std::nullopt;
-            if (bytes->find('\0') != std::string::npos) return "NUL (\\x00) は書き込めません";
-            if (bytes->size() > kTextFieldSize - 1)
-                return std::to_string(bytes->size()) + " バイトあります（40 バイトまで）";
+            if (auto refused = textRefusal(*bytes)) return refused;
             v.text = *bytes;
             encodeField(record, def, v);
             return std::nullopt;
@@ -180,10 +265,11 @@ std::optional<std::string> applyCell(std::span<std::uint8_t> record, const Field
         case FieldEncoding::Byte:
         case FieldEncoding::Word:
         case FieldEncoding::StyleCode: {
-            const auto n = parseNumber(cell);
-            if (!n) return "数値ではありません";
+            const ParsedNumber parsed = parseCellNumber(cell, options);
+            if (!parsed.value) return parsed.refusal;
+            const auto n = parsed.value;
             if (*n == current.number) return std::nullopt;
-            const unsigned long max = cellMaximum(def, limit);
+            const unsigned long max = cellMaximum(def, options.limit);
             if (*n > max) return "範囲外です（0～" + std::to_string(max) + "）";
             const std::string digits = std::to_string(*n);
             v.number = static_cast<unsigned>(*n);
@@ -194,7 +280,7 @@ std::optional<std::string> applyCell(std::span<std::uint8_t> record, const Field
         case FieldEncoding::UnitType:
         case FieldEncoding::RideType:
         case FieldEncoding::WeaponType: {
-            const auto code = codeOfCell(def, cell);
+            const auto code = codeOfCell(def, cell, options);
             if (!code) return "数値でも一覧の項目でもありません";
             if (*code == record[def.offset]) return std::nullopt;
             if (!codeInList(def, *code)) return "一覧にない値です（" + fieldRange(def) + "）";
@@ -202,8 +288,9 @@ std::optional<std::string> applyCell(std::span<std::uint8_t> record, const Field
             return std::nullopt;
         }
         case FieldEncoding::Bit: {
-            if (cell != "0" && cell != "1") return "0 か 1 ではありません";
-            v.flag = cell == "1";
+            const auto n = parseCellNumber(cell, CellOptions{}).value;
+            if (!n || *n > 1) return "0 か 1 ではありません";
+            v.flag = *n == 1;
             if (v.flag == current.flag) return std::nullopt;
             encodeField(record, def, v);
             return std::nullopt;

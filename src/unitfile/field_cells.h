@@ -33,13 +33,39 @@ enum class CellLimit { FieldWidth, DigitCap };
 // The largest number a cell of a number field (byte, word, style) may hold.
 unsigned long cellMaximum(const FieldDef& def, CellLimit limit);
 
+// How a number cell may be written besides plain digits. A decimal whose fraction is zero
+// ("5450.0", as pandas and JSON floats write it) is always its integer.
+struct CellOptions {
+    CellLimit limit = CellLimit::FieldWidth;
+    bool thousands = false;  // "3,040" (groups of three digits) is 3040
+    bool round = false;      // a fraction is rounded half up instead of refused
+};
+
+// The most bytes a cell may have: a text's 40 bytes each written as "\xHH", with room to spare.
+// A longer cell is refused before anything is made of it.
+inline constexpr std::size_t kMaxCellBytes = 1024;
+
 // Applies one cell to a record. A cell that stands for the value already stored changes nothing
 // and is always accepted. Any other value must be one the editor's window can hold and keep: a
-// text that Shift-JIS can store in 40 bytes, a number within the field's width, a code from its
-// list (as a number or as the item text), a flag of 0 or 1. Returns the reason (Japanese) when
-// the cell is refused; the record is then unchanged.
+// text that Shift-JIS can store in 40 bytes and that holds no control character (tab, line
+// break, 0x01, 0x7F…), a number within the field's width, a code from its list (as a number or
+// as the item text), a flag of 0 or 1. Returns the reason (Japanese) when the cell is refused;
+// the record is then unchanged.
 std::optional<std::string> applyCell(std::span<std::uint8_t> record, const FieldDef& def,
-                                     std::string_view cell,
-                                     CellLimit limit = CellLimit::FieldWidth);
+                                     std::string_view cell, const CellOptions& options);
+inline std::optional<std::string> applyCell(std::span<std::uint8_t> record, const FieldDef& def,
+                                            std::string_view cell,
+                                            CellLimit limit = CellLimit::FieldWidth) {
+    return applyCell(record, def, cell, CellOptions{limit});
+}
+
+// The reason a text's bytes cannot be stored in a text field: a NUL, a control character or more
+// than 40 bytes; nothing when they can.
+std::optional<std::string> textRefusal(std::string_view bytes);
+
+// The code an item text of a coded field stands for; nothing for a text no item has.
+std::optional<unsigned> codeOfItemText(const FieldDef& def, std::string_view text);
+// The items of a coded field's list, joined by "、", for a refusal that lists them.
+std::string itemTexts(const FieldDef& def);
 
 }  // namespace varn

@@ -146,6 +146,7 @@ TEST(DumpGolden, AFewUnitsOfTheDemoFileAsCheckedIn) {
             "--units",  "1-2,400",
             "--fields", "name,type,style,hp,price,move_airport,ride_type,carry_vtol,weapon1_type"};
         if (c.labels) args.push_back("--labels");
+        args.push_back("--no-bom");
         const Outcome r = varnUnit(args);
         EXPECT_EQ(r.status, cli::kSuccess) << r.err;
         EXPECT_EQ(r.out, readText(std::string(VARN_GOLDEN_DIR) + "/" + c.golden));
@@ -157,7 +158,7 @@ TEST(DumpGolden, SeveralFilesOneTableAndTheNations) {
     writeBytes("a.vz4", goldenSource());
     writeBytes("b.vz4", demo::makeDemoUnitFile(2));
     const Outcome two =
-        varnUnit({"dump", "a.vz4", "b.vz4", "--units", "400", "--fields", "name,hp"});
+        varnUnit({"dump", "a.vz4", "b.vz4", "--units", "400", "--fields", "name,hp", "--no-bom"});
     EXPECT_EQ(two.out, "file,unit,name,hp\na.vz4,400,\"Q,\"\"\\\\\\xFF戦車\",0\nb.vz4,400,,0\n");
     const Outcome nations = varnUnit({"nations", "a.vz4"});
     EXPECT_EQ(
@@ -170,7 +171,7 @@ struct RefusalCase {
     const char* name;
     const char* tableName;
     std::string table;
-    const char* message;  // a line of the refusal
+    std::string message;  // a line of the refusal
     friend void PrintTo(const RefusalCase& c, std::ostream* os) { printCaseName(c, os); }
 };
 
@@ -199,31 +200,33 @@ TEST_P(LoadRefuses, TheWholeTableNamingLineAndColumn) {
 // because of that cell.
 const std::string kGood = "unit,hp,name,price,style,type,ride_type,carry_vtol\n1,50,a,1,1,1,0,1\n";
 const RefusalCase kRefusals[] = {
-    {"NotANumber", "t.csv", kGood + "2,x,a,1,1,1,0,1\n", "t.csv:3:2(hp): 数値ではありません"},
-    {"Negative", "t.csv", kGood + "2,-1,a,1,1,1,0,1\n", "t.csv:3:2(hp): 数値ではありません"},
-    {"ByteTooLarge", "t.csv", kGood + "2,256,a,1,1,1,0,1\n", "t.csv:3:2(hp): 範囲外です（0～99）"},
+    {"NotANumber", "t.csv", kGood + "2,x,a,1,1,1,0,1\n", "t.csv:3:2(hp): 数値ではありません: x（ユニット 2、hp）"},
+    {"Negative", "t.csv", kGood + "2,-1,a,1,1,1,0,1\n",
+     "t.csv:3:2(hp): 数値ではありません: -1（ユニット 2、hp）"},
+    {"ByteTooLarge", "t.csv", kGood + "2,256,a,1,1,1,0,1\n",
+     "t.csv:3:2(hp): 範囲外です（0～99）: 256（ユニット 2、hp）"},
     {"PastTheWindowsLimit", "t.csv", kGood + "2,100,a,1,1,1,0,1\n",
-     "t.csv:3:2(hp): 範囲外です（0～99）"},
+     "t.csv:3:2(hp): 範囲外です（0～99）: 100（ユニット 2、hp）"},
     {"WordTooLarge", "t.csv", kGood + "2,1,a,65536,1,1,0,1\n",
-     "t.csv:3:4(price): 範囲外です（0～65535）"},
+     "t.csv:3:4(price): 範囲外です（0～65535）: 65536（ユニット 2、price）"},
     {"StyleTooLarge", "t.csv", kGood + "2,1,a,1,1000,1,0,1\n",
-     "t.csv:3:5(style): 範囲外です（0～999）"},
+     "t.csv:3:5(style): 範囲外です（0～999）: 1000（ユニット 2、style）"},
     {"Unencodable", "t.csv", kGood + "2,1,😀,1,1,1,0,1\n",
-     "t.csv:3:3(name): Shift-JIS で表せない文字か、不正な「\\」があります"},
+     "t.csv:3:3(name): Shift-JIS で表せない文字か、不正な「\\」があります: 😀（ユニット 2、name）"},
     {"BadEscape", "t.csv", kGood + "2,1,a\\q,1,1,1,0,1\n",
-     "t.csv:3:3(name): Shift-JIS で表せない文字か、不正な「\\」があります"},
+     "t.csv:3:3(name): Shift-JIS で表せない文字か、不正な「\\」があります: a\\q（ユニット 2、name）"},
     {"TextTooLong", "t.csv", kGood + "2,1," + std::string(41, 'a') + ",1,1,1,0,1\n",
-     "t.csv:3:3(name): 41 バイトあります（40 バイトまで）"},
+     "t.csv:3:3(name): 41 バイトあります（40 バイトまで）: " + std::string(41, 'a') + "（ユニット 2、name）"},
     {"TextNul", "t.csv", kGood + "2,1,a\\x00b,1,1,1,0,1\n",
-     "t.csv:3:3(name): NUL (\\x00) は書き込めません"},
+     "t.csv:3:3(name): NUL (\\x00) は書き込めません: a\\x00b（ユニット 2、name）"},
     {"CodeNotListed", "t.csv", kGood + "2,1,a,1,1,1,3,1\n",
-     "t.csv:3:7(ride_type): 一覧にない値です（0,1,2,4,8,16）"},
+     "t.csv:3:7(ride_type): 一覧にない値です（0,1,2,4,8,16）: 3（ユニット 2、ride_type）"},
     {"CodeUnknownText", "t.csv", kGood + "2,1,a,1,1,戦艦ではない,0,1\n",
-     "t.csv:3:6(type): 数値でも一覧の項目でもありません"},
+     "t.csv:3:6(type): 数値でも一覧の項目でもありません: 戦艦ではない（ユニット 2、type）"},
     {"FlagTwo", "t.csv", kGood + "2,1,a,1,1,1,0,2\n",
-     "t.csv:3:8(carry_vtol): 0 か 1 ではありません"},
+     "t.csv:3:8(carry_vtol): 0 か 1 ではありません: 2（ユニット 2、carry_vtol）"},
     {"UnknownColumn", "t.csv", "unit,hp,bogus\n1,50,1\n",
-     "t.csv:1:3(bogus): この列名はありません（キーは varn-unit fields で一覧できます）"},
+     "t.csv:1:3(bogus): この列名はありません（キーは varn-unit fields で一覧できます。ほかの列を読み飛ばすには --ignore-unknown）"},
     {"ColumnTwice", "t.csv", "unit,hp,耐久力\n1,50,51\n",
      "t.csv:1:3(hp): 同じ列が 2 番目にもあります"},
     {"NoUnitColumn", "t.csv", "hp\n50\n",
@@ -240,7 +243,7 @@ const RefusalCase kRefusals[] = {
     {"OpenQuote", "t.csv", kGood + "2,1,\"a,1,1,1,0,1\n",
      "t.csv:3:3(name): 引用符 (\") が閉じられていません"},
     {"JsonBadCell", "t.json", "[{\"unit\": 1, \"hp\": 50},\n{\"unit\": 2, \"hp\": 1.5}]",
-     "t.json:2:2(hp): 数値ではありません"},
+     "t.json:2:2(hp): 整数ではありません: 1.5（ユニット 2、hp）"},
     {"JsonMemberTwice", "t.json", "[{\"unit\": 1, \"hp\": 50, \"耐久力\": 50}]",
      "t.json:1:3(hp): 同じ列が 2 番目にもあります"},
     {"JsonSyntax", "t.json", "[{\"unit\": 1, \"hp\": 50}\n{\"unit\": 2}]",
@@ -417,7 +420,7 @@ TEST(VarnUnitProgram, DumpFromStandardInputLoadsBackAndRefusesWithStatusTwo) {
     writeText("bad.csv", "unit,hp\n1,300\n");
     EXPECT_EQ(runProgramLine("varn-unit load Unit.vz4 --from bad.csv 2> err.txt"), cli::kRefused);
     EXPECT_EQ(readText("err.txt"),
-              "varn-unit load: bad.csv:2:2(hp): 範囲外です（0～99）\n"
+              "varn-unit load: bad.csv:2:2(hp): 範囲外です（0～99）: 300（ユニット 1、hp）\n"
               "varn-unit load: 1 件の問題があるため、何も書き込みませんでした。\n");
     EXPECT_EQ(readBytes("Unit.vz4"), file);
 }
