@@ -32,6 +32,8 @@ test_packages=(
     # sources for the target, Wine to run the tests, zip for the release archive, NSIS for the
     # installer
     g++-mingw-w64-x86-64-posix googletest wine wine64 zip nsis
+    # varn-unit's tables round-tripped through the spreadsheet and the csv module modders use
+    libreoffice-calc-nogui python3
 )
 case "$1" in
     run) packages=("${run_packages[@]}") ;;
