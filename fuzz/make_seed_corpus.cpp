@@ -234,6 +234,22 @@ void patches() {
 
 }  // namespace
 
+// Tables as load reads them, each after its picking byte (format in the low bits: 0 CSV, 1 TSV,
+// 2 JSON; options above).
+void tables() {
+    const auto table = [](const std::string& name, char pick, const std::string& text) {
+        put("table_reader", name, std::string(1, pick) + text);
+    };
+    table("csv", 0, "unit,name,hp,type,type_text\r\n1,\"say \"\"hi\"\"\",40,1,\n,,,,\n");
+    table("csv_mark", 0, "\xEF\xBB\xBFunit,price,,\n2,\"3,040\",,\n3,5450.0,,\n");
+    table("tsv_quoted", 1, "unit\tname\n1\t\"a\tb\"\n2\t\"x\ny\"\n");
+    table("json", 2, "[{\"unit\": 1.0, \"hp\": 8.8, \"name\": \"\\u3042\"},\n{}]");
+    table("file_column", 0x40, "file,unit,hp\na.vz4,1,2\nb.vz4,1,3\n");
+    table("cp932", 0, "unit,name\r\n1,\x83\x7E\x83\x54\x83\x43\x83\x8B\r\n2,\xD0\xBB\r\n");
+    table("utf16", 1, std::string("\xFF\xFEu\0n\0i\0t\0\t\0h\0p\0\r\0\n\0001\0\t\0009\0", 26));
+    table("retyped", 0x20, "unit,name\n1,7\n2,=1+1\n");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -248,5 +264,6 @@ int main(int argc, char** argv) {
     texts();
     actionScripts();
     patches();
+    tables();
     return 0;
 }
