@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/xlsx_table.h"
 #include "demo/demo_data.h"
 #include "support/random_bytes.h"
 #include "transfer/clipboard_text.h"
@@ -235,7 +236,7 @@ void patches() {
 }  // namespace
 
 // Tables as load reads them, each after its picking byte (format in the low bits: 0 CSV, 1 TSV,
-// 2 JSON; options above).
+// 2 JSON, 3 xlsx; options above).
 void tables() {
     const auto table = [](const std::string& name, char pick, const std::string& text) {
         put("table_reader", name, std::string(1, pick) + text);
@@ -248,6 +249,10 @@ void tables() {
     table("cp932", 0, "unit,name\r\n1,\x83\x7E\x83\x54\x83\x43\x83\x8B\r\n2,\xD0\xBB\r\n");
     table("utf16", 1, std::string("\xFF\xFEu\0n\0i\0t\0\t\0h\0p\0\r\0\n\0001\0\t\0009\0", 26));
     table("retyped", 0x20, "unit,name\n1,7\n2,=1+1\n");
+    const auto workbook = varn::cli::writeXlsx(
+        {"unit", "name", "hp"}, {{{"1", true}, {"=1+1", false}, {"8.5", true}},
+                                 {{"2", true}, {"ﾐｻｲﾙ", false}, {"40", true}}});
+    if (workbook) table("xlsx", 3, workbook.value());  // where this build writes them
 }
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-// varn-unit load's table readers (CSV, TSV, JSON in UTF-8, CP932 or UTF-16): any bytes are read
+// varn-unit load's table readers (CSV, TSV, JSON in UTF-8, CP932 or UTF-16, and .xlsx): any bytes are read
 // or refused, never a crash; a refused table leaves the image as it was, and an accepted one
 // changes record bytes only, every change listed.
 #include <algorithm>
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     // The first byte picks the format and the options; the rest is the table.
     const std::uint8_t pick = data[0];
-    const TableFormat formats[] = {TableFormat::Csv, TableFormat::Tsv, TableFormat::Json};
+    const TableFormat formats[] = {TableFormat::Csv, TableFormat::Tsv, TableFormat::Json,
+                                   TableFormat::Xlsx};
     LoadOptions options;
     options.ignoreUnknown = pick & 0x04;
     options.thousands = pick & 0x08;
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view table(reinterpret_cast<const char*>(data + 1), size - 1);
 
     UnitFileImage image = demo;
-    const LoadOutcome outcome = applyTable(table, formats[(pick & 0x03) % 3], options, image);
+    const LoadOutcome outcome = applyTable(table, formats[pick & 0x03], options, image);
     FUZZ_CHECK(image.bytes.size() == demo.bytes.size());
     if (!outcome.problems.empty()) {
         FUZZ_CHECK(image.bytes == demo.bytes);

@@ -86,7 +86,7 @@ const std::array kCommands = {
         runCheck},
     Command{
         "dump", "ユニットの表を CSV / TSV / JSON で出力",
-        "使い方: varn-unit dump ファイル… [--format csv|tsv|json] [--units 一覧] [--fields キー,…]\n"
+        "使い方: varn-unit dump ファイル… [--format csv|tsv|json|xlsx] [--units 一覧] [--fields キー,…]\n"
         "                       [--labels] [--quote-text] [--encoding 文字コード] [--no-bom]\n"
         "ユニット 1 行（JSON は 1 オブジェクト）の表を標準出力に書きます。ファイル「-」は標準入力\n"
         "です。\n"
@@ -95,7 +95,8 @@ const std::array kCommands = {
         "には、画面に出る項目名の列「キー_text」が付きます（load ではどちらを書き換えてもよい）。\n"
         "ファイルを複数指定すると、先頭にファイル名の列 file が付いた 1 つの表になります。\n"
         "  --format      csv（既定、RFC 4180、必要なセルだけ \" で囲む）、tsv（タブ区切り、タブ・\"・\n"
-        "                改行を含むセルは \" で囲む）、json（オブジェクトの配列、数値は数値、文字は文字列）\n"
+        "                改行を含むセルは \" で囲む）、json（オブジェクトの配列、数値は数値、文字は文字列）、\n"
+        "                xlsx（Excel のブック、数値は数値のセル、文字は文字のセル。Linux 版のみ）\n"
         "  --units       出力するユニット: 1-400、3,7,9、1-10,20 など（既定は全部）\n"
         "  --fields      出力するフィールドのキーをコンマ区切りで\n"
         "  --labels      見出しをキーではなく日本語の名前にする（unit は「ユニット」、file は\n"
@@ -118,14 +119,14 @@ const std::array kCommands = {
         runNations},
     Command{
         "load", "CSV / TSV / JSON の表をユニットデータに書き込む",
-        "使い方: varn-unit load ファイル --from 表 [--format csv|tsv|json] [--encoding 文字コード]\n"
+        "使い方: varn-unit load ファイル --from 表 [--format csv|tsv|json|xlsx] [--encoding 文字コード]\n"
         "                       [--file 名前] [--ignore-unknown] [--thousands] [--round]\n"
         "                       [--strict-text] [--dry-run] [--force] [--past-limit]\n"
         "                       [-o 出力]\n"
         "表（dump の出力を編集したものなど）のセルをファイルのユニットに書き込みます。\n"
         "変わるのは表にあるユニットの、表にある列だけです。記録済みの値と同じセルは何も変えず、\n"
         "ほかのバイト（ヘッダー、ファイル末尾の余り）はそのまま残ります。\n"
-        "表の形式は拡張子 (.csv、.tsv、.txt = tsv、.json) か --format で決まります。表「-」は\n"
+        "表の形式は拡張子 (.csv、.tsv、.txt = tsv、.json、.xlsx) か --format で決まります。表「-」は\n"
         "標準入力です。改行は CRLF でも LF でも構いません。csv と tsv のセルは \" で囲めます\n"
         "（RFC 4180、\"\" で \"）。空の行（,,, だけの行も）と、最後の名前のある列より後ろの空の列は\n"
         "読み飛ばします。\n"

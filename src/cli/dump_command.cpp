@@ -6,6 +6,7 @@
 #include "cli/table_encoding.h"
 #include "cli/table_io.h"
 #include "cli/unit_columns.h"
+#include "cli/xlsx_table.h"
 #include "unitfile/cell_text.h"
 #include "unitfile/field_cells.h"
 #include "unitfile/nation_names.h"
@@ -43,6 +44,48 @@ std::optional<std::vector<const FieldDef*>> chosenFields(std::optional<std::stri
     return fields;
 }
 
+// The rows of a workbook, kept until it is written whole.
+struct XlsxRows {
+    std::vector<std::vector<OutCell>> rows;
+    void beginRow() { rows.emplace_back(); }
+    void cell(std::string_view text, bool number) { rows.back().push_back({std::string(text), number}); }
+    void cell(unsigned number) { rows.back().push_back({std::to_string(number), true}); }
+    void endRow() {}
+};
+
+// Every unit of every file as a row of the columns, to a TableWriter or XlsxRows.
+template <class Writer>
+void writeRows(Writer& writer, const std::vector<UnitFileImage>& images,
+               const std::vector<std::string_view>& files, const std::vector<int>& units,
+               const std::vector<Column>& columns) {
+    for (std::size_t f = 0; f < images.size(); ++f) {
+        for (int unit : units) {
+            const auto record = images[f].record(unit);
+            writer.beginRow();
+            for (const Column& col : columns) {
+                switch (col.kind) {
+                    case Column::Kind::File:
+                        writer.cell(files[f], false);
+                        break;
+                    case Column::Kind::Unit:
+                        writer.cell(static_cast<unsigned>(unit + 1));
+                        break;
+                    case Column::Kind::Field:
+                        if (col.def->encoding == FieldEncoding::Text)
+                            writer.cell(formatCell(record, *col.def), false);
+                        else
+                            writer.cell(cellNumber(record, *col.def));
+                        break;
+                    case Column::Kind::ItemText:
+                        writer.cell(formatItemText(record, *col.def), false);
+                        break;
+                }
+            }
+            writer.endRow();
+        }
+    }
+}
+
 }  // namespace
 
 int runDump(const Args& args, Io& io) {
@@ -63,7 +106,7 @@ int runDump(const Args& args, Io& io) {
     if (const auto f = parsed.value("--format")) {
         const auto named = tableFormatNamed(*f);
         if (!named) {
-            io.err << "varn-unit dump: 形式は csv、tsv、json のどれかです: " << *f << "\n";
+            io.err << "varn-unit dump: 形式は csv、tsv、json、xlsx のどれかです: " << *f << "\n";
             return kRefused;
         }
         format = *named;
@@ -116,6 +159,22 @@ int runDump(const Args& args, Io& io) {
     std::vector<std::string> heading;
     for (const Column& c : columns) heading.push_back(columnHeading(c, labels));
 
+    if (format == TableFormat::Xlsx) {
+        if (encoding != TableEncoding::Utf8 || quoteText) {
+            io.err << "varn-unit dump: xlsx には --encoding も --quote-text も要りません（文字は"
+                      "いつも文字のセルです）\n";
+            return kRefused;
+        }
+        XlsxRows rows;
+        writeRows(rows, images, files, units, columns);
+        const auto bytes = writeXlsx(heading, rows.rows);
+        if (!bytes) {
+            io.err << "varn-unit dump: " << bytes.error().message << "\n";
+            return kRefused;
+        }
+        io.out << bytes.value();
+        return kSuccess;
+    }
     // Excel reads a CSV without a byte order mark as the system's code page (CP932 in Japan): a
     // UTF-8 table carries one unless told not to. UTF-16 always has its own.
     const bool mark = encoding == TableEncoding::Utf8 && format != TableFormat::Json && !noMark;
@@ -123,32 +182,7 @@ int runDump(const Args& args, Io& io) {
     std::ostringstream converted;
     std::ostream& to = encoding == TableEncoding::Utf8 ? io.out : converted;
     TableWriter writer(to, format, std::move(heading), quoteText);
-    for (std::size_t f = 0; f < images.size(); ++f) {
-        for (int unit : units) {
-            const auto record = images[f].record(unit);
-            writer.beginRow();
-            for (const Column& col : columns) {
-                switch (col.kind) {
-                    case Column::Kind::File:
-                        writer.cell(files[f], false);
-                        break;
-                    case Column::Kind::Unit:
-                        writer.cell(static_cast<unsigned>(unit + 1));
-                        break;
-                    case Column::Kind::Field:
-                        if (col.def->encoding == FieldEncoding::Text)
-                            writer.cell(formatCell(record, *col.def), false);
-                        else
-                            writer.cell(cellNumber(record, *col.def));
-                        break;
-                    case Column::Kind::ItemText:
-                        writer.cell(formatItemText(record, *col.def), false);
-                        break;
-                }
-            }
-            writer.endRow();
-        }
-    }
+    writeRows(writer, images, files, units, columns);
     writer.finish();
     if (encoding != TableEncoding::Utf8) {
         const auto bytes = encodeTable(converted.str(), encoding);

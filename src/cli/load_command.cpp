@@ -90,12 +90,12 @@ int runLoad(const Args& args, Io& io) {
     if (const auto f = parsed.value("--format")) {
         format = tableFormatNamed(*f);
         if (!format) {
-            io.err << "varn-unit load: 形式は csv、tsv、json のどれかです: " << *f << "\n";
+            io.err << "varn-unit load: 形式は csv、tsv、json、xlsx のどれかです: " << *f << "\n";
             return kRefused;
         }
     }
     if (!format) {
-        io.err << "varn-unit load: 表の形式が拡張子 (.csv .tsv .txt .json) から分かりません。"
+        io.err << "varn-unit load: 表の形式が拡張子 (.csv .tsv .txt .json .xlsx) から分かりません。"
                   "--format で指定してください。\n";
         return kRefused;
     }

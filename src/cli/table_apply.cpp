@@ -279,6 +279,11 @@ constexpr const char* kNameEncoding =
 
 LoadOutcome applyTable(std::string_view bytes, TableFormat format, const LoadOptions& options,
                        UnitFileImage& image) {
+    if (format == TableFormat::Xlsx) {  // a workbook's texts are UTF-8 by its own rules
+        Applied applied = applyText(bytes, format, options, image);
+        if (applied.outcome.problems.empty()) image = std::move(applied.edited);
+        return std::move(applied.outcome);
+    }
     std::optional<TableEncoding> encoding = options.encoding;
     if (const auto mark = byteOrderMarkOf(bytes)) {
         const bool utf16 = mark->encoding != TableEncoding::Utf8;

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/xlsx_table.h"
 #include "transfer/json_value.h"
 #include "unitfile/utf8.h"
 
@@ -328,6 +329,7 @@ std::optional<TableFormat> tableFormatNamed(std::string_view name) {
     if (name == "csv") return TableFormat::Csv;
     if (name == "tsv") return TableFormat::Tsv;
     if (name == "json") return TableFormat::Json;
+    if (name == "xlsx") return TableFormat::Xlsx;
     return std::nullopt;
 }
 
@@ -455,6 +457,7 @@ void TableWriter::finish() {
 }
 
 TableProblems readTableRows(std::string_view text, TableFormat format, RowSink& sink) {
+    if (format == TableFormat::Xlsx) return readXlsxRows(text, sink);
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
     TableProblems problems;

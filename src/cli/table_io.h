@@ -15,11 +15,13 @@ namespace varn::cli {
 //   tsv   the same with tabs: a cell holding a tab, a double quote, CR or LF is quoted, as
 //         spreadsheets and Python's csv write it;
 //   json  an array of objects, one object a line, members named like the columns; numbers as
-//         JSON numbers, everything else as JSON strings.
-enum class TableFormat { Csv, Tsv, Json };
+//         JSON numbers, everything else as JSON strings;
+//   xlsx  a workbook of one sheet, numbers as number cells and texts as text cells (xlsx_table.h;
+//         TableWriter does not write it).
+enum class TableFormat { Csv, Tsv, Json, Xlsx };
 
-std::optional<TableFormat> tableFormatNamed(std::string_view name);  // "csv", "tsv", "json"
-// From the file name's extension: .csv, .tsv or .txt (tsv), .json; nothing for any other.
+std::optional<TableFormat> tableFormatNamed(std::string_view name);  // "csv", "tsv", "json", "xlsx"
+// From the file name's extension: .csv, .tsv or .txt (tsv), .json, .xlsx; nothing for any other.
 std::optional<TableFormat> tableFormatOfPath(std::string_view path);
 
 struct OutCell {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/table_encoding.h"
+#include "cli/xlsx_table.h"
 #include "demo/demo_data.h"
 #include "support/cli_fixture.h"
 #include "support/named_cases.h"
@@ -308,6 +309,8 @@ struct DumpForm {
 class HostileNames : public ::testing::TestWithParam<DumpForm> {};
 
 TEST_P(HostileNames, ComeBackByteForByte) {
+    if (std::string(GetParam().tableName).ends_with(".xlsx") && !cli::xlsxAvailable())
+        GTEST_SKIP() << "this build has no .xlsx";
     TempFolder dir;
     const auto file = hostileFile();
     writeBytes("Unit.vz4", file);
@@ -336,6 +339,8 @@ const DumpForm kDumpForms[] = {
     {"TsvUtf16", "t.txt", {"--format", "tsv", "--encoding", "utf-16"}},
     {"TsvQuoteText", "t.tsv", {"--format", "tsv", "--quote-text"}},
     {"Json", "t.json", {"--format", "json"}},
+    {"Xlsx", "t.xlsx", {"--format", "xlsx"}},
+    {"XlsxLabels", "t.xlsx", {"--format", "xlsx", "--labels"}},
 };
 INSTANTIATE_TEST_SUITE_P(Forms, HostileNames, ::testing::ValuesIn(kDumpForms), CaseName{});
 
@@ -359,6 +364,37 @@ TEST(DumpForSpreadsheets, MarksUtf8TablesQuotesTextsAndWritesCp932) {
     EXPECT_EQ(dump({"--format", "json"}).substr(0, 2), "[\n");
     EXPECT_EQ(runCli({"dump", "Unit.vz4", "--format", "json", "--encoding", "cp932"}).status,
               cli::kRefused);
+}
+
+// A workbook's numbers are number cells and its texts text cells; a file that is no workbook is
+// refused saying so.
+TEST(Xlsx, TypedCellsAndRefusals) {
+    if (!cli::xlsxAvailable()) GTEST_SKIP() << "this build has no .xlsx";
+    TempFolder dir;
+    writeBytes("Unit.vz4", hostileFile());
+    const CliOutcome dumped =
+        runCli({"dump", "Unit.vz4", "--format", "xlsx", "--units", "1", "--fields", "name,hp"});
+    ASSERT_EQ(dumped.status, cli::kSuccess) << dumped.err;
+    EXPECT_EQ(dumped.out.substr(0, 2), "PK");
+    struct Rows : cli::RowSink {
+        std::vector<std::vector<std::pair<std::string, bool>>> got;
+        void heading(const std::vector<cli::InCell>& names) override { row({0, names, {}}); }
+        void row(const cli::InRow& r) override {
+            got.emplace_back();
+            for (const cli::InCell& c : r.cells) got.back().push_back({c.text, c.quoted});
+        }
+    } rows;
+    EXPECT_TRUE(cli::readXlsxRows(dumped.out, rows).empty());
+    using Cells = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(rows.got, (std::vector<Cells>{{{"unit", true}, {"name", true}, {"hp", true}},
+                                            {{"1", false}, {"007", true},
+                                             {cellOf(hostileFile(), 1, "hp"), false}}}));
+    writeText("not.xlsx", "unit,hp\n1,2\n");
+    const CliOutcome refused = runCli({"load", "Unit.vz4", "--from", "not.xlsx"});
+    EXPECT_EQ(refused.status, cli::kRefused);
+    EXPECT_NE(refused.err.find("not.xlsx: .xlsx として読めません（zip の形になっていません）"),
+              std::string::npos)
+        << refused.err;
 }
 
 }  // namespace

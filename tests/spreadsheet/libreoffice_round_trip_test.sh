@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tables of varn-unit through the programs modders edit them with: LibreOffice Calc (headless)
 # with its default and its Japanese import settings, through CSV, ODS and XLSX, saved as UTF-8,
-# CP932 and UTF-16 text; and Python's csv writers. Each table is loaded back and compared byte
+# CP932 and UTF-16 text, and varn-unit's own workbooks through Calc; and Python's csv writers. Each table is loaded back and compared byte
 # for byte, or change by change.
 #   libreoffice_round_trip_test.sh VARN_UNIT VARN_DEMO
 set -euo pipefail
@@ -58,6 +58,14 @@ for import in default_import japanese_import; do
     done
 done
 
+# varn-unit's own workbook, read by Calc and saved again as XLSX, ODS and CSV.
+"$unit" dump Unit.vz4 --format xlsx >own.xlsx
+rm -rf out ods && calc --convert-to ods --outdir ods own.xlsx
+calc --convert-to xlsx --outdir out ods/own.ods
+calc --convert-to "$(export_as 44,34,76,1)" --outdir out own.xlsx
+loads_unchanged Unit.vz4 out/own.xlsx "own workbook through ODS, saved as XLSX by Calc"
+loads_unchanged Unit.vz4 out/own.csv "own workbook saved as CSV by Calc"
+
 # Saved as Japanese Excel's CSV (CP932) and as Unicode text (UTF-16 LE, tabs).
 rm -rf out && calc --infilter="$default_import" --convert-to "$(export_as 44,34,60,1)" --outdir out t.csv
 loads_unchanged Unit.vz4 out/t.csv "demo saved as CP932"
@@ -74,6 +82,10 @@ printf 'unit,name\n1,007\n2,3/4\n3,1E5\n4,=1+1\n5,#N/A\n6,"say ""hi"""\n7,１２
 "$unit" dump hostile.vz4 --quote-text >q.csv
 rm -rf out && calc --infilter="$quoted_as_text" --convert-to "$(export_as 44,34,76,1)" --outdir out q.csv
 loads_unchanged hostile.vz4 out/q.csv "hostile names quoted as text"
+# In a workbook they are text cells: through Calc and back byte for byte.
+"$unit" dump hostile.vz4 --format xlsx >h.xlsx
+rm -rf out ods && calc --convert-to ods --outdir ods h.xlsx && calc --convert-to xlsx --outdir out ods/h.ods
+loads_unchanged hostile.vz4 out/h.xlsx "hostile names in a workbook through Calc"
 # With the default import some are retyped: load names every changed cell as retyped, and
 # --strict-text writes nothing.
 "$unit" dump hostile.vz4 >h.csv
@@ -135,6 +147,19 @@ PY
 "$unit" load Unit.vz4 --from priced.csv --round --dry-run >priced.out 2>priced.err || fail "price × 1.1: refused: $(cat priced.err)"
 grep -v ' 件の変更' priced.out | diff priced.expected - >&2 || fail "price × 1.1: other changes than the prices"
 [ -s priced.expected ] || fail "price × 1.1: no price changed"
+
+# A workbook whose sheet unpacks past the largest table is refused before it is unpacked, within
+# a memory limit a desktop has.
+/usr/bin/python3 - <<'PY'
+import zipfile
+with zipfile.ZipFile("bomb.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("xl/worksheets/sheet1.xml", "<worksheet>" + " " * (80 << 20) + "</worksheet>")
+PY
+if prlimit --as=1073741824 "$unit" load Unit.vz4 --from bomb.xlsx -o bomb.vz4 >/dev/null 2>bomb.err; then
+    fail "a workbook unpacking to 80 MiB was loaded"
+fi
+grep -q '大きすぎます（64 MiB まで）' bomb.err || fail "the big workbook's refusal: $(cat bomb.err)"
+[ ! -e bomb.vz4 ] || fail "the big workbook wrote a file"
 
 if [ $failures -gt 0 ]; then
     echo "$failures failures; LibreOffice said:" >&2
