@@ -59,10 +59,22 @@ if has dump; then
     "$unit" dump "$a" --format csv >"$work/units.csv"
     load_us=$(measure "$unit" load "$a" --from "$work/units.csv" -o "$work/loaded.vz4")
     echo "varn-unit load of that CSV: ${load_us} us"
-    echo "  load / dump: $(ratio "$load_us" "$dump_us") (target <= 2.0)"
+    echo "  load / dump: $(ratio "$load_us" "$dump_us") (target <= 1.5)"
     # The same without the write, whose flush to disk is the safe write's own cost.
     dry_us=$(measure "$unit" load "$a" --from "$work/units.csv" --dry-run)
     echo "varn-unit load --dry-run:   ${dry_us} us ($(ratio "$dry_us" "$dump_us") x the dump)"
+    # The table as Japanese Excel saves it (CP932, CRLF), whose encoding load finds out first.
+    if "$unit" dump "$a" --format csv --encoding cp932 2>/dev/null | sed 's/$/\r/' >"$work/units-cp932.csv"; then
+        cp932_us=$(measure "$unit" load "$a" --from "$work/units-cp932.csv" --dry-run)
+        echo "varn-unit load --dry-run of it as CP932: ${cp932_us} us ($(ratio "$cp932_us" "$dump_us") x the dump)"
+    fi
+    # A workbook of the whole file, written and read back (where this build has .xlsx).
+    if "$unit" dump "$a" --format xlsx >"$work/units.xlsx" 2>/dev/null; then
+        xlsx_us=$(measure "$unit" dump "$a" --format xlsx)
+        echo "varn-unit dump --format xlsx: ${xlsx_us} us (target <= 50000)"
+        xload_us=$(measure "$unit" load "$a" --from "$work/units.xlsx" --dry-run)
+        echo "varn-unit load --dry-run of that .xlsx: ${xload_us} us (target <= 50000)"
+    fi
 else
     echo "varn-unit dump:             skipped, this build has no dump command"
 fi

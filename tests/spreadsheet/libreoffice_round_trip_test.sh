@@ -155,7 +155,10 @@ import zipfile
 with zipfile.ZipFile("bomb.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("xl/worksheets/sheet1.xml", "<worksheet>" + " " * (80 << 20) + "</worksheet>")
 PY
-if prlimit --as=1073741824 "$unit" load Unit.vz4 --from bomb.xlsx -o bomb.vz4 >/dev/null 2>bomb.err; then
+limit=(prlimit --as=1073741824)
+# The sanitizers' shadow memory alone is far above that limit: their build runs without it.
+if ldd "$unit" 2>/dev/null | grep -q libasan; then limit=(); fi
+if "${limit[@]}" "$unit" load Unit.vz4 --from bomb.xlsx -o bomb.vz4 >/dev/null 2>bomb.err; then
     fail "a workbook unpacking to 80 MiB was loaded"
 fi
 grep -q '大きすぎます（64 MiB まで）' bomb.err || fail "the big workbook's refusal: $(cat bomb.err)"
