@@ -78,10 +78,9 @@ std::optional<std::string> applyTableCell(Record& r, const FieldDef& def, std::s
         def.encoding == FieldEncoding::Text ? std::string(typed) : asciiDigitsOfUtf8(typed);
     const std::string_view cell = folded;
     if (styles && def.encoding == FieldEncoding::StyleCode) {
-        unsigned n = 0;
-        const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), n);
-        if (!cell.empty() && ec == std::errc() && end == cell.data() + cell.size()) {
-            const std::string code = threeDigitCode(static_cast<int>(n));
+        // The number as applyCell will read it, "12.0" included.
+        if (const auto n = cellNumberValue(cell, CellOptions{CellLimit::DigitCap})) {
+            const std::string code = threeDigitCode(static_cast<int>(*n));
             const std::string own = threeDigitCode(static_cast<int>(decodeField(r, def).number));
             if (code != own && std::find(styles->begin(), styles->end(), code) == styles->end())
                 return "戦闘表示 " + code +

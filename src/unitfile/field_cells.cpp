@@ -237,6 +237,10 @@ unsigned long cellMaximum(const FieldDef& def, CellLimit limit) {
     return def.maximum;
 }
 
+std::optional<unsigned long> cellNumberValue(std::string_view cell, const CellOptions& options) {
+    return parseCellNumber(cell, options).value;
+}
+
 std::optional<std::string> textRefusal(std::string_view bytes) {
     if (bytes.find('\0') != std::string::npos) return "NUL (\\x00) は書き込めません";
     if (std::any_of(bytes.begin(), bytes.end(), isControlByte))

@@ -59,6 +59,10 @@ inline std::optional<std::string> applyCell(std::span<std::uint8_t> record, cons
     return applyCell(record, def, cell, CellOptions{limit});
 }
 
+// The number a cell stands for as applyCell reads it ("40", "40.0", "3,040" with thousands);
+// nothing for a cell that is no whole number.
+std::optional<unsigned long> cellNumberValue(std::string_view cell, const CellOptions& options);
+
 // The reason a text's bytes cannot be stored in a text field: a NUL, a control character or more
 // than 40 bytes; nothing when they can.
 std::optional<std::string> textRefusal(std::string_view bytes);
