@@ -11,7 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$(realpath "$1")/tools/varn-demo" "$work/demo" >/dev/null
 cd "$work/demo"
-printf 'unit,hp,name\n12,45,新しい名前\n' >edit.csv
+# A table as a script writes it for a spreadsheet: UTF-8 with its mark, a new Japanese name.
+printf '\xEF\xBB\xBFunit,hp,name\n12,45,新しい名前\n' >edit.csv
 # A file whose texts hold every double-byte sequence of Shift-JIS in turn (lead bytes 81-9F and
 # E0-FC, each with every second byte) and the single bytes outside it, so that both systems'
 # code pages are compared on all of them.

@@ -272,6 +272,19 @@ LoadOutcome refusedFor(std::string reason) {
     return outcome;
 }
 
+// The first text the two readings would write differently, as an example for the question.
+std::string bothReadings(const LoadOutcome& utf8, const LoadOutcome& cp932) {
+    for (const Change& a : utf8.changes) {
+        if (a.def->encoding != FieldEncoding::Text) continue;
+        for (const Change& b : cp932.changes)
+            if (b.unit == a.unit && b.def == a.def && b.after != a.after)
+                return "（例: ユニット " + std::to_string(a.unit + 1) + " の " +
+                       std::string(a.def->key) + " は UTF-8 なら「" + a.after +
+                       "」、CP932 なら「" + b.after + "」）";
+    }
+    return "";
+}
+
 constexpr const char* kNameEncoding =
     "--encoding utf-8 か --encoding cp932 で表の文字コードを指定してください";
 
@@ -340,7 +353,8 @@ LoadOutcome applyTable(std::string_view bytes, TableFormat format, const LoadOpt
                 std::string("表は UTF-8 としても Shift-JIS (CP932) としても読め、どちらで読んでも"
                             "ユニットデータの文字と") +
                 (tried[0].proofs > 0 ? "合うセルがあるため" : "合うセルがないため") +
-                "、文字コードを決められません。" + kNameEncoding);
+                "、文字コードを決められません" + bothReadings(tried[0].outcome, tried[1].outcome) +
+                "。" + kNameEncoding);
         tried.erase(tried.begin() + (utf8 ? 1 : 0));
     }
     Applied& chosen = tried.front();

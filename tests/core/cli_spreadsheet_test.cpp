@@ -185,8 +185,14 @@ const RefuseCase kRefused[] = {
          "（ユニット 3、type）"},
     {"EncodingUnproven", "t.csv", cp932("unit,name\r\n3,ﾐｻ\r\n"), {},
      "t.csv: 表は UTF-8 としても Shift-JIS (CP932) としても読め、どちらで読んでもユニットデータの"
-     "文字と合うセルがないため、文字コードを決められません。--encoding utf-8 か --encoding cp932 "
-     "で表の文字コードを指定してください"},
+     "文字と合うセルがないため、文字コードを決められません（例: ユニット 3 の name は UTF-8 なら"
+     "「л」、CP932 なら「ﾐｻ」）。--encoding utf-8 か --encoding cp932 で表の文字コードを指定して"
+     "ください"},
+    {"Utf8NewNamesUnproven", "t.csv", "unit,hp,name\n12,45,新しい名前\n", {},
+     "t.csv: 表は UTF-8 としても Shift-JIS (CP932) としても読め、どちらで読んでもユニットデータの"
+     "文字と合うセルがないため、文字コードを決められません（例: ユニット 12 の name は UTF-8 なら"
+     "「新しい名前」、CP932 なら「" + decodeSjis("新しい名前") + "」）。--encoding utf-8 か "
+     "--encoding cp932 で表の文字コードを指定してください"},
     {"NeitherEncoding", "t.csv", "unit,name\n3,\x80\xFF\n", {},
      "t.csv: 表の文字コードが分かりません: UTF-8 としても（13 バイト目）Shift-JIS (CP932) としても"
      "（13 バイト目）読めません"},
