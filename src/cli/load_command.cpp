@@ -27,7 +27,8 @@ void tellList(const TableProblems& problems, std::string_view table, Io& io) {
         const TableProblem& p = byPlace[i];
         io.err << "varn-unit load: " << table << ':';
         if (p.line > 0) io.err << p.line << ':';
-        if (p.position > 0) io.err << p.position << '(' << p.column << "):";
+        if (p.position > 0)
+            io.err << p.position << (p.column.empty() ? "" : '(' + p.column + ')') << ':';
         io.err << ' ' << p.reason << '\n';
     }
 }
@@ -42,8 +43,8 @@ void tellProblems(const TableProblems& problems, std::string_view table, Io& io)
 }
 
 void tellNotes(const LoadOutcome& outcome, std::string_view table, Io& io) {
-    for (const std::string& name : outcome.skipped)
-        io.err << "varn-unit load: " << table << ": 列「" << name << "」は読み飛ばしました。\n";
+    for (const std::string& column : outcome.skipped)
+        io.err << "varn-unit load: " << table << ": " << column << "は読み飛ばしました。\n";
     if (outcome.warnings.empty()) return;
     tellList(outcome.warnings, table, io);
     io.err << "varn-unit load: 表計算ソフトが数値・日付・式として読み替えた文字かもしれないセルが "

@@ -47,6 +47,10 @@ std::string shortened(std::string_view text) {
     return std::string(text.substr(0, end)) + "…";
 }
 
+std::string ofObject(std::size_t object) {
+    return std::to_string(object) + " 番目のオブジェクト";
+}
+
 std::string ofUnit(int unit, std::string_view key) {
     return "（ユニット " + std::to_string(unit + 1) + "、" + std::string(key) + "）";
 }
@@ -63,12 +67,13 @@ class TableApplier : public RowSink {
     // CSV and TSV name their columns once; a JSON object names its own.
     void heading(const std::vector<InCell>& names) override {
         oneHeading_ = true;
-        resolveColumns(names, names.empty() ? 1 : names[0].line);
+        resolveColumns(names, names.empty() ? 1 : names[0].line, 0);
     }
 
     void row(const InRow& row) override {
-        if (!oneHeading_) resolveColumns(row.names, row.line);
+        if (!oneHeading_) resolveColumns(row.names, row.line, row.object);
         if (!keepRow(row)) return;
+        unnamedCells(row);
         const auto unit = unitOfRow(row);
         if (!unit) return;
         const auto record = edited_.record(*unit);
@@ -76,12 +81,13 @@ class TableApplier : public RowSink {
         // The record as it was before each cell, to tell what a cell changed; kept in step.
         old_ = before_;
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            if (columns_[c] && columns_[c]->kind == Column::Kind::Field)
-                applyField(*unit, *columns_[c]->def, row.cells[c]);
+            if (const Column* column = columnAt(c); column && column->kind == Column::Kind::Field)
+                applyField(*unit, *column->def, row.cells[c]);
         }
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            if (columns_[c] && columns_[c]->kind == Column::Kind::ItemText)
-                applyItemText(*unit, *columns_[c]->def, row.cells[c]);
+            if (const Column* column = columnAt(c);
+                column && column->kind == Column::Kind::ItemText)
+                applyItemText(*unit, *column->def, row.cells[c]);
         }
     }
 
@@ -98,20 +104,50 @@ class TableApplier : public RowSink {
         outcome.problems.add({cell.line, cell.position, std::move(column), std::move(reason)});
     }
 
+    // The column of a row's cell; nothing for a column of no known name and for the unnamed
+    // columns a row may fill past the heading's last name.
+    const Column* columnAt(std::size_t c) const {
+        return c < columns_.size() && columns_[c] ? &*columns_[c] : nullptr;
+    }
+
+    void skipped(std::string what) {
+        if (skippedNames_.insert(what).second && outcome.skipped.size() < TableProblems::kKept)
+            outcome.skipped.push_back(std::move(what));
+    }
+
+    // A column without a name is passed over while its cells are empty (a spreadsheet's empty
+    // column); a note written in one is read as a cell of no column: refused, or passed over
+    // with --ignore-unknown as an unknown column is.
+    void unnamedCells(const InRow& row) {
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            const InCell& cell = row.cells[c];
+            if (cell.text.empty() || (c < unnamed_.size() && !unnamed_[c])) continue;
+            const std::string where = "見出しのない " + std::to_string(cell.position) + " 列目";
+            if (options_.ignoreUnknown)
+                skipped(where);
+            else
+                problem(cell, "",
+                        where + "にセルがあります: " + shortened(cell.text) +
+                            "（見出しを付けて --ignore-unknown を使うと読み飛ばします）");
+        }
+    }
+
     // The columns a heading (or a JSON object's members) names, in order: nothing for an
     // unknown name or a second name of the same column, each told as a problem, as is a
     // missing unit column.
-    void resolveColumns(const std::vector<InCell>& names, std::size_t line) {
+    void resolveColumns(const std::vector<InCell>& names, std::size_t line, std::size_t object) {
         columns_.clear();
+        unnamed_.clear();
         bool haveUnit = false;
         fileColumn_ = false;
         for (const InCell& name : names) {
-            auto column = columnNamed(name.text);
-            if (!column) {
+            unnamed_.push_back(name.text.empty());
+            auto column = name.text.empty() ? std::nullopt : columnNamed(name.text);
+            if (name.text.empty()) {
+                // told at each of its cells that holds something
+            } else if (!column) {
                 if (options_.ignoreUnknown) {
-                    if (skippedNames_.insert(name.text).second &&
-                        outcome.skipped.size() < TableProblems::kKept)
-                        outcome.skipped.push_back(name.text);
+                    skipped("列「" + name.text + "」");
                 } else {
                     problem(name, name.text,
                             "この列名はありません（キーは varn-unit fields で一覧できます。"
@@ -133,14 +169,16 @@ class TableApplier : public RowSink {
             columns_.push_back(column);
         }
         if (!haveUnit)
-            outcome.problems.add({line, 0, "", "ユニット番号の列 (unit / ユニット) がありません"});
+            outcome.problems.add({line, 0, "",
+                                  object > 0 ? ofObject(object) + "に unit がありません"
+                                             : "ユニット番号の列 (unit / ユニット) がありません"});
     }
 
     // With --file, only the rows of that file count.
     bool keepRow(const InRow& row) {
         if (!options_.file) return true;
         for (std::size_t c = 0; c < row.cells.size(); ++c)
-            if (columns_[c] && columns_[c]->kind == Column::Kind::File) {
+            if (const Column* column = columnAt(c); column && column->kind == Column::Kind::File) {
                 if (row.cells[c].text != *options_.file) return false;
                 keptRow_ = true;
                 return true;
@@ -152,18 +190,23 @@ class TableApplier : public RowSink {
         std::optional<int> unit;
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             const InCell& cell = row.cells[c];
-            if (!columns_[c] || columns_[c]->kind != Column::Kind::Unit) continue;
+            if (const Column* column = columnAt(c); !column || column->kind != Column::Kind::Unit)
+                continue;
             unit = unitOfCell(cell.text);
             if (!unit) {
                 problem(cell, std::string(kUnitKey),
-                        "ユニット番号は 1～400 です: " +
-                            shortened(cell.text));
+                        "ユニット番号は 1～400 です: " + shortened(cell.text) +
+                            (row.object > 0 ? "（" + ofObject(row.object) + "）" : ""));
                 continue;
             }
-            const auto [it, fresh] = lineOfUnit_.emplace(*unit, row.line);
+            // A JSON object is told by its place in the array: a one-line file has one line.
+            const auto [it, fresh] =
+                placeOfUnit_.emplace(*unit, row.object > 0 ? row.object : row.line);
             if (!fresh) {
                 std::string reason = "ユニット " + std::to_string(*unit + 1) + " は " +
-                                     std::to_string(it->second) + " 行目にもあります";
+                                     (row.object > 0 ? ofObject(it->second)
+                                                     : std::to_string(it->second) + " 行目") +
+                                     "にもあります";
                 if (fileColumn_ && !options_.file)
                     reason += "（いくつものファイルの表なら --file でファイルを 1 つ選んでください）";
                 problem(cell, std::string(kUnitKey), reason);
@@ -239,7 +282,8 @@ class TableApplier : public RowSink {
     bool fileColumn_ = false;
     bool keptRow_ = false;
     std::vector<std::optional<Column>> columns_;
-    std::map<int, std::size_t> lineOfUnit_;
+    std::vector<bool> unnamed_;  // by column: the heading gives it no name
+    std::map<int, std::size_t> placeOfUnit_;  // by unit: its row's line, or JSON object
     std::set<std::string> skippedNames_;
     std::vector<std::uint8_t> before_;
     std::vector<std::uint8_t> old_;

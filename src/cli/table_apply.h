@@ -38,7 +38,8 @@ struct LoadOutcome {
     std::vector<Change> changes;
     TableProblems problems;
     TableProblems warnings;            // texts that look retyped (without --strict-text)
-    std::vector<std::string> skipped;  // columns passed over by --ignore-unknown
+    std::vector<std::string> skipped;  // columns passed over by --ignore-unknown, as told:
+                                       // 列「メモ」, 見出しのない 5 列目
     TableEncoding encoding = TableEncoding::Utf8;
 };
 

@@ -42,7 +42,9 @@ class DelimitedReader {
             if (blank(row.cells)) continue;  // an empty line, or a row of empty cells
             if (!haveHeading) {
                 heading_ = row.cells;
-                // Unnamed columns at the end are a spreadsheet's trailing separators.
+                // Unnamed columns at the end are a spreadsheet's trailing separators; a row may
+                // still fill them (notes beside the table), up to the heading's own width.
+                width_ = heading_.size();
                 while (!heading_.empty() && heading_.back().text.empty() && !heading_.back().quoted)
                     heading_.pop_back();
                 sink.heading(heading_);
@@ -52,10 +54,10 @@ class DelimitedReader {
             // Cells past the heading's last column are taken for trailing separators while empty.
             while (row.cells.size() > heading_.size() && row.cells.back().text.empty())
                 row.cells.pop_back();
-            if (row.cells.size() != heading_.size()) {
+            if (row.cells.size() < heading_.size() || row.cells.size() > width_) {
                 problems.add({rowLine, 0, "",
                               "セルが " + std::to_string(row.cells.size()) + " 個あります（見出しは " +
-                                  std::to_string(heading_.size()) + " 列）"});
+                                  std::to_string(width_) + " 列）"});
                 continue;
             }
             row.line = rowLine;
@@ -153,6 +155,7 @@ class DelimitedReader {
     std::size_t i_ = 0;
     std::size_t line_ = 1;
     std::vector<InCell> heading_;
+    std::size_t width_ = 0;  // the heading's cells, unnamed ones at its end included
     InRow row_;
     TableProblems* problems_ = nullptr;
 };
@@ -197,6 +200,7 @@ class JsonReader {
         do {
             row.cells.clear();
             row.names.clear();
+            ++row.object;
             if (!readObject(row)) return false;
             sink.row(row);
         } while (take(','));

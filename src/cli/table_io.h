@@ -72,6 +72,7 @@ struct InRow {
     std::size_t line = 0;
     std::vector<InCell> cells;
     std::vector<InCell> names;  // JSON: the member name of each cell; CSV/TSV: empty
+    std::size_t object = 0;     // JSON: the object's place in the array (1 for the first); else 0
 };
 // A problem found while reading: position 0 when it concerns the whole row or the text.
 struct TableProblem {
@@ -123,9 +124,11 @@ TableProblems readTableRows(std::string_view text, TableFormat format, RowSink& 
 
 // Reads a table: UTF-8 with or without a byte order mark, line ends CRLF or LF. CSV and TSV cells
 // may be quoted (RFC 4180); blank rows (every cell empty, ",,,") are passed over, and so are
-// empty columns after the last named one (trailing separators a spreadsheet adds); a row with
-// another number of cells than the heading is a problem. JSON: an array of objects whose members
-// are strings, numbers, true (read as "1") or false ("0").
+// empty cells after the last named column (trailing separators a spreadsheet adds). A row may be
+// as wide as the heading with its unnamed columns: its cells there are handed over past the
+// names (a sheet's row, past the names, as wide as it is). A row with fewer cells than the
+// heading names, or more than the heading has, is a problem. JSON: an array of objects whose
+// members are strings, numbers, true (read as "1") or false ("0").
 InTable readTable(std::string_view text, TableFormat format);
 
 }  // namespace varn::cli

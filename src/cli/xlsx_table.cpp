@@ -174,8 +174,8 @@ std::optional<std::size_t> columnOf(std::string_view ref) {
 // The sheet, row by row: each row's cells placed by their references, handed to the sink.
 class SheetRows {
   public:
-    SheetRows(const std::vector<std::string>& strings, RowSink& sink, TableProblems& problems)
-        : strings_(strings), sink_(sink), problems_(problems) {}
+    SheetRows(const std::vector<std::string>& strings, RowSink& sink)
+        : strings_(strings), sink_(sink) {}
 
     std::string refusal;
 
@@ -250,14 +250,9 @@ class SheetRows {
             haveHeading_ = true;
             return;
         }
-        // A sheet leaves empty cells out: the row is as wide as the heading.
+        // A sheet leaves empty cells out: the row is as wide as the heading, or wider where it
+        // holds something past the heading's last name (a note, a cell of no column).
         while (cells_.size() > headingSize_ && cells_.back().text.empty()) cells_.pop_back();
-        if (cells_.size() > headingSize_) {
-            problems_.add({rowNumber_, 0, "",
-                           "セルが " + std::to_string(cells_.size()) + " 個あります（見出しは " +
-                               std::to_string(headingSize_) + " 列）"});
-            return;
-        }
         while (cells_.size() < headingSize_) {
             InCell empty;
             empty.line = static_cast<std::uint32_t>(rowNumber_);
@@ -273,7 +268,6 @@ class SheetRows {
 
     const std::vector<std::string>& strings_;
     RowSink& sink_;
-    TableProblems& problems_;
     std::vector<InCell> cells_;
     InCell* cell_ = nullptr;
     std::string type_;
@@ -369,7 +363,7 @@ TableProblems readXlsxRows(std::string_view bytes, RowSink& sink) {
     if (!refusal.empty()) return refuse(refusal);
     const auto sheet = readPart(archive.zip, sheetPart, refusal);
     if (!sheet) return refuse(refusal.empty() ? ".xlsx にシートがありません" : refusal);
-    SheetRows rows(shared.strings, sink, problems);
+    SheetRows rows(shared.strings, sink);
     if (!parseXml(*sheet, rows, refusal, sheetPart)) return refuse(refusal);
     if (!rows.sawHeading()) problems.add({1, 0, "", "見出しの行がありません"});
     return problems;

@@ -89,6 +89,8 @@ const AcceptCase kAccepted[] = {
      "hp", "77"},
     {"TrailingSeparatorsOnly", "t.tsv", "unit\thp\n3\t77\t\t\n", {}, 3, "hp", "77"},
     {"NotesIgnored", "t.csv", "unit,hp,notes\n3,77,メモ\n", {"--ignore-unknown"}, 3, "hp", "77"},
+    {"EmptyUnnamedColumnBetween", "t.csv", "unit,,hp\n3,,77\n", {}, 3, "hp", "77"},
+    {"UnnamedNotesIgnored", "t.csv", "unit,hp,\n3,77,メモ\n", {"--ignore-unknown"}, 3, "hp", "77"},
     {"FileChosen", "t.csv", "file,unit,hp\na.vz4,3,77\nb.vz4,3,12\n", {"--file", "a.vz4"}, 3,
      "hp", "77"},
     {"IntegralDecimal", "t.csv", "unit,hp\n3,77.0\n", {}, 3, "hp", "77"},
@@ -174,6 +176,21 @@ const RefuseCase kRefused[] = {
      "t.csv: --file を使うには表に file（ファイル）の列が必要です"},
     {"FileNotInTable", "t.csv", "file,unit,hp\na.vz4,3,1\n", {"--file", "c.vz4"},
      "t.csv: file の列が「c.vz4」の行がありません"},
+    {"UnnamedNotes", "t.csv", "unit,hp,\n3,77,memo\n", {},
+     "t.csv:2:3: 見出しのない 3 列目にセルがあります: memo（見出しを付けて --ignore-unknown を使う"
+     "と読み飛ばします）"},
+    {"UnnamedColumnBetween", "t.tsv", "unit\t\thp\n3\tx\t77\n", {},
+     "t.tsv:2:2: 見出しのない 2 列目にセルがあります: x（見出しを付けて --ignore-unknown を使うと"
+     "読み飛ばします）"},
+    // An unquoted comma in a name is one cell too many: never taken for a note.
+    {"CellPastTheHeading", "t.csv", "unit,name,\n3,a,b,c\n", {"--ignore-unknown"},
+     "t.csv:2: セルが 4 個あります（見出しは 3 列）"},
+    {"JsonDuplicateOnOneLine", "t.json", "[{\"unit\": 3, \"hp\": 1}, {\"unit\": 3.0, \"hp\": 2}]",
+     {}, "t.json:1:1(unit): ユニット 3 は 1 番目のオブジェクトにもあります"},
+    {"JsonBadUnit", "t.json", "[{\"unit\": 3, \"hp\": 1}, {\"hp\": 2, \"unit\": 1.5}]", {},
+     "t.json:1:2(unit): ユニット番号は 1～400 です: 1.5（2 番目のオブジェクト）"},
+    {"JsonNoUnit", "t.json", "[{\"unit\": 3, \"hp\": 1}, {\"hp\": 2}]", {},
+     "t.json:1: 2 番目のオブジェクトに unit がありません"},
     {"NotesNotIgnored", "t.csv", "unit,hp,notes\n3,77,x\n", {},
      "t.csv:1:3(notes): この列名はありません（キーは varn-unit fields で一覧できます。ほかの列を"
      "読み飛ばすには --ignore-unknown）"},
@@ -395,6 +412,21 @@ TEST(Xlsx, TypedCellsAndRefusals) {
     EXPECT_EQ(rows.got, (std::vector<Cells>{{{"unit", true}, {"name", true}, {"hp", true}},
                                             {{"1", false}, {"007", true},
                                              {cellOf(hostileFile(), 1, "hp"), false}}}));
+    // A note typed beside the table, in a column the heading does not name.
+    const auto noted =
+        cli::writeXlsx({"unit", "hp"}, {{{"3", true}, {"77", true}, {"メモ", false}}});
+    ASSERT_TRUE(noted) << noted.error().message;
+    writeText("noted.xlsx", noted.value());
+    const CliOutcome unnamed = runCli({"load", "Unit.vz4", "--from", "noted.xlsx", "--dry-run"});
+    EXPECT_EQ(unnamed.status, cli::kRefused);
+    EXPECT_NE(unnamed.err.find("noted.xlsx:2:3: 見出しのない 3 列目にセルがあります: メモ"),
+              std::string::npos)
+        << unnamed.err;
+    const CliOutcome skipped = runCli(
+        {"load", "Unit.vz4", "--from", "noted.xlsx", "--ignore-unknown", "-o", "out.vz4"});
+    ASSERT_EQ(skipped.status, cli::kSuccess) << skipped.err;
+    EXPECT_EQ(skipped.err, "varn-unit load: noted.xlsx: 見出しのない 3 列目は読み飛ばしました。\n");
+    EXPECT_EQ(cellOf(readBytes("out.vz4"), 3, "hp"), "77");
     writeText("not.xlsx", "unit,hp\n1,2\n");
     const CliOutcome refused = runCli({"load", "Unit.vz4", "--from", "not.xlsx"});
     EXPECT_EQ(refused.status, cli::kRefused);
