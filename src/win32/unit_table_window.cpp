@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "editor/commands.h"
+#include "editor/digit_rule.h"
 #include "editor/main_form.h"
 #include "editor/table_actions.h"
 #include "editor/window_place.h"
@@ -770,9 +771,12 @@ void UnitTableWindow::beginEdit(wchar_t typed) {
                                     style, r.left, r.top, r.right - r.left, r.bottom - r.top, list,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)),
                                     instance_, nullptr);
-        if (c.def->encoding != FieldEncoding::Text)
+        if (c.def->encoding != FieldEncoding::Text) {
             ::SendMessageW(editor_, EM_LIMITTEXT,
                            static_cast<WPARAM>(c.def->cap > 0 ? c.def->cap : 3), 0);
+            editProc_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+                editor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(numberCellProc)));
+        }
     }
     ::SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (!items.empty()) spaceItems(editor_, font_);
@@ -1422,6 +1426,19 @@ LRESULT CALLBACK UnitTableWindow::listProc(HWND hwnd, UINT message, WPARAM wPara
     auto* self = reinterpret_cast<UnitTableWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return ::CallWindowProcW(listViewProc_, hwnd, message, wParam, lParam);
     return self->listMessage(hwnd, message, wParam, lParam);
+}
+
+// A number cell takes the full-width digits an input method gives as the digits they are, before
+// the box's number style, which knows only 0 … 9, sees them.
+LRESULT CALLBACK UnitTableWindow::numberCellProc(HWND hwnd, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
+    if ((message == WM_CHAR || message == WM_IME_CHAR) && wParam > 0x7F) {
+        const std::string digit =
+            asciiDigitsOfUtf8(utf8FromWide(std::wstring(1, static_cast<wchar_t>(wParam))));
+        if (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9')
+            wParam = static_cast<WPARAM>(digit[0]);
+    }
+    return ::CallWindowProcW(editProc_, hwnd, message, wParam, lParam);
 }
 
 LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {

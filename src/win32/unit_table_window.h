@@ -121,6 +121,8 @@ class UnitTableWindow {
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static inline WNDPROC listViewProc_ = nullptr;  // the lists' own procedure
+    static LRESULT CALLBACK numberCellProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static inline WNDPROC editProc_ = nullptr;  // the edit boxes' own procedure
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT listMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
     // The heading under the pointer (at, in the header's client), for the tooltip.

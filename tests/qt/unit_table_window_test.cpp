@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +134,24 @@ TEST_F(UnitTableWindowTest, ACellEditedInPlaceIsAConfirmedChangeShownInTheWindow
     EXPECT_EQ(f.form.window().caption, kBase + " *");
     EXPECT_EQ(changes.size(), 1u);
     EXPECT_EQ(price.data().toString(), "61234");
+}
+
+// Full-width digits, as an input method gives them in a number cell, are the digits.
+TEST_F(UnitTableWindowTest, ANumberCellTakesFullWidthDigitsFromAnInputMethod) {
+    ASSERT_NE(number(1, "Uhp"), 12u);
+    const QModelIndex hp = cell(1, "Uhp");
+    table->view()->setCurrentIndex(hp);
+    table->view()->edit(hp);
+    auto* editor = table->view()->findChild<QLineEdit*>("CellEdit");
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("１２"));
+    QApplication::sendEvent(editor, &commit);
+    EXPECT_EQ(editor->text(), QString::fromUtf8("１２"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(number(1, "Uhp"), 12u);
 }
 
 // The name lies on the frozen columns: its editor opens there, in view, and the keys come back.

@@ -336,6 +336,16 @@ TEST_F(Win32UnitTableTest, ACellEditedInPlaceLeavesTheBytesOfTheWindowsConfirm) 
              t.key(t.table->cellEditor(), VK_RETURN);
          },
          [](TVarn_Main& w) { w.edit("Uprice").setText("6000"); }},
+        // Full-width digits, as an input method gives them, are the digits.
+        {6, "Uhp",
+         [](Win32UnitTableTest& t) {
+             t.tableKey(VK_F2);
+             ASSERT_NE(t.table->cellEditor(), nullptr);
+             ::SetWindowTextW(t.table->cellEditor(), L"");
+             t.type(t.table->cellEditor(), L"\xFF11\xFF12");
+             t.key(t.table->cellEditor(), VK_RETURN);
+         },
+         [](TVarn_Main& w) { w.edit("Uhp").setText("12"); }},
         // Typing starts the edit of the name, in the frozen list.
         {4, "Uname",
          [](Win32UnitTableTest& t) {
