@@ -32,8 +32,16 @@ bool keyCanEdit(const KeyPress& key) {
     }
 }
 
-void TVarn_Main::FormKeyDown(const KeyPress& key) {
-    if (keyCanEdit(key)) sendEditEvent(EditEvent::Changed);
+bool TVarn_Main::holdsUnitValue(const Control& control) const {
+    return fieldForControl(control.name()) != nullptr;
+}
+
+bool TVarn_Main::keyEdits(const KeyPress& key, const Control* target) const {
+    return keyCanEdit(key) && (!target || holdsUnitValue(*target));
+}
+
+void TVarn_Main::FormKeyDown(const KeyPress& key, const Control* target) {
+    if (keyEdits(key, target)) sendEditEvent(EditEvent::Changed);
 }
 
 void TVarn_Main::FormKeyDown() {

@@ -141,10 +141,15 @@ class TVarn_Main {
     void Unit_RevClick();
     void Unit_FwdClick();
     void N4Click();
-    // The key preview: a key that can change a value marks the unit (keyCanEdit). Without a key:
+    // The key preview: a key that can change a value marks the unit (keyEdits). Without a key:
     // text that arrived (a typed character, an input method's or a pad's text), which always does.
-    void FormKeyDown(const KeyPress& key);
+    void FormKeyDown(const KeyPress& key, const Control* target = nullptr);
     void FormKeyDown();
+    // Whether a key going to target (nullptr when the view cannot tell) edits: one that can
+    // change a value (keyCanEdit), sent to a control that holds one of the unit's values. A key
+    // in the unit list only picks a unit, whose question follows if the shown one was edited.
+    bool keyEdits(const KeyPress& key, const Control* target) const;
+    bool holdsUnitValue(const Control& control) const;
 
     // Showing and committing.
     void showUnit(int index);

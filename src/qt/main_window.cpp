@@ -797,6 +797,13 @@ bool MainWindow::belongsHere(const QWidget* widget) const {
     return false;
 }
 
+const Control* MainWindow::controlOf(const QWidget* widget) const {
+    for (const QWidget* w = widget; w && w != this; w = w->parentWidget())
+        for (const HintTarget& t : hintTargets_)
+            if (t.widget == w && t.control) return t.control;
+    return nullptr;
+}
+
 bool MainWindow::firstDelivery(const QEvent* event, QWidget* receiver) {
     // A key nobody took travels on to the parent of the widget it last reached, one step at a
     // time and at once. Any other delivery is a new key, even one that reuses the address of the
@@ -825,7 +832,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (belongsHere(widget) && firstDelivery(event, widget))
-            form_.FormKeyDown(keyPressOf(*static_cast<QKeyEvent*>(event)));
+            form_.FormKeyDown(keyPressOf(*static_cast<QKeyEvent*>(event)), controlOf(widget));
     }
     // Keys taken by an input method (Japanese typed through it) arrive only as its text.
     if (event->type() == QEvent::InputMethod && watched->isWidgetType() &&

@@ -76,6 +76,8 @@ class MainWindow : public QMainWindow {
     void reportGeometry();
     QPoint onSomeScreen(QPoint place) const;
     bool belongsHere(const QWidget* widget) const;
+    // The control a widget shows, or the one it is part of; nullptr for none.
+    const Control* controlOf(const QWidget* widget) const;
     bool firstDelivery(const QEvent* event, QWidget* receiver);
 
     TVarn_Main& form_;

@@ -989,14 +989,21 @@ bool MainWindow::previewKey(MSG& msg) {
     // The key preview: every other key for a control of this window is seen before the control.
     // A key that edits owns the characters it brings; those of any other key (Alt with the
     // digits of the numeric pad, an input method's) count as text when they come.
-    if (keyCanEdit(keyPressOf(msg))) {
+    if (form_.keyEdits(keyPressOf(msg), controlOf(msg.hwnd))) {
         form_.FormKeyDown();
         keyOwnsText_ = true;
     }
     return false;
 }
 
-void MainWindow::beforeTextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+const Control* MainWindow::controlOf(HWND hwnd) {
+    // A list's inner windows are part of it.
+    for (HWND h = hwnd; h && h != hwnd_; h = ::GetParent(h))
+        if (const Widget* w = widgetOf(h); w && w->control) return w->control;
+    return nullptr;
+}
+
+void MainWindow::beforeTextMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Text typed through an input method, or characters that no key brought (an input method
     // writing its result as characters, a handwriting pad), count as a key pressed: once for
     // each input, nothing for the characters of a key already counted (while it is down, the
@@ -1007,6 +1014,10 @@ void MainWindow::beforeTextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         (message == WM_IME_COMPOSITION && (lParam & (GCS_RESULTSTR | GCS_COMPSTR))) ||
         ((message == WM_IME_CHAR || message == WM_CHAR) && wParam >= 0x20 && wParam != 0x7F);
     if (!text || composing_ > 0 || keyOwnsText_ || textCounted_) return;
+    // Characters for the unit list (which pick a unit) or any control holding no value are no
+    // edit.
+    if (const Control* control = controlOf(hwnd); control && !form_.holdsUnitValue(*control))
+        return;
     form_.FormKeyDown();
     // The rest of this input (the other characters of one result) is already queued before it.
     textCounted_ = true;
@@ -1015,7 +1026,7 @@ void MainWindow::beforeTextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT MainWindow::textMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                 WNDPROC next) {
-    beforeTextMessage(message, wParam, lParam);
+    beforeTextMessage(hwnd, message, wParam, lParam);
     const bool composition = message == WM_IME_COMPOSITION;
     if (composition) ++composing_;
     const LRESULT result = ::CallWindowProcW(next, hwnd, message, wParam, lParam);

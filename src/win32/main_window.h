@@ -62,7 +62,9 @@ class MainWindow {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code, HWND from);
     bool previewKey(MSG& msg);
-    void beforeTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The control a window of this one shows, or the one it is part of; nullptr for none.
+    const Control* controlOf(HWND hwnd);
+    void beforeTextMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT textMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC next);
     static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void showMenuHint(UINT item, UINT flags, HMENU menu);

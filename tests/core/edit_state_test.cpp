@@ -370,6 +370,29 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"OtherKey", {KeyName::Other}, false}),
     CaseName{});
 
+// What a key edits depends on where it goes as well: a control that holds one of the unit's
+// values, or the unit list or a button, where a key edits nothing.
+TEST(KeyPreview, AKeyInTheUnitListOrOnAButtonMarksNothing) {
+    const struct {
+        const char* control;
+        KeyPress key;
+        bool marks;
+    } cases[] = {
+        {"Unit_Fwd", character(0), false},       {"Unit_Rev", character('A'), false},
+        {"MoveUp", {KeyName::Backspace}, false}, {"Uno", character('5'), false},
+        {"Uname", character('A'), true},         {"Uhp", {KeyName::Delete}, true},
+        {"Plane_sap", character(0), true},       {"Utype", character('A'), true},
+    };
+    FormFixture f;
+    f.form.showUnit(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        f.form.sendEditEvent(EditEvent::Reset);
+        f.form.FormKeyDown(c.key, f.form.find(c.control));
+        EXPECT_EQ(f.form.pendingConfirm, c.marks);
+    }
+}
+
 TEST(KeyPreview, TextThatArrivesMarksTheUnit) {
     FormFixture f;
     f.form.showUnit(0);

@@ -259,6 +259,16 @@ TEST_F(MainWindowTest, OnlyKeysThatCanChangeAValueMarkTheUnit) {
     }
 }
 
+// A digit typed in the unit list picks a unit; with nothing edited it asks nothing.
+TEST_F(MainWindowTest, TypingInTheUnitListPicksAUnitWithoutAQuestion) {
+    auto* uno = widget<QComboBox>("Uno");
+    uno->setFocus();
+    QTest::keyClick(uno, Qt::Key_0);
+    EXPECT_EQ(f.form.list("Uno").index(), 1) << "the next unit whose label starts with 0";
+    EXPECT_TRUE(f.platform.questions().empty());
+    EXPECT_EQ(caption(), kBase);
+}
+
 // 現在のデータで確定する by its access key Alt+S ends confirmed: the keys of the command, Alt
 // included, mark nothing again.
 TEST_F(MainWindowTest, AConfirmByAltSEndsConfirmed) {

@@ -131,6 +131,16 @@ TEST_F(Win32ViewTest, AKeyMarksTheUnitButTheMenusKeysDoNot) {
     EXPECT_EQ(caption(), base + " **");
 }
 
+// A digit typed in the unit list picks a unit; with nothing edited it asks nothing.
+TEST_F(Win32ViewTest, TypingInTheUnitListPicksAUnitWithoutAQuestion) {
+    key("Uno", WM_KEYDOWN, '0');
+    pump();  // the character the key gave
+    key("Uno", WM_KEYUP, '0');
+    EXPECT_EQ(f.form.list("Uno").index(), 1) << "the next unit whose label starts with 0";
+    EXPECT_TRUE(f.platform.questions().empty());
+    EXPECT_EQ(caption(), kAppTitle);
+}
+
 // The windows of this thread of a class.
 std::vector<HWND> threadWindows(const wchar_t* cls) {
     struct Search {
