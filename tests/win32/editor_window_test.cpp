@@ -232,6 +232,29 @@ TEST_F(Win32EditorTest, OnlyKeysThatCanChangeAValueMarkTheUnitAndAltSConfirms) {
     EXPECT_EQ(closeAnsweringNo(editor), 0);
 }
 
+// A value past its field's limit is refused at the confirm, named with the range; the unit stays
+// unconfirmed with what was typed, and nothing is stored.
+TEST_F(Win32EditorTest, AValuePastItsFieldsLimitIsRefusedAtTheConfirm) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    const std::vector<std::uint8_t> before = readBytes(unitFile);
+    editor.setText("Uprice", "");
+    editor.pressKey("Uprice");
+    editor.type("Uprice", "99999");
+    editor.menu("N4");
+    HWND refused = editor.waitForMessageBox();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(Win32Editor::messageText(refused),
+              "「値段」に 99999 は入りません。0～65535 の範囲で入力してください。");
+    Win32Editor::answer(refused, IDOK);
+    ASSERT_TRUE(editor.waitForNoMessageBox());
+    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    EXPECT_EQ(editor.text("Uprice"), "99999");
+    // Closed with every question answered いいえ, the file keeps its bytes.
+    EXPECT_EQ(closeAnsweringNo(editor), 0);
+    EXPECT_EQ(readBytes(unitFile), before);
+}
+
 TEST_F(Win32EditorTest, AConfirmIsUndoneAndRedoneThroughTheEditMenu) {
     Win32Editor editor(game);
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
