@@ -84,34 +84,41 @@ void TVarn_Main::wireHandlers() {
     auto changed = [this] { sendEditEvent(EditEvent::Changed); };
     for (CheckBox& box : checks_) box.onClick = changed;
     for (ComboList& l : lists_) l.onUserChoose = changed;
-    list("Uno").onUserChoose = [this] { UnoChange(); };
-    list("Ustyle").onUserChoose = [this] { UstyleChange(); };
+    // A command finishes what an input method is composing before it runs.
+    auto command = [this](void (TVarn_Main::*run)()) {
+        return [this, run] {
+            finishComposition();
+            (this->*run)();
+        };
+    };
+    list("Uno").onUserChoose = command(&TVarn_Main::UnoChange);
+    list("Ustyle").onUserChoose = command(&TVarn_Main::UstyleChange);
 
-    button("Unit_Rev").onClick = [this] { Unit_RevClick(); };
-    button("Unit_Fwd").onClick = [this] { Unit_FwdClick(); };
-    button("GrpUp").onMouseDown = [this] { GrpUpMouseDown(); };
-    button("GrpDown").onMouseDown = [this] { GrpDownMouseDown(); };
-    button("MoveUp").onClick = [this] { MoveUpClick(); };
-    button("MoveDown").onClick = [this] { MoveDownClick(); };
-    imageBox("Unit_Image").onClick = [this] { Unit_ImageClick(); };
+    button("Unit_Rev").onClick = command(&TVarn_Main::Unit_RevClick);
+    button("Unit_Fwd").onClick = command(&TVarn_Main::Unit_FwdClick);
+    button("GrpUp").onMouseDown = command(&TVarn_Main::GrpUpMouseDown);
+    button("GrpDown").onMouseDown = command(&TVarn_Main::GrpDownMouseDown);
+    button("MoveUp").onClick = command(&TVarn_Main::MoveUpClick);
+    button("MoveDown").onClick = command(&TVarn_Main::MoveDownClick);
+    imageBox("Unit_Image").onClick = command(&TVarn_Main::Unit_ImageClick);
 
-    menu("File1").onClick = [this] { File1Click(); };
-    menu("N2").onClick = [this] { N2Click(); };
-    menu("N5").onClick = [this] { N5Click(); };
-    menu("N6").onClick = [this] { N6Click(); };
-    menu("PatchImport1").onClick = [this] { PatchImportClick(); };
-    menu("CopyText1").onClick = [this] { CopyTextClick(); };
-    menu("PatchExport1").onClick = [this] { PatchExportClick(); };
-    menu("Exit1").onClick = [this] { Exit1Click(); };
-    menu("N4").onClick = [this] { N4Click(); };
-    menu("Undo1").onClick = [this] { Undo1Click(); };
-    menu("Redo1").onClick = [this] { Redo1Click(); };
-    menu("Copy1").onClick = [this] { Copy1Click(); };
-    menu("Changes1").onClick = [this] { ChangesClick(); };
-    menu("N1").onClick = [this] { N1Click(); };
-    menu("S1").onClick = [this] { S1Click(); };
-    menu("N8").onClick = [this] { N8Click(); };
-    menu("N3").onClick = [this] { N3Click(); };
+    menu("File1").onClick = command(&TVarn_Main::File1Click);
+    menu("N2").onClick = command(&TVarn_Main::N2Click);
+    menu("N5").onClick = command(&TVarn_Main::N5Click);
+    menu("N6").onClick = command(&TVarn_Main::N6Click);
+    menu("PatchImport1").onClick = command(&TVarn_Main::PatchImportClick);
+    menu("CopyText1").onClick = command(&TVarn_Main::CopyTextClick);
+    menu("PatchExport1").onClick = command(&TVarn_Main::PatchExportClick);
+    menu("Exit1").onClick = command(&TVarn_Main::Exit1Click);
+    menu("N4").onClick = command(&TVarn_Main::N4Click);
+    menu("Undo1").onClick = command(&TVarn_Main::Undo1Click);
+    menu("Redo1").onClick = command(&TVarn_Main::Redo1Click);
+    menu("Copy1").onClick = command(&TVarn_Main::Copy1Click);
+    menu("Changes1").onClick = command(&TVarn_Main::ChangesClick);
+    menu("N1").onClick = command(&TVarn_Main::N1Click);
+    menu("S1").onClick = command(&TVarn_Main::S1Click);
+    menu("N8").onClick = command(&TVarn_Main::N8Click);
+    menu("N3").onClick = command(&TVarn_Main::N3Click);
 }
 
 }  // namespace varn

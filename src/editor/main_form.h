@@ -77,6 +77,13 @@ class TVarn_Main {
     void setShowHints(bool on);
     std::function<void()> onWindowUpdate;
     std::function<void()> onClose;  // the view closes the real window
+    // What an input method is still composing goes into the box it is composed in before any
+    // command runs (a confirm, another unit, a write, a menu or table command, the close), so that
+    // none of it is lost or lands in another unit. The view commits its focused box's composition.
+    std::function<void()> onFinishComposition;
+    void finishComposition() {
+        if (onFinishComposition) onFinishComposition();
+    }
 
     // Program-wide state.
     const bool readOnlyInstance;

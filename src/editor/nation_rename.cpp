@@ -27,6 +27,7 @@ void renameNation(TVarn_Main& form, CheckBox& target, Questions& questions) {
 }
 
 void TVarn_Main::N7Click(CheckBox& target) {
+    finishComposition();
     renameNation(*this, target, platform_);
 }
 

@@ -123,6 +123,7 @@ void TVarn_Main::FormActivate() {
 }
 
 bool TVarn_Main::FormCloseQuery() {
+    finishComposition();
     // A write asked for while closing that failed keeps the window open with the data intact.
     if (!sendEditEvent(EditEvent::Closing)) return false;
     document.replaceImage(std::nullopt);

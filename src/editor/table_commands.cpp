@@ -8,6 +8,7 @@ namespace varn {
 
 bool storeTableRecords(TVarn_Main& form, const std::vector<int>& units, const std::string& step,
                        const MakeRecords& make) {
+    form.finishComposition();
     if (form.readOnly() || !form.document.loaded()) return false;
     const bool touchesShown =
         std::find(units.begin(), units.end(), form.currentUnit) != units.end();
@@ -41,6 +42,7 @@ bool storeTableRecords(TVarn_Main& form, const std::vector<int>& units, const st
 }
 
 void showUnitFromTable(TVarn_Main& form, int unit) {
+    form.finishComposition();
     if (!form.document.loaded() || unit < 0 || unit >= kUnitCount) return;
     ComboList& uno = form.list("Uno");
     if (unit == form.currentUnit && uno.index() == unit) return;

@@ -36,6 +36,7 @@
 #include "editor/digit_rule.h"
 #include "editor/form_arrangement.h"
 #include "qt/change_list_window.h"
+#include "qt/composition.h"
 #include "qt/qt_platform.h"
 #include "qt/typing_limit.h"
 #include "unitfile/sjis_codec.h"
@@ -189,6 +190,8 @@ MainWindow::MainWindow(TVarn_Main& form, Platform& platform)
 
     form_.onWindowUpdate = [this] { applyWindowState(); };
     form_.onClose = [this] { close(); };
+    composition_ = new CompositionTracker(this);
+    form_.onFinishComposition = [this] { composition_->finish(); };
     form_.onShowChangeList = [this] {
         if (!changeList_) changeList_ = new ChangeListWindow(form_, this);
         changeList_->refresh();
@@ -207,6 +210,7 @@ MainWindow::~MainWindow() {
     for (const Followed& f : bound_) f.control->unobserve(f.id);
     form_.onWindowUpdate = nullptr;
     form_.onClose = nullptr;
+    form_.onFinishComposition = nullptr;
     form_.onShowChangeList = nullptr;
 }
 

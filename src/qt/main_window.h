@@ -24,6 +24,7 @@ namespace varn {
 
 struct LayoutItem;
 class ChangeListWindow;
+class CompositionTracker;
 
 // The main window, a view of the window model: one widget per control of the model, named like
 // it, showing what the model holds and turning what the user does into calls on the model.
@@ -87,6 +88,7 @@ class MainWindow : public QMainWindow {
     std::vector<QAction*> boxKeptActions_;  // undo and redo, whose keys a text box keeps
     QMenu* natName_ = nullptr;
     ChangeListWindow* changeList_ = nullptr;  // made at its first opening
+    CompositionTracker* composition_ = nullptr;
     CheckBox* natTarget_ = nullptr;
     // The controls this window follows, with its observer of each.
     struct Followed {

@@ -159,7 +159,10 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
         action->setObjectName(QString::fromUtf8(name));
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, run);
+        connect(action, &QAction::triggered, this, [this, run] {
+            form_.finishComposition();
+            (this->*run)();
+        });
         addAction(action);
     };
     command("TableCopy", QStringLiteral("コピー(&C)"), QKeySequence::Copy,

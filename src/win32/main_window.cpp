@@ -20,6 +20,23 @@ namespace {
 
 constexpr UINT kActivated = WM_APP + 1;    // the window became active: told to the model after
 constexpr UINT kTextCounted = WM_APP + 2;  // what came before it belongs to counted text
+
+// Commits what the input method composes in the focused control, of any window of the editor,
+// into that control. The input method sends its result to the control at once; characters it
+// posts instead are handled here, so that the command that asked finds them in the box.
+void finishComposition() {
+    HWND focus = ::GetFocus();
+    if (!focus) return;
+    HIMC context = ::ImmGetContext(focus);
+    if (!context) return;
+    if (::ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0) > 0)
+        ::ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    ::ImmReleaseContext(focus, context);
+    MSG msg;
+    while (::PeekMessageW(&msg, focus, WM_CHAR, WM_CHAR, PM_REMOVE) ||
+           ::PeekMessageW(&msg, focus, WM_IME_CHAR, WM_IME_CHAR, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+}
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 
@@ -248,6 +265,7 @@ MainWindow::MainWindow(TVarn_Main& form, HINSTANCE instance) : form_(form), inst
 
     form_.onWindowUpdate = [this] { applyWindowState(); };
     form_.onClose = [this] { ::SendMessageW(hwnd_, WM_CLOSE, 0, 0); };
+    form_.onFinishComposition = [] { finishComposition(); };
     form_.onShowChangeList = [this] {
         if (!changeList_) changeList_ = std::make_unique<ChangeListWindow>(form_, instance_, hwnd_);
         changeList_->show();
@@ -259,6 +277,7 @@ MainWindow::~MainWindow() {
     for (const Followed& f : bound_) f.control->unobserve(f.id);
     form_.onWindowUpdate = nullptr;
     form_.onClose = nullptr;
+    form_.onFinishComposition = nullptr;
     form_.onShowChangeList = nullptr;
     changeList_.reset();
     if (::IsWindow(hwnd_)) {

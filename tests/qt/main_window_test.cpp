@@ -361,6 +361,41 @@ TEST_F(MainWindowTest, AValuePastItsFieldsLimitIsRefusedAtTheConfirm) {
     }
 }
 
+// An input method's composition (shown underlined, not yet committed) is committed into its own
+// box before a command runs: the menu bar's confirm, the step to the next unit.
+TEST_F(MainWindowTest, ACompositionIsCommittedIntoItsBoxBeforeACommand) {
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"confirm on the menu bar", {}, [this] { widget<QAction>("N4")->trigger(); }},
+        {"the next unit, confirmed",
+         {Answer::Yes},
+         [this] { QTest::mouseClick(widget<QPushButton>("Unit_Fwd"), Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.document.replaceImage(UnitFileImage{std::vector<std::uint8_t>(kCompleteFileSize)});
+        f.form.list("Uno").setIndex(0);
+        f.form.showUnit(0);
+        f.form.sendEditEvent(EditEvent::Reset);
+        f.platform.shown.clear();
+        window->show();
+        auto* name = widget<QLineEdit>("Uname");
+        name->setFocus();
+        QInputMethodEvent preedit(QString::fromUtf8("ひこうき"), {});
+        QApplication::sendEvent(name, &preedit);
+        for (Answer a : c.answers) f.platform.answers.push_back(a);
+        c.command();
+        EXPECT_TRUE(f.platform.answers.empty()) << "the composition counts as typing";
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.document.record(0).data())),
+                  sj("ひこうき"));
+        EXPECT_EQ(f.document.record(1)[0], 0) << "nothing composed reaches the next unit";
+    }
+}
+
 // A command's key is no edit: Ctrl+L (the unit table), the Ctrl before it included, marks
 // nothing and runs its command; the next typed key marks as ever.
 TEST_F(MainWindowTest, ACommandsKeyMarksNothing) {

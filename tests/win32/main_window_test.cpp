@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <imm.h>
 
 #include <algorithm>
 #include <map>
@@ -247,6 +248,36 @@ TEST_F(Win32ViewTest, TextFromAnInputMethodMarksTheUnitOnce) {
     pump();  // the character the key gave
     EXPECT_EQ(caption(), base);
     key("Uname", WM_KEYUP, 'A');
+}
+
+// A composition the input method holds in a box is committed into it before a command runs: the
+// menu bar's confirm stores it in its own unit and leaves nothing composing. Wine's own input
+// method keeps the composition the test sets, as one typed would be kept, and completes it when
+// told to.
+TEST_F(Win32ViewTest, ACompositionIsCommittedIntoItsBoxBeforeACommand) {
+    ::ShowWindow(window->handle(), SW_SHOW);
+    HWND name = control("Uname");
+    ::SetFocus(name);
+    ASSERT_EQ(::GetFocus(), name);
+    HIMC context = ::ImmGetContext(name);
+    ASSERT_NE(context, nullptr);
+    std::wstring composed = L"ひこうき";
+    const auto bytes = static_cast<DWORD>(composed.size() * sizeof(wchar_t));
+    EXPECT_TRUE(
+        ::ImmSetCompositionStringW(context, SCS_SETSTR, composed.data(), bytes, nullptr, 0));
+    pump();
+    EXPECT_EQ(::ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0),
+              static_cast<LONG>(bytes))
+        << "the composition stands";
+    ::SendMessageW(window->handle(), WM_COMMAND, static_cast<WPARAM>(win32::menuCommandId("N4")),
+                   0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.document.record(0).data())),
+              sj("ひこうき"));
+    EXPECT_EQ(windowText(name), composed);
+    // Wine's edit control shows a composition in its text, so the box held it before; what the
+    // command must leave is no composition standing, which would come again into the next unit.
+    EXPECT_EQ(::ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0), 0);
+    ::ImmReleaseContext(name, context);
 }
 
 // A caption wider than its check box is shortened with an ellipsis on screen, its start kept;
