@@ -1,5 +1,7 @@
 #include "qt/frozen_table_view.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -16,6 +18,9 @@ class FrozenPart : public QTableView {
     bool editCell(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
         return QTableView::edit(index, trigger, event);
     }
+
+    using QTableView::inputMethodEvent;
+    using QTableView::state;
 
   protected:
     // A line along its right edge parts it from the columns that scroll under it.
@@ -76,13 +81,8 @@ void FrozenTableView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     frozen_->setModel(model);
     frozen_->setSelectionModel(selectionModel());
-    frozen_->setItemDelegate(itemDelegate());
     auto* covered = new CoveredCells(this);
     for (int c = 0; c < frozenColumns_; ++c) setItemDelegateForColumn(c, covered);
-    // After an edit there, the keys come back to this view.
-    connect(
-        itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { setFocus(); },
-        Qt::QueuedConnection);
     frozen_->setEditTriggers(editTriggers());
     frozen_->setSelectionBehavior(selectionBehavior());
     frozen_->setSelectionMode(selectionMode());
@@ -95,6 +95,16 @@ void FrozenTableView::setModel(QAbstractItemModel* model) {
     });
     frozen_->show();
     placeFrozen();
+}
+
+void FrozenTableView::setItemDelegates(QAbstractItemDelegate* scrolling,
+                                       QAbstractItemDelegate* frozen) {
+    setItemDelegate(scrolling);
+    frozen_->setItemDelegate(frozen);
+    // After an edit there, the keys come back to this view.
+    connect(
+        frozen, &QAbstractItemDelegate::closeEditor, this, [this] { setFocus(); },
+        Qt::QueuedConnection);
 }
 
 int FrozenTableView::frozenWidth() const {
@@ -124,6 +134,32 @@ bool FrozenTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent
     if (index.isValid() && index.column() < frozenColumns_)
         return static_cast<FrozenPart*>(frozen_)->editCell(index, trigger, event);
     return QTableView::edit(index, trigger, event);
+}
+
+bool FrozenTableView::frozenEditing() const {
+    return static_cast<FrozenPart*>(frozen_)->state() == EditingState ||
+           (currentIndex().isValid() && currentIndex().column() < frozenColumns_ &&
+            state() != EditingState);
+}
+
+void FrozenTableView::inputMethodEvent(QInputMethodEvent* event) {
+    // The frozen view opens its editor, or hands the event on to it, as this view does its own.
+    if (frozenEditing()) {
+        static_cast<FrozenPart*>(frozen_)->inputMethodEvent(event);
+        return;
+    }
+    QTableView::inputMethodEvent(event);
+}
+
+QVariant FrozenTableView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (!frozenEditing() || static_cast<FrozenPart*>(frozen_)->state() != EditingState)
+        return QTableView::inputMethodQuery(query);
+    QVariant answer = frozen_->inputMethodQuery(query);
+    // Places are this view's.
+    if (answer.typeId() == QMetaType::QRect) return answer.toRect().translated(frozen_->pos());
+    if (answer.typeId() == QMetaType::QRectF)
+        return answer.toRectF().translated(QPointF(frozen_->pos()));
+    return answer;
 }
 
 void FrozenTableView::resizeEvent(QResizeEvent* event) {

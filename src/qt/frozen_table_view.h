@@ -14,6 +14,8 @@ class FrozenTableView : public QTableView {
     FrozenTableView(int frozenColumns, QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
+    // The cells' editors, of each view its own: a view hears only of the editors it opened.
+    void setItemDelegates(QAbstractItemDelegate* scrolling, QAbstractItemDelegate* frozen);
     QTableView* frozenView() const { return frozen_; }
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     using QTableView::edit;
@@ -21,6 +23,11 @@ class FrozenTableView : public QTableView {
   protected:
     // A cell of the frozen columns is edited in the view that shows it, above this one.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // So is an edit started by typing through an input method: the keys stay with this view
+    // while the first composition goes on (a move of the focus would end it), and the editor of
+    // the frozen view shows it, answers the input method's questions and takes the commit.
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void resizeEvent(QResizeEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
@@ -28,6 +35,7 @@ class FrozenTableView : public QTableView {
     void placeFrozen();
     void keepFrozenInFront(int logical, int oldVisual, int newVisual);
     int frozenWidth() const;
+    bool frozenEditing() const;
 
     int frozenColumns_;
     QTableView* frozen_;

@@ -84,7 +84,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
     view_ = new FrozenTableView(kFrozenColumns, this);
     setWindowTitle(q(kTableTitle));
     view_->setObjectName(QStringLiteral("UnitTableView"));
-    view_->setItemDelegate(new UnitTableDelegate(view_));
+    view_->setItemDelegates(new UnitTableDelegate(view_), new UnitTableDelegate(view_));
     view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);

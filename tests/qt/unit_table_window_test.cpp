@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -170,6 +171,87 @@ TEST_F(UnitTableWindowTest, TheFrozenNameIsEditedWhereItIsShown) {
     QApplication::processEvents();
     EXPECT_EQ(textField(f.document.record(4).first(41)), "NewName");
     EXPECT_EQ(f.form.list("Uno").items()[4], "005 NewName");
+}
+
+// Composes keys as an input method does: each key lengthens the composition it shows in the
+// widget that has the keys, and asks that widget where to show its candidates; the keys moving to
+// another widget drop the composition (fcitx5 and ibus reset it), so what is typed after that
+// starts a new one. The commit sends the conversion of the keys composed.
+class ComposingInputMethod {
+  public:
+    void type(const QString& keys) {
+        for (const QChar key : keys) {
+            QObject* focus = qApp->focusObject();
+            if (focus != composingIn_) {
+                composingIn_ = focus;
+                keys_.clear();
+            }
+            keys_ += key;
+            QInputMethodEvent preedit(keys_, {});
+            QApplication::sendEvent(focus, &preedit);
+            candidatesAt_ = qApp->inputMethod()->cursorRectangle().toRect();
+        }
+    }
+    // The conversion of what was composed, as mozc gives it.
+    void commit() {
+        const QString converted = keys_ == "bakugekiki"  ? QStringLiteral("爆撃機")
+                                  : keys_ == "akugekiki" ? QStringLiteral("握撃機")
+                                                         : keys_;
+        QInputMethodEvent commit;
+        commit.setCommitString(converted);
+        QApplication::sendEvent(qApp->focusObject(), &commit);
+        keys_.clear();
+    }
+    QRect candidatesAt() const { return candidatesAt_; }
+
+  private:
+    QPointer<QObject> composingIn_;
+    QString keys_;
+    QRect candidatesAt_;
+};
+
+// Qt's complaints of an editor handed to a view that did not open it.
+QStringList strayEditors;
+void noteStrayEditor(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains(QStringLiteral("does not belong to this view"))) strayEditors << message;
+}
+
+// A cell edit started by typing through an input method gets the whole composition, its first
+// key included, in a frozen column and in one that scrolls, shown and answered for where the cell
+// is, and the cell stores what was converted; each view hears only of its own editors.
+TEST_F(UnitTableWindowTest, ACellEditTypedThroughAnInputMethodGetsTheWholeComposition) {
+    strayEditors.clear();
+    const QtMessageHandler before = qInstallMessageHandler(noteStrayEditor);
+    const char* const controls[] = {"Uname", "Wname1"};
+    for (const char* control : controls) {
+        SCOPED_TRACE(control);
+        FrozenTableView* view = table->view();
+        table->activateWindow();
+        view->setFocus();
+        const QModelIndex index = cell(4, control);
+        view->setCurrentIndex(index);
+        view->scrollTo(index);
+        ComposingInputMethod im;
+        im.type("bakugekiki");
+        QTableView* part = columnOf(control) < 2 ? view->frozenView() : view;
+        const QRect cellRect(
+            part->viewport()->mapTo(table.get(), part->visualRect(index).topLeft()),
+            part->visualRect(index).size());
+        EXPECT_TRUE(cellRect.adjusted(-2, -2, 2, 2).intersects(im.candidatesAt()))
+            << "candidates at " << im.candidatesAt().x() << "," << im.candidatesAt().y()
+            << ", the cell at " << cellRect.x() << "," << cellRect.y();
+        im.commit();
+        auto* editor = qobject_cast<QLineEdit*>(qApp->focusWidget());
+        ASSERT_NE(editor, nullptr) << "the keys are with the editor after the commit";
+        EXPECT_EQ(editor->text(), QStringLiteral("爆撃機"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const FieldDef& def = *fieldForControl(control);
+        EXPECT_EQ(decodeSjis(textField(f.document.record(4).subspan(def.offset, 41))), "爆撃機");
+    }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(strayEditors.join(u'\n').toStdString(), "");
 }
 
 TEST_F(UnitTableWindowTest, ABulkTenPercentOnEveryTanksPriceClampsAndIsOneChange) {
