@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -32,6 +34,31 @@
 #include "unitfile/nation_names.h"
 
 namespace varn {
+
+// The find box: what an input method is composing in it counts as typed, as a browser's find
+// has it, so that the rows are found while the name is still being composed.
+class FindBox : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+    // The text with the composition where the input method shows it.
+    QString searched() const {
+        return composing_.isEmpty() ? text() : text().insert(cursorPosition(), composing_);
+    }
+    std::function<void()> onComposing;
+
+  protected:
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        const QString before = composing_;
+        // Cleared first: a commit changes the text, and what it changes is searched as it is.
+        composing_ = event->preeditString();
+        QLineEdit::inputMethodEvent(event);
+        if (composing_ != before && onComposing) onComposing();
+    }
+
+  private:
+    QString composing_;
+};
+
 namespace {
 
 QString q(std::string_view utf8) {
@@ -189,7 +216,7 @@ UnitTableWindow::~UnitTableWindow() {
 }
 
 void UnitTableWindow::buildFilters() {
-    find_ = new QLineEdit(this);
+    find_ = new FindBox(this);
     find_->setObjectName(QStringLiteral("TableFind"));
     find_->setPlaceholderText(QStringLiteral("名前・略称"));
     find_->setClearButtonEnabled(true);
@@ -203,6 +230,7 @@ void UnitTableWindow::buildFilters() {
     nation_ = new FilterBox(this);
     nation_->setObjectName(QStringLiteral("TableNation"));
     connect(find_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    find_->onComposing = [this] { applyFilter(); };
     connect(type_, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
     connect(nation_, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
 }
@@ -233,7 +261,7 @@ void UnitTableWindow::fitNationColumns() {
 
 void UnitTableWindow::applyFilter() {
     TableFilter filter;
-    filter.text = find_->text().toStdString();
+    filter.text = find_->searched().toStdString();
     filter.unitType = type_->currentIndex() - 1;
     filter.nation = nation_->currentIndex() - 1;
     model_->setFilter(std::move(filter));

@@ -14,6 +14,7 @@ class QLineEdit;
 
 namespace varn {
 
+class FindBox;
 class FrozenTableView;
 class UnitTableModel;
 
@@ -77,7 +78,7 @@ class UnitTableWindow : public QWidget {
     Platform& platform_;
     UnitTableModel* model_;
     FrozenTableView* view_ = nullptr;
-    QLineEdit* find_ = nullptr;
+    FindBox* find_ = nullptr;
     QComboBox* type_ = nullptr;
     QComboBox* nation_ = nullptr;
     QLabel* count_ = nullptr;

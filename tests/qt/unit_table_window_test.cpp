@@ -119,6 +119,36 @@ TEST_F(UnitTableWindowTest, TheFindBoxMatchesFullAndHalfWidthFormsAsTyped) {
     EXPECT_EQ(model().rowCount(), found);
 }
 
+// What an input method is composing in the find box filters at once, where it stands in the text;
+// a composition given up shows every row again.
+TEST_F(UnitTableWindowTest, TheFindBoxFiltersOnWhatIsBeingComposed) {
+    auto* find = table->findChild<QLineEdit*>("TableFind");
+    auto* count = table->findChild<QLabel*>("TableCount");
+    find->setFocus();
+    find->setText(QStringLiteral("Ｆ"));
+    const int byF = model().rowCount();
+    find->setCursorPosition(1);
+    QInputMethodEvent composing(QStringLiteral("２２"), {});
+    QApplication::sendEvent(find, &composing);
+    const int found = model().rowCount();
+    ASSERT_GT(found, 0);
+    EXPECT_LT(found, byF);
+    EXPECT_EQ(count->text(), QStringLiteral("%1 / 400").arg(found));
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("２２"));
+    QApplication::sendEvent(find, &committed);
+    EXPECT_EQ(find->text(), QStringLiteral("Ｆ２２"));
+    EXPECT_EQ(model().rowCount(), found);
+
+    find->clear();
+    QInputMethodEvent more(QStringLiteral("ｆ２２"), {});
+    QApplication::sendEvent(find, &more);
+    EXPECT_EQ(model().rowCount(), found);
+    QInputMethodEvent givenUp(QString(), {});
+    QApplication::sendEvent(find, &givenUp);
+    EXPECT_EQ(count->text(), "400 / 400");
+}
+
 TEST_F(UnitTableWindowTest, ACellEditedInPlaceIsAConfirmedChangeShownInTheWindow) {
     const QModelIndex price = cell(0, "Uprice");
     table->view()->setCurrentIndex(price);
