@@ -70,6 +70,18 @@ class EventHook : public QObject {
     std::function<bool(QEvent*)> hook_;
 };
 
+// A box whose input method is off. Qt's line edit tells the input method that it takes
+// composition whatever its attribute says (fcitx5 and ibus then compose in it), so it says no here.
+class InputMethodOffEdit : public QLineEdit {
+  public:
+    using QLineEdit::inputMethodQuery;
+    using QLineEdit::QLineEdit;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return false;
+        return QLineEdit::inputMethodQuery(query);
+    }
+};
+
 // A pick-only list that shortens a selected text wider than the box with an ellipsis instead of
 // cutting it off under the arrow.
 class ElidingComboBox : public QComboBox {
@@ -453,7 +465,7 @@ void MainWindow::commonAspect(const Control& control, QWidget* widget, Aspect as
 }
 
 QLineEdit* MainWindow::makeEdit(EditBox& box, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = box.inputMethodOff ? new InputMethodOffEdit(parent) : new QLineEdit(parent);
     if (box.cap() > 0) edit->setValidator(new DigitsValidator(edit));
     edit->setPlaceholderText(QString::fromStdString(box.emptyMeaning));
     if (box.inputMethodOff) {

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -185,6 +186,27 @@ TEST_F(MainWindowTest, EveryControlHasOneWidgetOfItsKind) {
         EXPECT_EQ(w->accessibleDescription(), u(std::string(def.hint))) << def.control;
     }
     EXPECT_EQ(widget<QWidget>("Uname")->accessibleDescription(), u(f.form.edit("Uname").hint()));
+}
+
+// The input method is off in the boxes and lists where the window turns it off: asked whether
+// they take composition, as fcitx5 and ibus ask the widget that gets the keys, they say no; the
+// other boxes say yes.
+TEST_F(MainWindowTest, TheInputMethodIsOffWhereTheWindowTurnsItOff) {
+    auto takesComposition = [this](const std::string& name) {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(widget<QWidget>(u(name)), &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    for (const EditBox& e : f.form.edits())
+        EXPECT_EQ(takesComposition(e.name()), !e.inputMethodOff) << e.name();
+    for (const ComboList& l : f.form.lists()) {
+        if (l.inputMethodOff) {
+            EXPECT_FALSE(takesComposition(l.name())) << l.name();
+        }
+    }
+    for (const char* off : {"Skym1", "Pow3", "Eecm5", "Ustyle", "Wtype2"})
+        EXPECT_FALSE(takesComposition(off)) << off;
+    for (const char* on : {"Uname", "Wname1", "Uhp"}) EXPECT_TRUE(takesComposition(on)) << on;
 }
 
 TEST_F(MainWindowTest, TypingIntoTheBoxesObeysTheirRules) {
