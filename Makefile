@@ -20,7 +20,7 @@ run: TESTS = OFF
 SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: deps configure build asan windows test run run-windows bench fuzz package format clean
+.PHONY: deps configure build asan windows test run run-windows bench ime-check fuzz package format clean
 
 deps:
 	./tools/install-deps.sh $(DEPS)
@@ -78,6 +78,13 @@ bench: build windows
 	./bench/run.sh $(BUILD)
 	./bench/run_windows.sh $(BUILD) $(WIN_BUILD)
 	./bench/run_windows_editor.sh $(BUILD) $(WIN_BUILD)
+
+# Japanese typed into the editor through a real fcitx5 with mozc on a private Xvfb display
+# (tools/ime-check.sh); not part of `test`. mozc refuses root: as root it runs as the user
+# imecheck (IME_CHECK_USER), which must exist.
+ime-check: DEPS = ime
+ime-check: build
+	./tools/ime-check.sh $(BUILD)
 
 # The Debian package of what `cmake --install` puts under /usr, left in $(BUILD) (packaging/).
 package: build

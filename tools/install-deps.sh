@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that are missing, in one of two sets:
+# Installs the Debian 12 packages that are missing, in one of three sets:
 #   run   building and running the editor (`make run`): build tools, Qt, fonts;
 #   test  the run set and what the tests, the fuzzers, the benchmarks and the package add
 #         (`make test`, `make fuzz`, `make bench`, `make package`, `make windows`, .ci/run):
 #         GoogleTest, benchmark, clang, Xvfb, xdotool, the Debian package tools, the desktop
 #         validators, and the Windows cross-build (MinGW-w64, GoogleTest's sources, Wine, zip,
-#         NSIS).
+#         NSIS);
+#   ime   the test set and the real input method that tools/ime-check.sh types through
+#         (`make ime-check`): fcitx5 with mozc and its Qt 6 frontend, D-Bus, ImageMagick.
 set -euo pipefail
 usage() {
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|ime" >&2
     exit 2
 }
 [ $# -eq 1 ] || usage
@@ -37,9 +39,15 @@ test_packages=(
     # varn-unit's tables round-tripped through the spreadsheet and the csv module modders use
     libreoffice-calc-nogui python3
 )
+ime_packages=(
+    fcitx5 fcitx5-mozc mozc-server fcitx5-frontend-qt6
+    # a session bus of its own (dbus-run-session, dbus-send) and the pictures (import)
+    dbus-daemon dbus-bin imagemagick
+)
 case "$1" in
     run) packages=("${run_packages[@]}") ;;
     test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    ime) packages=("${run_packages[@]}" "${test_packages[@]}" "${ime_packages[@]}") ;;
     *) usage ;;
 esac
 missing=()

@@ -250,6 +250,27 @@ TEST_F(Win32ViewTest, TextFromAnInputMethodMarksTheUnitOnce) {
     key("Uname", WM_KEYUP, 'A');
 }
 
+// The boxes and lists where the window turns the input method off have no input method context:
+// the system's input method composes nothing there. The other boxes keep the thread's.
+TEST_F(Win32ViewTest, TheInputMethodIsOffWhereTheWindowTurnsItOff) {
+    auto hasContext = [this](const std::string& name) {
+        HWND hwnd = control(name.c_str());
+        HIMC context = ::ImmGetContext(hwnd);
+        if (context) ::ImmReleaseContext(hwnd, context);
+        return context != nullptr;
+    };
+    for (const EditBox& e : f.form.edits())
+        EXPECT_EQ(hasContext(e.name()), !e.inputMethodOff) << e.name();
+    for (const ComboList& l : f.form.lists()) {
+        if (l.inputMethodOff) {
+            EXPECT_FALSE(hasContext(l.name())) << l.name();
+        }
+    }
+    for (const char* off : {"Skym1", "Pow3", "Eecm5", "Ustyle", "Wtype2"})
+        EXPECT_FALSE(hasContext(off)) << off;
+    for (const char* on : {"Uname", "Wname1", "Uhp"}) EXPECT_TRUE(hasContext(on)) << on;
+}
+
 // A composition the input method holds in a box is committed into it before a command runs: the
 // menu bar's confirm stores it in its own unit and leaves nothing composing. Wine's own input
 // method keeps the composition the test sets, as one typed would be kept, and completes it when

@@ -139,7 +139,9 @@ TEST(InputMethod, WhatIsComposedIsStoredWhereItWasTyped) {
 
     // The input method on the test display, and the editor talking to it.
     ::setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
-    ::setenv("QT_IM_MODULE", "fcitx", 1);
+    // Qt's input context: fcitx5's own (fcitx), or Qt's ibus one, which fcitx5 serves as ibus.
+    const char* module = std::getenv("VARN_IME_MODULE");
+    ::setenv("QT_IM_MODULE", module && *module ? module : "fcitx", 1);
     ::setenv("XMODIFIERS", "@im=fcitx", 1);
     Child fcitx({{"fcitx5", "--replace"}, {}, {}, run / "fcitx5.out", run / "fcitx5.err", -1});
     // Asked without starting one by the bus's activation, which would not have this display.
@@ -204,14 +206,29 @@ TEST(InputMethod, WhatIsComposedIsStoredWhereItWasTyped) {
     ASSERT_TRUE(pressKeys("Return"));
     check.picture("8-cell-stored");
 
+    // The find box filters while a name is still composed in it (seen in the pictures): on the
+    // kana, then on the conversion 爆撃 (the bombers); the composition given up, the table shows
+    // every unit again.
+    ASSERT_TRUE(raiseAndFocus(table));
+    pause(500ms);
+    ASSERT_TRUE(clickAt(table, 150, 14));
+    ASSERT_TRUE(InputMethodCheck::inputMethodOn());
+    ASSERT_TRUE(InputMethodCheck::type("bakugeki"));
+    check.picture("9-find-composing");
+    ASSERT_TRUE(pressKeys("space"));
+    check.picture("10-find-converting");
+    ASSERT_TRUE(pressKeys("Escape"));
+    ASSERT_TRUE(pressKeys("Escape"));
+    check.picture("11-find-given-up");
+
     // Written to disk from the main window.
     ASSERT_TRUE(editor.bringToFront());
     pause(500ms);
     ASSERT_TRUE(pressKeys("alt+f"));
     pause(500ms);
-    check.picture("9-file-menu");
+    check.picture("12-file-menu");
     ASSERT_TRUE(pressKeys("w"));
-    check.picture("10-write-question");
+    check.picture("13-write-question");
     ASSERT_TRUE(check.answerYes());
     pause(1s);
 
