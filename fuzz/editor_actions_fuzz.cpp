@@ -47,6 +47,13 @@ class ScriptedAnswers : public Platform {
         const int a = s_.byte() % 3;
         return a == 0 ? Answer::Yes : a == 1 ? Answer::No : Answer::Closed;
     }
+    Answer askYesNoCancel(std::string_view) override {
+        const int a = s_.byte() % 4;
+        return a == 0   ? Answer::Yes
+               : a == 1 ? Answer::No
+               : a == 2 ? Answer::Cancel
+                        : Answer::Closed;
+    }
     void notice(std::string_view) override {}
     void error(std::string_view) override {}
     std::optional<std::string> openFileDialog(const FileDialogOptions&) override { return {}; }

@@ -27,9 +27,10 @@ void confirmUnit(TVarn_Main& form);
 // after telling why, when the write failed.
 bool writeUnitData(TVarn_Main& form, Questions& questions);
 
-// Offers unfinished work to be kept, asks for a data file (keeping the current one on cancel)
-// and loads it.
-void openUnitFile(TVarn_Main& form, FileDialogs& dialogs);
+// Asks for a data file and, when one was chosen and may be opened, offers unfinished work to be
+// kept (キャンセル abandons the open) and loads it; a cancelled dialog, a refused file or
+// キャンセル changes nothing.
+void openUnitFile(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);
 
 // The shown unit to the clipboard as text: the unit text other editors read, or (as text) a line
 // for each field that a person reads and posts. The clipboard's unit text, or such lines, into

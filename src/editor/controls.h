@@ -26,6 +26,7 @@ enum class Aspect {
     Page,
     Original,  // the value the backup holds, where it differs from the shown one
     Marks,     // which list items are marked
+    ReadOnly,  // an edit box shows its text but takes no typing
 };
 
 // What a control is, for a view that makes a widget for it.
@@ -120,6 +121,14 @@ class EditBox : public Control {
     }
     int cap() const { return cap_; }  // digit cap in bytes, 0 for a box without a rule
 
+    // Shown, chosen and copied, but never typed into (an editor that may not write).
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool r) {
+        if (readOnly_ == r) return;
+        readOnly_ = r;
+        notify(Aspect::ReadOnly);
+    }
+
     // A shown value wider than the cap is kept until the text changes to anything else.
     const std::string& keptWideText() const { return keptWide_; }
     void setKeptWideText(std::string t) { keptWide_ = std::move(t); }
@@ -134,6 +143,7 @@ class EditBox : public Control {
     std::string text_;
     int cap_;
     std::string keptWide_;
+    bool readOnly_ = false;
 };
 
 // A check box. setChecked is the program's change and raises no click; userToggle is the user's.

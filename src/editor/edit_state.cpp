@@ -54,25 +54,38 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
                                                 "PatchExport1"};
     // Every command ends with an event: the history's menu items then name its next steps.
     showHistoryMenu();
-    if (readOnly()) {
+    // What would change a value takes no input where nothing can be kept; a file this editor may
+    // write after one it could not brings it back.
+    const bool mayEdit = !readOnly();
+    for (const char* item : kWritingCommands) menu(item).setEnabled(mayEdit);
+    for (EditBox& box : edits_) box.setReadOnly(!mayEdit);
+    for (const BoundField& field : bound_)
+        if (field.control->kind() != ControlKind::Edit) field.control->setEnabled(mayEdit);
+    for (const char* button : {"MoveUp", "MoveDown", "GrpUp", "GrpDown"})
+        this->button(button).setEnabled(mayEdit);
+    if (!mayEdit) {
         setCaption(base + "（参照専用）");
-        for (const char* item : kWritingCommands) menu(item).setEnabled(false);
         return true;
     }
-    // A file this editor may write after one it could not: the commands come back.
-    for (const char* item : kWritingCommands) menu(item).setEnabled(true);
     if (showingUnit) return true;
     // Without an image there is nothing to mark, confirm or write.
     if (!document.loaded() && event != EditEvent::Reset) return true;
 
-    // False when the commit asked for is refused (a value its field cannot take): the form keeps
-    // its values, unconfirmed, and whatever was to follow does not happen.
-    auto leave = [&] {
-        if (pendingConfirm && platform_.askYesNo(kAskConfirm) == Answer::Yes &&
-            !commitCurrentUnit())
-            return false;
+    // Question 1 before the shown unit is left; false when the person chose キャンセル (only
+    // offered while closing), which changes nothing, or when the commit asked for is refused (a
+    // value its field cannot take): the form keeps its values, unconfirmed, and whatever was to
+    // follow does not happen.
+    auto leave = [&](bool cancellable) {
+        if (!pendingConfirm) return true;
+        const Answer a =
+            cancellable ? platform_.askYesNoCancel(kAskConfirm) : platform_.askYesNo(kAskConfirm);
+        if (a == Answer::Cancel || (cancellable && a == Answer::Closed)) return false;
+        if (a == Answer::Yes && !commitCurrentUnit()) return false;
         pendingConfirm = false;
         return true;
+    };
+    auto showMarks = [&] {
+        setCaption(pendingConfirm ? base + " **" : pendingWrite ? base + " *" : base);
     };
 
     switch (event) {
@@ -85,21 +98,39 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
             setCaption(base + " **");
             break;
         case EditEvent::Leaving:
-            if (!leave()) return false;
+            if (!leave(false)) return false;
             setCaption(pendingWrite ? base + " *" : base);
             break;
-        case EditEvent::Closing:
-            if (!leave()) return false;
+        case EditEvent::Writing:
+            // いいえ to the write is "not now": the work stays unwritten and closing asks again.
+            if (!leave(false)) return false;
+            if (pendingWrite && platform_.askYesNo(kAskWrite) == Answer::Yes) {
+                // A failed write keeps the mark, so the user can mend the cause and write again.
+                if (!writeUnitFile()) {
+                    setCaption(base + " *");
+                    return false;
+                }
+                pendingWrite = false;
+            }
             setCaption(pendingWrite ? base + " *" : base);
-            if (pendingWrite && platform_.askYesNo(kAskWrite) == Answer::Yes && !writeUnitFile()) {
-                // The image keeps its unwritten mark so the user can mend the cause and write
-                // again.
-                setCaption(base + " *");
+            break;
+        case EditEvent::Closing: {
+            // キャンセル at either question abandons the command with nothing lost; いいえ to
+            // the write lets the unwritten work go.
+            if (!leave(true)) {
+                showMarks();
                 return false;
+            }
+            setCaption(pendingWrite ? base + " *" : base);
+            if (pendingWrite) {
+                const Answer a = platform_.askYesNoCancel(kAskWrite);
+                if (a == Answer::Cancel || a == Answer::Closed) return false;
+                if (a == Answer::Yes && !writeUnitFile()) return false;
             }
             pendingWrite = false;
             setCaption(base);
             break;
+        }
         case EditEvent::Confirmed:
             pendingConfirm = false;
             setCaption(base + " *");

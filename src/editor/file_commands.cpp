@@ -1,4 +1,5 @@
 // Finding, loading, writing and reopening the unit data file, and its nation names.
+#include "document/unit_check.h"
 #include "editor/commands.h"
 #include "editor/main_form.h"
 #include "unitfile/file_access.h"
@@ -18,6 +19,26 @@ FileDialogOptions unitFileDialog(std::string initialPath) {
         "vz4", std::move(initialPath)};
 }
 
+constexpr const char* kNotRead = "\nユニットデータを読み込めませんでした。";
+
+// Whether the file at path may be opened, asked before anything of the open file is let go: a
+// refused file is told, and one that plainly holds something else opens only on はい.
+bool mayOpen(const std::filesystem::path& path, Questions& questions) {
+    const auto image = loadUnitImage(path);
+    if (!image) {
+        questions.error(image.error().message + kNotRead);
+        return false;
+    }
+    const auto findings = checkImage(image.value(), nullptr);
+    if (!plainlyNotUnitData(findings)) return true;
+    return questions.askYesNo(
+               "ファイル「" + displayName(path) + "」は、ユニットデータではないようです（" +
+               std::to_string(kUnitCount) + " 件のうち " +
+               std::to_string(unitsWithForeignBytes(findings)) +
+               " 件のユニットに、Shift-JIS で読めない文字か一覧にないコードがあります）。"
+               "開きますか？") == Answer::Yes;
+}
+
 }  // namespace
 
 bool TVarn_Main::locateUnitFile() {
@@ -26,11 +47,15 @@ bool TVarn_Main::locateUnitFile() {
         return true;
     }
     platform_.notice("「リアルタイムヴェルダリス」のユニットデータファイルを選択してください。");
-    auto chosen = platform_.openFileDialog(unitFileDialog(""));
-    if (!chosen) {
-        setNationCaptions(NationNames{});
-        return false;
-    }
+    // A file the editor would not open is neither remembered nor taken: the dialog comes again.
+    std::optional<std::string> chosen;
+    do {
+        chosen = platform_.openFileDialog(unitFileDialog(chosen.value_or("")));
+        if (!chosen) {
+            setNationCaptions(NationNames{});
+            return false;
+        }
+    } while (!mayOpen(pathFromText(*chosen), platform_));
     document.unitFilePath = pathFromText(*chosen);
     saveSettings();  // the choice survives even an abnormal end
     readNationNames();
@@ -51,7 +76,7 @@ bool TVarn_Main::loadUnitFile() {
         // Refused: the editor goes on without unit data, as when no file was chosen.
         list("Uno").setItems({});
         setNationCaptions(NationNames{});
-        platform_.error(loaded.error().message + "\nユニットデータを読み込めませんでした。");
+        platform_.error(loaded.error().message + kNotRead);
         return false;
     }
     // Said once for each file: only the editor that holds a file may write it.
@@ -83,21 +108,31 @@ bool TVarn_Main::writeUnitFile() {
     return writeUnitData(*this, platform_);
 }
 
-void openUnitFile(TVarn_Main& form, FileDialogs& dialogs) {
-    // Opening another file (or cancelling, which reloads this one) replaces the image, so
-    // unfinished work is first offered to be confirmed and written, as when the window closes.
-    // A write that fails keeps everything as it is and opens nothing.
+void openUnitFile(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
+    // The file is chosen and looked at first: a cancelled dialog or a refused file changes
+    // nothing. Then unfinished work is offered to be confirmed and written, as when the window
+    // closes; キャンセル there, or a write that fails, keeps everything as it is.
+    auto chosen = dialogs.openFileDialog(unitFileDialog(textOfPath(form.document.unitFilePath)));
+    if (!chosen) return;
+    const std::filesystem::path path = pathFromText(*chosen);
+    if (!mayOpen(path, questions)) return;
     if ((form.pendingConfirm || form.pendingWrite) && !form.sendEditEvent(EditEvent::Closing))
         return;
-    if (auto chosen =
-            dialogs.openFileDialog(unitFileDialog(textOfPath(form.document.unitFilePath))))
-        form.document.unitFilePath = pathFromText(*chosen);
-    form.readNationNames();
-    form.buildPictureCatalogue();
-    if (form.loadUnitFile()) {
+    const std::filesystem::path before = form.document.unitFilePath;
+    form.document.unitFilePath = path;
+    auto load = [&form] {
+        form.readNationNames();
+        form.buildPictureCatalogue();
+        if (!form.loadUnitFile()) return false;
         form.fillUnitList();
         form.list("Uno").setIndex(0);
         form.showUnit(0);
+        return true;
+    };
+    // Changed since it was looked at and now refused: the file that was open is read again.
+    if (!load() && !before.empty()) {
+        form.document.unitFilePath = before;
+        load();
     }
     form.sendEditEvent(EditEvent::Reset);
     // The questions are answered: the journal starts over on the file opened.
@@ -106,12 +141,12 @@ void openUnitFile(TVarn_Main& form, FileDialogs& dialogs) {
 }
 
 void TVarn_Main::File1Click() {
-    openUnitFile(*this, platform_);
+    openUnitFile(*this, platform_, platform_);
 }
 
 void TVarn_Main::N2Click() {
     if (!document.loaded()) return;
-    sendEditEvent(EditEvent::Closing);
+    sendEditEvent(EditEvent::Writing);
 }
 
 // The nation names live only as the captions of the first twelve nation boxes.

@@ -111,7 +111,8 @@ class TVarn_Main {
     // Start-up, settings and closing.
     void FormCreate(const StartOptions& options = {});
     void FormActivate();
-    bool FormCloseQuery();  // false only when a write asked for while closing failed
+    // False when the window stays open: キャンセル was chosen, or a write asked for failed.
+    bool FormCloseQuery();
     void Exit1Click();
     void S1Click();
     void N8Click();
@@ -125,7 +126,8 @@ class TVarn_Main {
     void endSession();
 
     // Edit state and title.
-    // Returns false when a write it asked for failed, or a commit it asked for was refused.
+    // Returns false when the command that sent it stops: a write it asked for failed, a commit
+    // it asked for was refused, or キャンセル was chosen.
     bool sendEditEvent(EditEvent event);
 
     // The unit data file.

@@ -124,7 +124,8 @@ void TVarn_Main::FormActivate() {
 
 bool TVarn_Main::FormCloseQuery() {
     finishComposition();
-    // A write asked for while closing that failed keeps the window open with the data intact.
+    // キャンセル, or a write asked for while closing that failed, keeps the window open with the
+    // data intact.
     if (!sendEditEvent(EditEvent::Closing)) return false;
     document.replaceImage(std::nullopt);
     saveSettings();

@@ -183,7 +183,7 @@ KeyPress keyPressOf(const QKeyEvent& event) {
 constexpr Aspect kAllAspects[] = {
     Aspect::Text,    Aspect::Checked, Aspect::Items,    Aspect::Index,       Aspect::Caption,
     Aspect::Hint,    Aspect::Visible, Aspect::Enabled,  Aspect::Placeholder, Aspect::Size,
-    Aspect::Picture, Aspect::Page,    Aspect::Original, Aspect::Marks};
+    Aspect::Picture, Aspect::Page,    Aspect::Original, Aspect::Marks,       Aspect::ReadOnly};
 
 }  // namespace
 
@@ -475,6 +475,8 @@ QLineEdit* MainWindow::makeEdit(EditBox& box, QWidget* parent) {
     follow(box, [this, &box, edit](Aspect a, int) {
         if (a == Aspect::Text)
             showEditText(box, edit);
+        else if (a == Aspect::ReadOnly)
+            edit->setReadOnly(box.readOnly());
         else
             commonAspect(box, edit, a);
     });

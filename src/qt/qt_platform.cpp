@@ -99,14 +99,33 @@ QWidget* QtPlatform::dialogParent() const {
     return QApplication::activeWindow();
 }
 
-Answer QtPlatform::askYesNo(std::string_view question) {
+namespace {
+
+Answer ask(QWidget* parent, std::string_view question, QMessageBox::StandardButtons buttons) {
     QMessageBox::StandardButton pressed = QMessageBox::NoButton;
-    const QAbstractButton* clicked = runBox(dialogParent(), QMessageBox::Question, "確認", question,
-                                            QMessageBox::Yes | QMessageBox::No, &pressed);
+    const QAbstractButton* clicked =
+        runBox(parent, QMessageBox::Question, "確認", question, buttons, &pressed);
     if (!clicked) return Answer::Closed;
-    if (pressed == QMessageBox::Yes) return Answer::Yes;
-    if (pressed == QMessageBox::No) return Answer::No;
-    return Answer::Closed;
+    switch (pressed) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            return Answer::Closed;
+    }
+}
+
+}  // namespace
+
+Answer QtPlatform::askYesNo(std::string_view question) {
+    return ask(dialogParent(), question, QMessageBox::Yes | QMessageBox::No);
+}
+
+Answer QtPlatform::askYesNoCancel(std::string_view question) {
+    return ask(dialogParent(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 }
 
 void QtPlatform::notice(std::string_view text) {

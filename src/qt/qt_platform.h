@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "pictures/bmp_header.h"  // kMaxPictureSide, shared with the core's header check
+#include "platform/platform.h"
 
 class QApplication;
 
@@ -23,6 +23,7 @@ class QtPlatform : public Platform {
     void setDialogParent(QWidget* parent) { parent_ = parent; }
 
     Answer askYesNo(std::string_view question) override;
+    Answer askYesNoCancel(std::string_view question) override;
     void notice(std::string_view text) override;
     void error(std::string_view text) override;
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;

@@ -43,7 +43,7 @@ constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 constexpr Aspect kAllAspects[] = {
     Aspect::Text,    Aspect::Checked, Aspect::Items,    Aspect::Index,       Aspect::Caption,
     Aspect::Hint,    Aspect::Visible, Aspect::Enabled,  Aspect::Placeholder, Aspect::Size,
-    Aspect::Picture, Aspect::Page,    Aspect::Original, Aspect::Marks};
+    Aspect::Picture, Aspect::Page,    Aspect::Original, Aspect::Marks,       Aspect::ReadOnly};
 // Behind a value that differs from the backup's, and behind a changed unit in the list.
 const COLORREF kTint = colourRef(kChangedTint);
 
@@ -490,6 +490,8 @@ HWND MainWindow::makeControl(Control& control, const RECT& place, int id, DWORD 
             follow(box, [this, &box, edit](Aspect a, int) {
                 if (a == Aspect::Text)
                     showEditText(box, edit);
+                else if (a == Aspect::ReadOnly)
+                    ::SendMessageW(edit, EM_SETREADONLY, box.readOnly(), 0);
                 else
                     commonAspect(box, edit, a);
             });

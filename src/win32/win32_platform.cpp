@@ -27,7 +27,7 @@ HHOOK captionHook = nullptr;
 // with the gap the box gave them, centred; the box grows when they no longer fit in it.
 void fitButtons(HWND box) {
     std::vector<HWND> buttons;
-    for (int id : {IDYES, IDNO, IDOK})
+    for (int id : {IDYES, IDNO, IDCANCEL, IDOK})
         if (HWND b = ::GetDlgItem(box, id)) buttons.push_back(b);
     if (buttons.empty()) return;
     std::vector<RECT> places;
@@ -72,6 +72,26 @@ void fitButtons(HWND box) {
     }
 }
 
+// A question with キャンセル is answered by its buttons alone, as one of はい and いいえ is:
+// Escape, the close box and Alt+F4 do nothing.
+bool answerOnly = false;
+HHOOK escapeHook = nullptr;
+WNDPROC boxProc = nullptr;
+
+LRESULT CALLBACK swallowEscape(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code >= 0 && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
+        msg->wParam == VK_ESCAPE)
+        return 1;
+    return ::CallNextHookEx(escapeHook, code, wParam, lParam);
+}
+
+LRESULT CALLBACK answeredByButtons(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))
+        return 0;
+    return ::CallWindowProcW(boxProc, hwnd, message, wParam, lParam);
+}
+
 // Once the box has laid itself out (its WM_INITDIALOG has returned) and before it is shown.
 LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam) {
     const LRESULT next = ::CallNextHookEx(captionHook, code, wParam, lParam);
@@ -79,7 +99,14 @@ LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && sent->message == WM_INITDIALOG) {
         ::SetDlgItemTextW(sent->hwnd, IDYES, L"はい(&Y)");
         ::SetDlgItemTextW(sent->hwnd, IDNO, L"いいえ(&N)");
+        ::SetDlgItemTextW(sent->hwnd, IDCANCEL, L"キャンセル");
         ::SetDlgItemTextW(sent->hwnd, IDOK, L"OK");
+        if (answerOnly) {
+            boxProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+                sent->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(answeredByButtons)));
+            ::EnableMenuItem(::GetSystemMenu(sent->hwnd, FALSE), SC_CLOSE,
+                             MF_BYCOMMAND | MF_GRAYED);
+        }
         fitButtons(sent->hwnd);
         // A box with an owner stands over it (the system puts it in the middle of the screen).
         placeOverOwner(sent->hwnd, ::GetWindow(sent->hwnd, GW_OWNER));
@@ -107,16 +134,36 @@ HWND Win32Platform::owner() const {
     return owner_ && ::IsWindowVisible(owner_) ? owner_ : nullptr;
 }
 
-Answer Win32Platform::askYesNo(std::string_view question) {
-    // Yes and No only: without a Cancel button neither Escape nor the close box answers.
-    switch (messageBox(owner(), question, "確認", MB_YESNO | MB_ICONQUESTION)) {
+namespace {
+
+Answer answerOf(int pressed) {
+    switch (pressed) {
         case IDYES:
             return Answer::Yes;
         case IDNO:
             return Answer::No;
+        case IDCANCEL:
+            return Answer::Cancel;
         default:
             return Answer::Closed;
     }
+}
+
+}  // namespace
+
+Answer Win32Platform::askYesNoCancel(std::string_view question) {
+    answerOnly = true;
+    escapeHook = ::SetWindowsHookExW(WH_MSGFILTER, swallowEscape, nullptr, ::GetCurrentThreadId());
+    const int pressed = messageBox(owner(), question, "確認", MB_YESNOCANCEL | MB_ICONQUESTION);
+    ::UnhookWindowsHookEx(escapeHook);
+    escapeHook = nullptr;
+    answerOnly = false;
+    return answerOf(pressed);
+}
+
+Answer Win32Platform::askYesNo(std::string_view question) {
+    // Yes and No only: without a Cancel button neither Escape nor the close box answers.
+    return answerOf(messageBox(owner(), question, "確認", MB_YESNO | MB_ICONQUESTION));
 }
 
 void Win32Platform::notice(std::string_view text) {

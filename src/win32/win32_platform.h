@@ -15,6 +15,7 @@ class Win32Platform : public Platform {
     void setOwner(HWND owner) { owner_ = owner; }
 
     Answer askYesNo(std::string_view question) override;
+    Answer askYesNoCancel(std::string_view question) override;
     void notice(std::string_view text) override;
     void error(std::string_view text) override;
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;

@@ -17,6 +17,7 @@ struct OneClipboard : Clipboard {
 struct NoQuestions : Questions {
     int asked = 0;
     Answer askYesNo(std::string_view) override { return ++asked, Answer::No; }
+    Answer askYesNoCancel(std::string_view) override { return ++asked, Answer::No; }
     void notice(std::string_view) override { ++asked; }
     void error(std::string_view) override { ++asked; }
     std::string inputBox(std::string_view, std::string_view, std::string_view d,

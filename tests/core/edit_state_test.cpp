@@ -1,3 +1,4 @@
+#include "app/settings_file.h"
 #include "support/form_fixture.h"
 #include "support/named_cases.h"
 #include "support/temp_folder.h"
@@ -104,6 +105,27 @@ TEST(ReadOnly, NoEventChangesMarksAsksOrWrites) {
     for (const char* item : {"Copy1", "File1", "Exit1", "N3"})
         EXPECT_TRUE(form.menu(item).enabled()) << item;
     EXPECT_TRUE(platform.questions().empty());
+}
+
+// What would change a value takes no input in an editor that may not write; moving between
+// units, copying and the pages stay.
+TEST(ReadOnly, TheBoxesTakeNoInputAndComeBackWithAFileThatMayBeWritten) {
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writer");
+        FormFixture f(readOnly);
+        f.form.fillUnitList();
+        f.form.sendEditEvent(EditEvent::Reset);
+        for (const EditBox& box : f.form.edits()) EXPECT_EQ(box.readOnly(), readOnly) << box.name();
+        for (const char* name : {"Uinst_flg1", "Plane_sap", "Unat_1", "Unat_12"})
+            EXPECT_EQ(f.form.check(name).enabled(), !readOnly) << name;
+        for (const char* name : {"Utype", "Ustyle", "Uride", "Wtype5"})
+            EXPECT_EQ(f.form.list(name).enabled(), !readOnly) << name;
+        for (const char* name : {"MoveUp", "MoveDown", "GrpUp", "GrpDown"})
+            EXPECT_EQ(f.form.button(name).enabled(), !readOnly) << name;
+        EXPECT_TRUE(f.form.list("Uno").enabled());
+        EXPECT_TRUE(f.form.button("Unit_Fwd").enabled());
+        EXPECT_TRUE(f.form.button("Unit_Rev").enabled());
+    }
 }
 
 TEST(EditState, TypingConfirmingAndWritingFollowTheTitle) {
@@ -270,49 +292,143 @@ TEST(NationNames, WriteStoresFifteenBytesAndKeepsTheSlotRules) {
     for (std::size_t b = kCompleteFileSize; b < d.size(); ++b) EXPECT_EQ(d[b], e.onDisk[b]);
 }
 
-// Opening another file replaces the image: unfinished work is offered to be confirmed and
-// written first, as at closing; with nothing pending the dialog opens at once. Every dialog here
-// is cancelled, which reloads the file from disk.
-TEST(FileCommands, OpenAsksForUnfinishedWorkFirstAndCancelReloads) {
+// The unit's hit points typed (and confirmed), the state every test below starts from.
+void typeHitPoints(EditorOnDisk& e, bool confirm) {
+    e.form().FormKeyDown();
+    e.form().edit("Uhp").setText("1");
+    if (confirm) e.form().N4Click();
+}
+
+// いいえ to the write command is "not now": the work stays unwritten and closing asks again.
+TEST(EditState, NoToTheWriteCommandKeepsTheWorkPendingAndClosingAsksAgain) {
+    EditorOnDisk e;
+    typeHitPoints(e, true);
+    e.platform().answers = {Answer::No};
+    e.form().N2Click();
+    EXPECT_EQ(e.platform().questions(), std::vector<std::string>{kQ2});
+    EXPECT_TRUE(e.form().pendingWrite);
+    EXPECT_EQ(e.form().window().caption, kBase + " *");
+    EXPECT_EQ(e.form().document.image().record(0)[367], 1);
+    EXPECT_EQ(readBytes(e.folder / "Unit.vz4"), e.onDisk);
+    e.platform().answers = {Answer::Yes};
+    EXPECT_TRUE(e.form().FormCloseQuery());
+    EXPECT_EQ(e.platform().questions(), (std::vector<std::string>{kQ2, kQ2}));
+    EXPECT_EQ(readBytes(e.folder / "Unit.vz4")[recordOffset(0) + 367], 1);
+}
+
+// The write command's own question offers no キャンセル; closing's do, and キャンセル there keeps
+// the window open with nothing lost, at either question.
+TEST(EditState, CancelWhileClosingKeepsTheWindowAndEverything) {
+    const struct {
+        const char* name;
+        bool confirmed;
+        std::vector<Answer> answers;
+        bool committed;  // the typed value reached the image
+        const char* suffix;
+        std::size_t again;  // questions the next close asks
+    } cases[] = {
+        {"at the confirm question", false, {Answer::Cancel}, false, " **", 2},
+        {"at the write question after a commit",
+         false,
+         {Answer::Yes, Answer::Cancel},
+         true,
+         " *",
+         1},
+        {"at the write question", true, {Answer::Cancel}, true, " *", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorOnDisk e;
+        typeHitPoints(e, c.confirmed);
+        e.platform().answers.assign(c.answers.begin(), c.answers.end());
+        EXPECT_FALSE(e.form().FormCloseQuery());
+        EXPECT_EQ(e.platform().cancellable(), std::vector<bool>(c.answers.size(), true));
+        EXPECT_TRUE(e.form().document.loaded());
+        EXPECT_EQ(e.form().document.image().record(0)[367] == 1, c.committed);
+        EXPECT_EQ(e.form().edit("Uhp").text(), "1");
+        EXPECT_TRUE(e.form().pendingWrite);
+        EXPECT_EQ(e.form().window().caption, kBase + c.suffix);
+        EXPECT_EQ(readBytes(e.folder / "Unit.vz4"), e.onDisk);
+        // Closed again, what is still unfinished is asked for again.
+        e.platform().answers.assign(c.again, Answer::No);
+        EXPECT_TRUE(e.form().FormCloseQuery());
+        EXPECT_EQ(e.platform().questions().size(), c.answers.size() + c.again);
+    }
+}
+
+// The file is chosen first: a cancelled dialog asks nothing and changes nothing.
+TEST(FileCommands, ACancelledOpenAsksNothingAndKeepsTheWork) {
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "typed");
+        EditorOnDisk e;
+        typeHitPoints(e, confirmed);
+        const std::string caption = e.form().window().caption;
+        const bool canUndo = e.form().document.canUndo();
+        e.platform().dialogAnswers = {std::nullopt};
+        e.form().File1Click();
+        EXPECT_TRUE(e.platform().questions().empty());
+        ASSERT_EQ(e.platform().dialogs.size(), 1u);
+        EXPECT_EQ(e.platform().dialogs.back().name, "OpenDialog1");
+        EXPECT_EQ(e.platform().dialogs.back().initialPath, (e.folder / "Unit.vz4").string());
+        EXPECT_EQ(e.form().window().caption, caption);
+        EXPECT_EQ(e.form().edit("Uhp").text(), "1");
+        EXPECT_EQ(e.form().document.image().record(0)[367] == 1, confirmed);
+        EXPECT_EQ(e.form().document.canUndo(), canUndo);
+        EXPECT_TRUE(e.form().pendingWrite);
+        EXPECT_EQ(e.form().pendingConfirm, !confirmed);
+    }
+}
+
+// With a file chosen, unfinished work is offered to be confirmed and written, as at closing;
+// キャンセル keeps everything and opens nothing.
+TEST(FileCommands, OpenAsksForUnfinishedWorkOnceAFileIsChosen) {
     const struct {
         const char* name;
         bool typed, confirmed;
         std::vector<Answer> answers;
         bool written;  // the edit reached the disk
-        int questions;
+        bool opened;
     } cases[] = {
-        {"nothing pending", false, false, {}, false, 0},
-        {"confirmed, write refused", false, true, {Answer::No}, false, 1},
-        {"confirmed, written", false, true, {Answer::Yes}, true, 1},
-        {"typed, confirmed and written", true, false, {Answer::Yes, Answer::Yes}, true, 2},
-        {"typed, neither confirmed nor written", true, false, {Answer::No, Answer::No}, false, 2},
+        {"nothing pending", false, false, {}, false, true},
+        {"confirmed, write refused", false, true, {Answer::No}, false, true},
+        {"confirmed, written", false, true, {Answer::Yes}, true, true},
+        {"confirmed, cancelled", false, true, {Answer::Cancel}, false, false},
+        {"typed, confirmed and written", true, false, {Answer::Yes, Answer::Yes}, true, true},
+        {"typed, neither confirmed nor written",
+         true,
+         false,
+         {Answer::No, Answer::No},
+         false,
+         true},
+        {"typed, cancelled", true, false, {Answer::Cancel}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EditorOnDisk e;
-        if (c.typed || c.confirmed) {
-            e.form().FormKeyDown();
-            e.form().edit("Uhp").setText("1");
-        }
-        if (c.confirmed) e.form().N4Click();
+        std::vector<std::uint8_t> other(kCompleteFileSize, 0);
+        other[recordOffset(0)] = 'O';
+        writeBytes(e.folder / "Other.vz4", other);
+        if (c.typed || c.confirmed) typeHitPoints(e, c.confirmed);
         e.platform().answers.assign(c.answers.begin(), c.answers.end());
-        e.platform().dialogAnswers = {std::nullopt};
+        e.platform().dialogAnswers = {(e.folder / "Other.vz4").string()};
         e.form().File1Click();
 
-        EXPECT_EQ(e.platform().questions().size(), static_cast<std::size_t>(c.questions));
+        EXPECT_EQ(e.platform().cancellable(), std::vector<bool>(c.answers.size(), true));
         if (c.typed) {
-            EXPECT_EQ(e.platform().questions()[0],
-                      "データ修正後に確定をしていませんが、確定しますか？");
+            EXPECT_EQ(e.platform().questions()[0], kQ1);
         }
-        ASSERT_EQ(e.platform().dialogs.size(), 1u);
-        EXPECT_EQ(e.platform().dialogs.back().name, "OpenDialog1");
-        EXPECT_EQ(e.platform().dialogs.back().initialPath, (e.folder / "Unit.vz4").string());
-        const auto disk = readBytes(e.folder / "Unit.vz4");
-        EXPECT_EQ(disk[recordOffset(0) + 367], c.written ? 1 : e.onDisk[recordOffset(0) + 367]);
-        EXPECT_EQ(e.form().document.image().bytes, disk) << "the cancelled dialog reloads the file";
-        EXPECT_EQ(e.form().window().caption, kBase);
-        EXPECT_FALSE(e.form().pendingWrite);
-        EXPECT_FALSE(e.form().pendingConfirm);
+        EXPECT_EQ(readBytes(e.folder / "Unit.vz4")[recordOffset(0) + 367],
+                  c.written ? 1 : e.onDisk[recordOffset(0) + 367]);
+        EXPECT_EQ(e.form().document.unitFilePath, e.folder / (c.opened ? "Other.vz4" : "Unit.vz4"));
+        if (c.opened) {
+            EXPECT_EQ(e.form().document.image().bytes, other);
+            EXPECT_EQ(e.form().window().caption, kBase);
+            EXPECT_FALSE(e.form().pendingWrite);
+        } else {
+            EXPECT_EQ(e.form().edit("Uhp").text(), "1");
+            EXPECT_TRUE(e.form().pendingWrite);
+            EXPECT_EQ(e.form().window().caption, kBase + (c.typed ? " **" : " *"));
+        }
     }
 }
 
@@ -403,29 +519,89 @@ TEST(KeyPreview, TextThatArrivesMarksTheUnit) {
 
 TEST(FileCommands, OpenAfterAFailedWriteOpensNothingAndKeepsTheWork) {
     EditorOnDisk e;
-    e.form().FormKeyDown();
-    e.form().edit("Uhp").setText("1");
-    e.form().N4Click();
+    typeHitPoints(e, true);
+    writeBytes(e.folder / "Other.vz4", std::vector<std::uint8_t>(kCompleteFileSize));
     removeDataFile(e);  // a data file that is gone is not recreated
     e.platform().answers = {Answer::Yes};
+    e.platform().dialogAnswers = {(e.folder / "Other.vz4").string()};
     e.form().File1Click();
-    EXPECT_TRUE(e.platform().dialogs.empty());
     EXPECT_EQ(e.platform().texts(ScriptedPlatform::Shown::Error).size(), 1u);
+    EXPECT_EQ(e.form().document.unitFilePath, e.folder / "Unit.vz4");
     EXPECT_EQ(e.form().document.image().record(0)[367], 1);
     EXPECT_TRUE(e.form().pendingWrite);
     EXPECT_EQ(e.form().window().caption, kBase + " *");
 }
 
-TEST(FileCommands, RefusedFileLeavesNoImageAndSaysWhy) {
+// Bytes that are plainly no unit data, of a size the editor would load: text lines, and the
+// pixels of a picture.
+std::vector<std::uint8_t> textTable() {
+    std::string text;
+    for (int i = 0; text.size() < kCompleteFileSize + 100; ++i)
+        text += std::to_string(i) + ",Tank " + std::to_string(i) + ",300,12\r\n";
+    return {text.begin(), text.end()};
+}
+std::vector<std::uint8_t> picturePixels() {
+    std::vector<std::uint8_t> bytes(kCompleteFileSize + 54);
+    std::uint32_t x = 12345;
+    for (auto& b : bytes) b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 24);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    return bytes;
+}
+
+// A refused file, or one that is plainly something else and not taken on the question, keeps
+// the file that was open whole, with its unwritten work; the settings keep naming it.
+TEST(FileCommands, ARefusedOpenKeepsTheOpenFileWhole) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool asks;  // refused with a question rather than an error
+    } cases[] = {
+        {"short.vz4", std::vector<std::uint8_t>(kCompleteFileSize - 1), false},
+        {"units.csv", textTable(), true},
+        {"picture.bmp", picturePixels(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorOnDisk e;
+        e.form().settingsPath = e.folder / "KWCFG.DAT";
+        typeHitPoints(e, true);
+        const auto image = e.form().document.image().bytes;
+        const auto names = e.form().nationCaptions();
+        writeBytes(e.folder / c.name, c.bytes);
+        if (c.asks) e.platform().answers = {Answer::No};
+        e.platform().dialogAnswers = {(e.folder / c.name).string()};
+        e.form().File1Click();
+        const auto& said =
+            c.asks ? e.platform().questions() : e.platform().texts(ScriptedPlatform::Shown::Error);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(c.name), std::string::npos) << said[0];
+        EXPECT_EQ(e.form().document.unitFilePath, e.folder / "Unit.vz4");
+        EXPECT_EQ(e.form().document.image().bytes, image);
+        EXPECT_EQ(e.form().nationCaptions(), names);
+        EXPECT_EQ(e.form().list("Uno").count(), kUnitCount);
+        EXPECT_EQ(e.form().window().caption, kBase + " *");
+        EXPECT_TRUE(e.form().menu("N2").enabled());
+        // The work can still be written, and the settings name the file that was open.
+        e.platform().answers = {Answer::Yes};
+        EXPECT_TRUE(e.form().FormCloseQuery());
+        EXPECT_EQ(readBytes(e.folder / "Unit.vz4")[recordOffset(0) + 367], 1);
+        const auto line = readBytes(e.form().settingsPath);
+        const auto settings = parseSettingsLine(std::string(line.begin(), line.end()));
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(std::filesystem::path(settings->path).filename(), "Unit.vz4");
+    }
+}
+
+// はい to the question opens such a file as the editor always could.
+TEST(FileCommands, APlainlyForeignFileOpensOnYes) {
     EditorOnDisk e;
-    writeBytes(e.folder / "short.vz4", std::vector<std::uint8_t>(kCompleteFileSize - 1));
-    e.platform().dialogAnswers = {(e.folder / "short.vz4").string()};
+    writeBytes(e.folder / "units.csv", textTable());
+    e.platform().answers = {Answer::Yes};
+    e.platform().dialogAnswers = {(e.folder / "units.csv").string()};
     e.form().File1Click();
-    EXPECT_FALSE(e.form().document.loaded());
-    EXPECT_EQ(e.form().list("Uno").count(), 0);
-    ASSERT_EQ(e.platform().texts(ScriptedPlatform::Shown::Error).size(), 1u);
-    EXPECT_NE(e.platform().texts(ScriptedPlatform::Shown::Error)[0].find("short.vz4"),
-              std::string::npos);
+    EXPECT_EQ(e.form().document.unitFilePath, e.folder / "units.csv");
+    EXPECT_EQ(e.form().document.image().bytes, textTable());
 }
 
 }  // namespace

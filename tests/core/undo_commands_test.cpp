@@ -65,8 +65,9 @@ TEST(UndoCommands, AWriteKeepsTheHistoryAndTheTitleFollowsTheFileOnDisk) {
     EXPECT_EQ(e.image(), e.loaded);
     EXPECT_EQ(e.caption(), kBase + " *");
 
-    // Opening a file starts a new history.
-    e.platform().answers = {Answer::No};
+    // Opening a file starts a new history. The fixture's random bytes are plainly no unit data:
+    // opened on はい, the write then refused.
+    e.platform().answers = {Answer::Yes, Answer::No};
     e.platform().dialogAnswers = {(e.folder / "Unit.vz4").string()};
     e.form().File1Click();
     EXPECT_FALSE(e.form().menu("Undo1").enabled());

@@ -217,6 +217,7 @@ TEST(UnitDocument, OnlyOneEditorOfAFileMayWriteIt) {
     EXPECT_EQ(second.f.form.window().caption, std::string(kAppTitle) + "（参照専用）");
     for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
         EXPECT_FALSE(second.f.form.menu(item).enabled()) << item;
+    EXPECT_TRUE(second.f.form.edit("Uhp").readOnly());
     second.f.form.edit("Uhp").setText("9");
     second.f.form.N4Click();
     second.f.form.N2Click();
@@ -225,12 +226,15 @@ TEST(UnitDocument, OnlyOneEditorOfAFileMayWriteIt) {
 
     // The writer ends; opening the file again gives the right to the second editor.
     first.reset();
-    second.f.platform.dialogAnswers = {std::nullopt};
+    second.f.platform.dialogAnswers = {file.string()};
+    second.f.platform.answers = {Answer::Yes};  // bytes of 0x11 are plainly no unit data
     second.f.form.File1Click();
     EXPECT_TRUE(second.f.document.writable());
     EXPECT_EQ(second.f.form.window().caption, kAppTitle);
     for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
         EXPECT_TRUE(second.f.form.menu(item).enabled()) << item;
+    EXPECT_FALSE(second.f.form.edit("Uhp").readOnly());
+    EXPECT_TRUE(second.f.form.check("Unat_1").enabled());
 }
 
 TEST(UnitDocument, ALockThatCannotBeMadeMakesTheEditorReadOnlyWithTheReason) {

@@ -845,6 +845,56 @@ TEST_F(MainWindowTest, RenamingANationThroughItsPopUp) {
     EXPECT_EQ(f.form.check("Unat_3").caption(), sj("新しい名前"));
 }
 
+// キャンセル to a question of closing keeps the window open with the work; いいえ then closes it.
+TEST_F(MainWindowTest, CancelWhenClosingKeepsTheWindowOpen) {
+    QLineEdit* hp = widget<QLineEdit>("Uhp");
+    hp->setFocus();
+    type(hp, "7");
+    f.form.N4Click();
+    f.platform.answers = {Answer::Cancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), u(kBase + " *"));
+    EXPECT_EQ(f.platform.cancellable(), std::vector<bool>{true});
+    f.platform.answers = {Answer::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+}
+
+// In an editor that may not write, the boxes take no typing, and the lists and check boxes that
+// hold values no picks; the unit list still moves between units.
+TEST(MainWindowReadOnly, BoxesTakeNoTypingWhereNothingCanBeKept) {
+    FormFixture f(true);
+    f.record(0)[0] = 'A';
+    MainWindow window(f.form, f.platform);
+    f.form.fillUnitList();
+    f.form.list("Uno").setIndex(0);
+    f.form.showUnit(0);
+    f.form.sendEditEvent(EditEvent::Reset);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* name = window.findChild<QLineEdit*>("Uname");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isReadOnly());
+    name->setFocus();
+    type(name, "xyz");
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(name->text(), "A");
+    EXPECT_EQ(f.form.edit("Uname").text(), "A");
+    EXPECT_EQ(f.form.window().caption, kBase + "（参照専用）");
+    for (const char* check : {"Uinst_flg1", "Unat_1"}) {
+        auto* box = window.findChild<QCheckBox*>(check);
+        ASSERT_NE(box, nullptr) << check;
+        EXPECT_FALSE(box->isEnabled()) << check;
+    }
+    auto* type = window.findChild<QComboBox*>("Utype");
+    ASSERT_NE(type, nullptr);
+    EXPECT_FALSE(type->isEnabled());
+    auto* units = window.findChild<QComboBox*>("Uno");
+    ASSERT_NE(units, nullptr);
+    EXPECT_TRUE(units->isEnabled());
+}
+
 TEST_F(MainWindowTest, HintsShowOnlyWhileS1IsChecked) {
     auto* uname = widget<QWidget>("Uname");
     auto* group = widget<QWidget>("Umove_grp");

@@ -180,23 +180,36 @@ TEST(QtPlatformFileDialog, StartsInTheGameFolderAndGivesBackTheChosenFilesBytes)
     }
 }
 
+// Neither Escape nor the window's close answers a question, with or without キャンセル.
 TEST(QtPlatformQuestions, OnlyAnExplicitButtonAnswers) {
     QtPlatform platform;
-    for (const auto& [button, answer] :
-         {std::pair{"はい(&Y)", Answer::Yes}, std::pair{"いいえ(&N)", Answer::No}}) {
+    const struct {
+        bool cancellable;
+        const char* button;
+        Answer answer;
+    } cases[] = {
+        {false, "はい(&Y)", Answer::Yes},     {false, "いいえ(&N)", Answer::No},
+        {true, "はい(&Y)", Answer::Yes},      {true, "いいえ(&N)", Answer::No},
+        {true, "キャンセル", Answer::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
         bool checked = false;
-        whileModal([&, button = button](QWidget& box) {
+        whileModal([&](QWidget& box) {
             QTest::keyClick(&box, Qt::Key_Escape);
             EXPECT_TRUE(box.isVisible()) << "Escape answered the question";
             box.close();
             EXPECT_TRUE(box.isVisible()) << "closing the window answered the question";
             EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint);
-            QAbstractButton* b = buttonWithText(box, QString::fromUtf8(button));
+            EXPECT_EQ(buttonWithText(box, "キャンセル") != nullptr, c.cancellable);
+            QAbstractButton* b = buttonWithText(box, QString::fromUtf8(c.button));
             ASSERT_NE(b, nullptr);
             b->click();
             checked = true;
         });
-        EXPECT_EQ(platform.askYesNo("ユニットデータを、ディスクに書きこみますか？"), answer);
+        const char* question = "ユニットデータを、ディスクに書きこみますか？";
+        EXPECT_EQ(c.cancellable ? platform.askYesNoCancel(question) : platform.askYesNo(question),
+                  c.answer);
         EXPECT_TRUE(checked);
     }
 }

@@ -9,10 +9,20 @@
 namespace varn::test {
 
 Answer ScriptedPlatform::askYesNo(std::string_view question) {
-    shown.push_back({Shown::Question, std::string(question)});
+    if (!answers.empty() && answers.front() == Answer::Cancel)
+        ADD_FAILURE() << "キャンセル scripted for a question without it: " << question;
+    return nextAnswer(question, false);
+}
+
+Answer ScriptedPlatform::askYesNoCancel(std::string_view question) {
+    return nextAnswer(question, true);
+}
+
+Answer ScriptedPlatform::nextAnswer(std::string_view question, bool cancellable) {
+    shown.push_back({Shown::Question, std::string(question), cancellable});
     if (answers.empty()) {
         ADD_FAILURE() << "unscripted question: " << question;
-        return Answer::No;
+        return cancellable ? Answer::Cancel : Answer::No;
     }
     Answer a = answers.front();
     answers.pop_front();
@@ -95,6 +105,13 @@ std::vector<std::string> ScriptedPlatform::texts(Shown::Kind kind) const {
     std::vector<std::string> out;
     for (const Shown& s : shown)
         if (s.kind == kind) out.push_back(s.text);
+    return out;
+}
+
+std::vector<bool> ScriptedPlatform::cancellable() const {
+    std::vector<bool> out;
+    for (const Shown& s : shown)
+        if (s.kind == Shown::Question) out.push_back(s.cancellable);
     return out;
 }
 

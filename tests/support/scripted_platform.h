@@ -17,6 +17,7 @@ class ScriptedPlatform : public Platform {
     struct Shown {
         enum Kind { Question, Notice, Error } kind;
         std::string text;
+        bool cancellable = false;  // a question that offered キャンセル
     };
 
     std::deque<Answer> answers;
@@ -39,6 +40,7 @@ class ScriptedPlatform : public Platform {
     std::vector<std::pair<std::string, PictureSize>> pictures;
 
     Answer askYesNo(std::string_view question) override;
+    Answer askYesNoCancel(std::string_view question) override;
     void notice(std::string_view text) override;
     void error(std::string_view text) override;
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
@@ -58,6 +60,11 @@ class ScriptedPlatform : public Platform {
     // Texts shown of one kind, in order.
     std::vector<std::string> texts(Shown::Kind kind) const;
     std::vector<std::string> questions() const { return texts(Shown::Question); }
+    // Whether each question asked offered キャンセル, in order.
+    std::vector<bool> cancellable() const;
+
+  private:
+    Answer nextAnswer(std::string_view question, bool cancellable);
 };
 
 }  // namespace varn::test

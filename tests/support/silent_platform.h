@@ -9,6 +9,7 @@ namespace varn::test {
 class SilentPlatform : public Platform {
   public:
     Answer askYesNo(std::string_view) override { return Answer::No; }
+    Answer askYesNoCancel(std::string_view) override { return Answer::No; }
     void notice(std::string_view) override {}
     void error(std::string_view) override {}
     std::optional<std::string> openFileDialog(const FileDialogOptions&) override { return {}; }

@@ -322,6 +322,56 @@ TEST_F(Win32EditorTest, AUnitPastedFromItsClipboardTextIsConfirmedAndWritten) {
     EXPECT_EQ(editor.close(), 0);
 }
 
+// いいえ to the write command keeps the work pending; the questions of closing offer キャンセル,
+// which Escape and the close box do not stand for, and which keeps the window and the work.
+TEST_F(Win32EditorTest, NoToTheWriteKeepsTheWorkAndCancelKeepsTheWindowOpen) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    const std::vector<std::uint8_t> before = readBytes(unitFile);
+    editor.pressKey("Uname");
+    editor.setText("Uname", "");
+    editor.type("Uname", "歩兵B");
+    editor.menu("N4");
+    editor.settle();
+    editor.menu("N2");
+    HWND write = editor.waitForMessageBox();
+    ASSERT_NE(write, nullptr);
+    EXPECT_EQ(::GetDlgItem(write, IDCANCEL), nullptr) << "the write command's question";
+    Win32Editor::answer(write, IDNO);
+    ASSERT_TRUE(editor.waitForNoMessageBox());
+    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+
+    ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
+    HWND closing = editor.waitForMessageBox();
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(Win32Editor::messageText(closing), kWriteQuestion);
+    HWND cancel = ::GetDlgItem(closing, IDCANCEL);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(Win32Editor::windowTitle(cancel), "キャンセル");
+    // Escape, to the box and to its focused button, and the close box answer nothing.
+    for (HWND to : {closing, ::GetDlgItem(closing, IDYES), ::GetDlgItem(closing, IDNO)}) {
+        ::PostMessageW(to, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        ::PostMessageW(to, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    }
+    ::PostMessageW(closing, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ::PostMessageW(closing, WM_CLOSE, 0, 0);
+    ::Sleep(500);
+    EXPECT_TRUE(::IsWindow(closing) && ::IsWindowVisible(closing)) << "the question was answered";
+    Win32Editor::answer(closing, IDCANCEL);
+    ASSERT_TRUE(editor.waitForNoMessageBox());
+    EXPECT_TRUE(::IsWindowVisible(editor.main()));
+    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    EXPECT_EQ(readBytes(unitFile), before);
+
+    ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
+    closing = editor.waitForMessageBox();
+    ASSERT_NE(closing, nullptr);
+    Win32Editor::answer(closing, IDYES);
+    EXPECT_EQ(editor.close(), 0);
+    const auto written = readBytes(unitFile);
+    EXPECT_EQ(std::string(written.begin() + 256, written.begin() + 256 + 5), sj("歩兵B"));
+}
+
 TEST_F(Win32EditorTest, AnEditorStartedWhileAnotherRunsIsReadOnlyAndStandsAside) {
     Win32Editor writer(game);
     ASSERT_NE(writer.waitForMainWindow(), nullptr);
@@ -346,6 +396,13 @@ TEST_F(Win32EditorTest, AnEditorStartedWhileAnotherRunsIsReadOnlyAndStandsAside)
     EXPECT_EQ(reader.waitForMessageBox(std::chrono::seconds(1)), nullptr);
     reader.setText("Uname", writer.text("Uname").c_str());
     EXPECT_EQ(reader.text("Uname"), writer.text("Uname"));
+    // Its boxes take no typing at all.
+    EXPECT_TRUE(::GetWindowLongW(reader.control("Uname"), GWL_STYLE) & ES_READONLY);
+    reader.type("Uname", "xy");
+    reader.settle();
+    EXPECT_EQ(reader.text("Uname"), writer.text("Uname"));
+    EXPECT_FALSE(::IsWindowEnabled(reader.control("Uinst_flg1")));
+    EXPECT_TRUE(::IsWindowEnabled(reader.control("Uno")));
     const std::vector<std::uint8_t> before = readBytes(unitFile);
     EXPECT_EQ(reader.close(), 0);
     EXPECT_EQ(writer.close(), 0);
