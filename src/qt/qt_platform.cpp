@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "editor/message_lines.h"
 #include "qt/about_window.h"
 #include "qt/choice_dialog.h"
 #include "qt/folder_alias.h"
@@ -56,20 +57,20 @@ class AnswerOnlyBox : public QMessageBox {
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-// The message is given room to stand on one line up to a comfortable width; a longer one is
-// spread evenly over as few lines as it needs, so no line is left with a character or two.
-void fitMessage(QMessageBox& box) {
+// The message broken into lines by the editor's rule, in the label's font, and the label made
+// as wide as the widest of them, so that every character shows and Qt breaks nothing again.
+void fitMessage(QMessageBox& box, std::string_view text) {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!label) return;
     const QFontMetrics metrics(label->font());
-    constexpr int kComfortable = 560;
+    auto measure = [&metrics](std::string_view line) {
+        return metrics.horizontalAdvance(fromUtf8(line));
+    };
+    box.setTextFormat(Qt::PlainText);
+    box.setText(fromUtf8(messageLines(text, kMessageLineWidth, measure)));
     int width = 0;
-    for (const QString& line : box.text().split(u'\n')) {
-        const int natural = metrics.horizontalAdvance(line);
-        const int lines = (natural + kComfortable - 1) / kComfortable;
-        const int even = lines <= 1 ? natural : natural / lines + 3 * metrics.averageCharWidth();
-        width = std::max(width, even);
-    }
+    for (const QString& line : box.text().split(u'\n'))
+        width = std::max(width, metrics.horizontalAdvance(line));
     label->setMinimumWidth(width + 2);
 }
 
@@ -86,7 +87,7 @@ QAbstractButton* runBox(QWidget* parent, QMessageBox::Icon icon, const char* tit
     if (question)
         box->setWindowFlags((box->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                             ~Qt::WindowCloseButtonHint);
-    fitMessage(*box);
+    fitMessage(*box, text);
     runModal(*box);
     if (pressed) *pressed = box->standardButton(box->clickedButton());
     return box->clickedButton();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "editor/message_lines.h"
 #include "pictures/bmp_header.h"
 #include "unitfile/path_text.h"
 #include "unitfile/sjis_codec.h"
@@ -116,10 +117,33 @@ LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam) {
     return next;
 }
 
+// The message broken into lines by the editor's rule, in the font of message boxes, so that the
+// box is as wide as its widest line and cuts nothing.
+std::string messageText(std::string_view text) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return std::string(text);
+    HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ before = ::SelectObject(dc, font);
+    auto measure = [dc](std::string_view line) {
+        const std::wstring wide = wideFromUtf8(line);
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    std::string lines = messageLines(text, kMessageLineWidth, measure);
+    ::SelectObject(dc, before);
+    ::ReleaseDC(nullptr, dc);
+    ::DeleteObject(font);
+    return lines;
+}
+
 int messageBox(HWND owner, std::string_view text, const char* title, UINT type) {
     captionHook =
         ::SetWindowsHookExW(WH_CALLWNDPROCRET, renameButtons, nullptr, ::GetCurrentThreadId());
-    const int pressed = ::MessageBoxW(owner, wideFromUtf8(text).c_str(),
+    const int pressed = ::MessageBoxW(owner, wideFromUtf8(messageText(text)).c_str(),
                                       wideFromUtf8(title).c_str(), type | MB_SETFOREGROUND);
     if (captionHook) {
         ::UnhookWindowsHookEx(captionHook);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "qt/qt_platform.h"
+#include "support/long_messages.h"
 #include "support/temp_folder.h"
 
 namespace varn::test {
@@ -251,6 +253,44 @@ TEST(QtPlatformQuestions, MessagesWrapEvenly) {
             QTest::keyClick(&box, Qt::Key_Return);
         });
         platform.notice(message);
+    }
+}
+
+// Every character of a message stands inside its box, long paths and unbroken runs included.
+TEST(QtPlatformQuestions, LongMessagesAreShownWhole) {
+    QtPlatform platform;
+    const std::vector<std::string> messages = longMessages("/", '/');
+    for (const std::string& message : messages) {
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(message + " #" + std::to_string(kind));
+            whileModal([&](QWidget& box) {
+                auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+                ASSERT_NE(label, nullptr);
+                QString shown = label->text();
+                QString whole = QString::fromStdString(message);
+                for (QString* t : {&shown, &whole}) {
+                    t->remove(u'\n');
+                    t->remove(u' ');
+                }
+                EXPECT_EQ(shown.toStdString(), whole.toStdString());
+                const QFontMetrics metrics(label->font());
+                const QRect room = label->contentsRect();
+                const QStringList lines = label->text().split(u'\n');
+                for (const QString& line : lines)
+                    EXPECT_LE(metrics.horizontalAdvance(line), room.width()) << line.toStdString();
+                EXPECT_LE(lines.size() * metrics.lineSpacing(), room.height() + metrics.leading());
+                EXPECT_TRUE(box.rect().contains(label->geometry()));
+                EXPECT_LE(box.frameGeometry().width(), box.screen()->availableGeometry().width());
+                for (auto* b : box.findChildren<QAbstractButton*>())
+                    if (b->text().startsWith(u"いいえ") || b->text() == "OK") {
+                        b->click();
+                        break;
+                    }
+            });
+            if (kind == 0) platform.notice(message);
+            if (kind == 1) platform.error(message);
+            if (kind == 2) platform.askYesNo(message);
+        }
     }
 }
 
