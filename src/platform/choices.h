@@ -26,6 +26,10 @@ struct ChoiceList {
     std::vector<Row> rows;  // in group order
 };
 
+// The list's two buttons that set every group, as both front ends caption them.
+inline constexpr const char* kChooseAllCaption = "すべて選ぶ(&A)";
+inline constexpr const char* kChooseNoneCaption = "すべて外す(&N)";
+
 class ChoiceDialogs {
   public:
     virtual ~ChoiceDialogs() = default;

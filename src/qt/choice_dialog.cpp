@@ -63,8 +63,8 @@ ChoiceDialog::ChoiceDialog(const ChoiceList& list, QWidget* parent)
 
     // すべて選ぶ and すべて外す at the left, away from ＯＫ and キャンセル.
     auto* row = new QHBoxLayout;
-    auto* all = new QPushButton(QStringLiteral("すべて選ぶ(&A)"), this);
-    auto* none = new QPushButton(QStringLiteral("すべて外す(&N)"), this);
+    auto* all = new QPushButton(q(kChooseAllCaption), this);
+    auto* none = new QPushButton(q(kChooseNoneCaption), this);
     for (QPushButton* b : {all, none}) {
         b->setAutoDefault(false);
         row->addWidget(b);

@@ -98,10 +98,11 @@ std::optional<std::vector<bool>> runChoiceDialog(HINSTANCE instance, HWND owner,
             const auto width = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0);
             ::SendMessageW(list, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(width + 12, 0));
         }
-        addChild(dialog, font, L"BUTTON", L"すべて選ぶ(&A)", WS_TABSTOP | BS_PUSHBUTTON,
-                 kChooseAllId, 10, kHeight - 8 - 26, 110, 26);
-        addChild(dialog, font, L"BUTTON", L"すべて外す(&N)", WS_TABSTOP | BS_PUSHBUTTON,
-                 kChooseNoneId, 10 + 110 + 6, kHeight - 8 - 26, 110, 26);
+        addChild(dialog, font, L"BUTTON", wideFromUtf8(kChooseAllCaption),
+                 WS_TABSTOP | BS_PUSHBUTTON, kChooseAllId, 10, kHeight - 8 - 26, 110, 26);
+        addChild(dialog, font, L"BUTTON", wideFromUtf8(kChooseNoneCaption),
+                 WS_TABSTOP | BS_PUSHBUTTON, kChooseNoneId, 10 + 110 + 6, kHeight - 8 - 26, 110,
+                 26);
         addOkCancel(dialog, font, kWidth, kHeight, true);
         if (!lines.empty())
             ListView_SetItemState(list, 0, LVIS_FOCUSED | LVIS_SELECTED,
