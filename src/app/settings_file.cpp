@@ -92,6 +92,26 @@ std::string formatSettingsLine(const SettingsRecord& r) {
            (r.suppressNewUnitWarning ? "1" : "0") + "," + encodePathField(r.path);
 }
 
+std::string formatSettingsLine(const SettingsRecord& r, const std::filesystem::path& folder) {
+    std::string line = formatSettingsLine(r);
+    if (r.path.empty() || folder.empty()) return line;
+    const std::filesystem::path file = pathFromText(r.path);
+    std::filesystem::path base = folder.lexically_normal();
+    if (base.filename().empty()) base = base.parent_path();
+    const std::filesystem::path inside = file.lexically_normal().lexically_relative(base);
+    if (inside.empty() || !file.is_absolute() || *inside.begin() == "..") return line;
+    // The field's own form of both (the short form on Windows), the folder's cut off the file's.
+    const std::string fileField = encodePathField(r.path);
+    const std::string folderField = encodePathField(textOfPath(base));
+    if (folderField.empty() || fileField.size() <= folderField.size() + 1 ||
+        fileField.compare(0, folderField.size(), folderField) != 0)
+        return line;
+    const char separator = fileField[folderField.size()];
+    if (separator != '/' && separator != '\\') return line;
+    return line.substr(0, line.size() - fileField.size()) +
+           fileField.substr(folderField.size() + 1);
+}
+
 std::filesystem::path expandSettingsPath(std::string_view path, const std::filesystem::path& base) {
     if (path.empty()) return {};
     const std::filesystem::path p = pathFromText(path);

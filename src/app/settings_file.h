@@ -37,9 +37,13 @@ std::optional<SettingsRecord> parseSettingsLine(std::string_view text);
 // The line for record, without a line terminator; flags are written as 1 or 0 and the path is
 // encoded so that the line is plain ASCII without blanks.
 std::string formatSettingsLine(const SettingsRecord& record);
+// The same, with a full path inside folder written relative to it (as the path field writes
+// both), so that a copy of the folder with its settings names its own file, not this one.
+std::string formatSettingsLine(const SettingsRecord& record, const std::filesystem::path& folder);
 
-// The full path named by a path field: a relative one is taken against base (the current
-// folder at start-up); an empty one stays empty.
+// The full path named by a path field: a relative one is taken against base (the settings'
+// folder, which for settings in the working folder is the current folder at start-up); an empty
+// one stays empty.
 std::filesystem::path expandSettingsPath(std::string_view path, const std::filesystem::path& base);
 
 }  // namespace varn

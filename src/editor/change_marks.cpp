@@ -2,6 +2,7 @@
 // and of the list items, field by field through the layout table.
 #include <algorithm>
 
+#include "document/file_originals.h"
 #include "editor/main_form.h"
 #include "unitfile/field_cells.h"
 #include "unitfile/field_codec.h"
@@ -11,8 +12,9 @@
 namespace varn {
 namespace {
 
-constexpr const char* kBackupUnusable =
-    "バックアップ「UNIT_VZ4.BAK」を読めないか、ユニットデータより短いため、元の値との違いは表示しません。";
+constexpr const char* kMarksOff = "\n元の値との違いは表示しません。";
+constexpr const char* kChangedSinceSeen =
+    "」は、前回開いた後にほかのプログラムによって変更されたか、置き換えられています。\n元の値は、初めて開いたときのこのファイルの内容です。";
 constexpr const char* kNoBackupHint = "（バックアップがないため、元の値との違いは表示しません。）";
 
 }  // namespace
@@ -63,23 +65,48 @@ std::optional<std::string> TVarn_Main::backupValueIfChanged(int unit, const Fiel
 void TVarn_Main::readBackupForMarks() {
     backupImage_.reset();
     if (!document.loaded()) return;
-    const std::size_t n = document.image().size();
-    auto backup = backupPath.empty()
-                      ? Result<std::vector<std::uint8_t>>(Error{ErrorCode::NotFound, ""})
-                      : readFilePrefix(backupPath, n);
-    if (backup) {
-        backupImage_ = std::move(backup.value());
-        return;
+    // What keeps the marks off is said once for each file.
+    const bool noteDue = marksNotedFor_ != document.unitFilePath;
+    const auto note = [&](const std::string& text) {
+        if (!noteDue) return;
+        marksNotedFor_ = document.unitFilePath;
+        platform_.notice(text);
+    };
+    if (!settingsPath.empty()) {
+        // This file's own original and journal, beside the settings.
+        auto found = findOriginal(settingsPath.parent_path(), document.unitFilePath,
+                                  document.image().bytes, !readOnly());
+        if (!found) {
+            backupPath.clear();
+            journalPath.clear();
+            note(found.error().message + kMarksOff);
+            return;
+        }
+        backupPath = found.value().original;
+        journalPath = found.value().journal;
+        if (found.value().changedSinceSeen)
+            platform_.notice("ファイル「" + displayName(document.unitFilePath) + kChangedSinceSeen);
     }
-    // Said once; the marks then stay off. A backup never made is said in the list's hint only.
-    if (backupPath.empty() || marksNoteShown_) return;
-    marksNoteShown_ = true;
-    if (somethingExists(backupPath)) {
-        platform_.notice(kBackupUnusable);
-    } else {
+    if (backupPath.empty()) return;
+    if (!somethingExists(backupPath)) {
+        // A backup never made is said in the list's hint only.
+        if (!noteDue) return;
+        marksNotedFor_ = document.unitFilePath;
         ComboList& uno = list("Uno");
         uno.setHint(uno.hint() + "\n" + kNoBackupHint);
+        return;
     }
+    auto original = readOriginal(backupPath, document.image().size());
+    if (original) {
+        backupImage_ = std::move(original.value());
+        return;
+    }
+    note(original.error().message + kMarksOff);
+}
+
+void TVarn_Main::fileWritten() {
+    if (!settingsPath.empty() && document.loaded())
+        rememberSeen(settingsPath.parent_path(), document.unitFilePath, document.onDiskBytes());
 }
 
 std::string TVarn_Main::originalValueNote(int unit, const FieldDef& def) const {

@@ -101,6 +101,7 @@ bool writeUnitData(TVarn_Main& form, Questions& questions) {
         return false;
     }
     if (form.journal) form.journal->restart();  // nothing is left to recover
+    form.fileWritten();
     return true;
 }
 

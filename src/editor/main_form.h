@@ -94,6 +94,7 @@ class TVarn_Main {
     bool quitAtStart = false;
     std::filesystem::path workingDir;
     std::filesystem::path settingsPath;
+    // The open file's own original, beside the settings; set at each load.
     std::filesystem::path backupPath;
     bool suppressNewUnitWarning = false;
     bool pendingConfirm = false;
@@ -104,7 +105,7 @@ class TVarn_Main {
     std::filesystem::path pictureDir;
     std::array<std::uint8_t, kClipboardRecordSize> ClipboardRecord{};
     UnitDocument& document;  // the image and the data file's path
-    // The journal of changes not yet written, beside the settings file; writers only.
+    // The open file's journal of changes not yet written, beside the settings; writers only.
     std::filesystem::path journalPath;
     std::unique_ptr<RecoveryJournal> journal;
 
@@ -176,7 +177,11 @@ class TVarn_Main {
     void updatePriceTotalHint();
 
     // The marks of what differs from the backup: the shown unit's controls and the unit list.
+    // Finds the open file's own original and journal (made at its first load) and reads the
+    // original; what keeps the marks off is said once for each file.
     void readBackupForMarks();
+    // The file on disk now holds what the document last wrote: remembered beside its original.
+    void fileWritten();
     void showChangeMarks();
     void showListMarks();
     bool unitDiffersFromBackup(int unit) const;
@@ -251,7 +256,7 @@ class TVarn_Main {
     std::optional<std::vector<std::uint8_t>> backupImage_;  // the backup, for the marks
     // The unit's record in the backup; only while there is one.
     std::span<const std::uint8_t> backupRecord(int unit) const;
-    bool marksNoteShown_ = false;
+    std::filesystem::path marksNotedFor_;  // the file whose marks' note was said
     int documentListener_ = -1;
 };
 

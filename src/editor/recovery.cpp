@@ -2,6 +2,7 @@
 // editor runs, removed after a write or a close, kept when the session ends.
 #include <algorithm>
 
+#include "app/settings_location.h"
 #include "document/recovery_journal.h"
 #include "editor/main_form.h"
 #include "unitfile/file_access.h"
@@ -39,6 +40,19 @@ std::optional<fs::path> keepCopyAside(const fs::path& journal) {
     return aside && copyIfAbsent(journal, *aside) ? aside : std::nullopt;
 }
 
+// Before each file had its own journal, every file of a settings folder shared the journal
+// named for the settings' own file: one left there for this file becomes this file's.
+void adoptSharedJournal(const fs::path& journal, const FileStamp& onDisk,
+                        const fs::path& settings) {
+    if (settings.empty() || somethingExists(journal)) return;
+    const fs::path shared = settings.parent_path() / kJournalFileName;
+    if (shared == journal || !somethingExists(shared)) return;
+    const auto read = readJournal(shared);
+    if (!read || !journalMatches(read.value(), onDisk)) return;
+    std::error_code ec;
+    fs::rename(shared, journal, ec);
+}
+
 int changedUnits(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
     int n = 0;
     for (int unit = 0; unit < kUnitCount; ++unit) {
@@ -51,9 +65,12 @@ int changedUnits(std::span<const std::uint8_t> a, std::span<const std::uint8_t> 
 }  // namespace
 
 void TVarn_Main::startJournal() {
+    // Each file has its own journal: one opened in place of another follows its own.
+    if (journal && journal->path() != journalPath) journal.reset();
     if (readOnly() || !document.loaded() || journal || journalPath.empty() ||
         !document.lastOnDisk())
         return;
+    adoptSharedJournal(journalPath, *document.lastOnDisk(), settingsPath);
     std::optional<std::vector<std::uint8_t>> recovered;
     std::optional<NationNames> names;
     std::uintmax_t resumeAt = 0;

@@ -5,6 +5,7 @@
 #include "app/settings_location.h"
 #include "app/start_arguments.h"
 #include "app/table_settings.h"
+#include "document/file_originals.h"
 #include "editor/main_form.h"
 #include "unitfile/file_access.h"
 #include "unitfile/path_text.h"
@@ -81,7 +82,7 @@ void TVarn_Main::FormCreate(const StartOptions& options) {
     }
 
     setGeometry(settings->left, settings->top, settings->width, settings->height);
-    document.unitFilePath = expandSettingsPath(settings->path, workingDir);
+    document.unitFilePath = expandSettingsPath(settings->path, settingsDir);
     setShowHints(settings->showHints);
     menu("S1").setChecked(settings->showHints);
     suppressNewUnitWarning = settings->suppressNewUnitWarning;
@@ -99,13 +100,9 @@ void TVarn_Main::FormCreate(const StartOptions& options) {
         if (somethingExists(document.unitFilePath)) saveSettings();
     }
 
-    backupPath = settingsDir / kBackupFileName;
-    journalPath = settingsDir / kJournalFileName;
-    // The backup of the file the settings name, as first seen; a failure is not reported. Only a
-    // file the load would accept is copied: a backup of anything else helps no one, and one of a
-    // huge file would fill the disk.
-    if (!document.unitFilePath.empty() && hasLoadableSize(document.unitFilePath))
-        (void)copyIfAbsent(document.unitFilePath, backupPath);
+    // The backup beside the settings is the original of the file they name, as first seen; a
+    // failure is not reported. Every other file gets its own original when it is loaded.
+    if (!document.unitFilePath.empty()) claimSettingsBackup(settingsDir, document.unitFilePath);
 
     if (!locateUnitFile()) return;
     buildPictureCatalogue();
@@ -165,7 +162,9 @@ void TVarn_Main::saveSettings() {
     if (!document.unitFilePath.empty() && somethingExists(document.unitFilePath))
         r.path =
             textOfPath(std::filesystem::absolute(document.unitFilePath, ec).lexically_normal());
-    const std::string line = formatSettingsLine(r);
+    // A file inside the settings' folder is named relative to it: a copy of a game folder with
+    // its settings then opens the copy's own file.
+    const std::string line = formatSettingsLine(r, settingsPath.parent_path());
     // Written whole or not at all; a failure is not reported and the previous file stays, except
     // a link in the file's place, which someone may have put there to have it written through.
     reportLink(writeOwnFile(settingsPath, std::span(reinterpret_cast<const std::uint8_t*>(line.data()),

@@ -1,7 +1,8 @@
 // Carrying units between slots, running editors and users: the clipboard unit text, and the
-// difference file and the patch against the backup.
+// difference file and the patch against the open file's own original.
 #include <algorithm>
 
+#include "document/file_originals.h"
 #include "editor/commands.h"
 #include "editor/import_preview.h"
 #include "editor/main_form.h"
@@ -127,7 +128,7 @@ void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
 
     // Both files are read in full before anything changes, so a refusal leaves all as it was.
     const std::size_t n = form.document.image().size();
-    auto backup = readFilePrefix(form.backupPath, n);
+    auto backup = readOriginal(form.backupPath, n);
     if (!backup) return questions.error(backup.error().message + kNotImported);
     auto difference = readFilePrefix(pathFromText(*chosen), n);
     if (!difference) return questions.error(difference.error().message + kNotImported);
@@ -164,7 +165,7 @@ void importPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
 void exportPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
     if (form.readOnly() || !form.document.loaded()) return;
     form.sendEditEvent(EditEvent::Leaving);
-    auto backup = readFilePrefix(form.backupPath, form.document.image().size());
+    auto backup = readOriginal(form.backupPath, form.document.image().size());
     if (!backup) return questions.error(backup.error().message + kPatchNotExported);
     const auto patch = makePatch(backup.value(), form.document.image().bytes);
     if (!patch) return questions.error(patch.error().message + kPatchNotExported);
@@ -202,7 +203,7 @@ void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
             "ファイル「" + displayName(target) +
             "」はバックアップまたはユニットデータのファイルです。差分ファイルの出力先には、別のファイルを指定してください。" +
             kNotExported);
-    auto backup = readFilePrefix(form.backupPath, form.document.image().size());
+    auto backup = readOriginal(form.backupPath, form.document.image().size());
     if (!backup) return questions.error(backup.error().message + kNotExported);
     const Status written =
         writeFileSafely(target, *makeDifference(backup.value(), form.document.image().bytes),

@@ -330,11 +330,14 @@ TEST(Recovery, AJournalOfAFileChangedSinceIsKeptAsideAndNeverApplied) {
     s.start();
     EXPECT_TRUE(s.platform.questions().empty());
     EXPECT_EQ(s.document.image().bytes, other);
+    // The change is told as the file is opened, then why its journal is not applied.
     EXPECT_EQ(
         s.platform.texts(ScriptedPlatform::Shown::Notice),
-        std::vector<std::string>{
+        (std::vector<std::string>{
+            "ファイル「" + displayName(s.folder / "Unit.vz4") +
+                "」は、前回開いた後にほかのプログラムによって変更されたか、置き換えられています。\n元の値は、初めて開いたときのこのファイルの内容です。",
             "前回、書き込まれなかった変更の記録がありますが、ユニットデータのファイルがその後変更されているため、復元しません。\n記録は「" +
-            displayName(s.folder / "UNIT_VZ4.JNL.1") + "」として残しました。"});
+                displayName(s.folder / "UNIT_VZ4.JNL.1") + "」として残しました。"}));
     EXPECT_EQ(readBytes(s.folder / "UNIT_VZ4.JNL.1"), journalBytes);
     EXPECT_FALSE(somethingExists(s.journal()));
     EXPECT_EQ(s.caption(), kBase);

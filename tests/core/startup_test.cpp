@@ -252,7 +252,8 @@ TEST(Startup, MissingDataFileChosenIsSavedAtOnceAndLoaded) {
 
     const auto saved = parseSettingsLine(e.settingsText());
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(*saved, (SettingsRecord{10, 20, 480, 640, false, true, chosen.string()}));
+    // Inside the settings' folder, the file is named relative to it.
+    EXPECT_EQ(*saved, (SettingsRecord{10, 20, 480, 640, false, true, "その他 100%/Unit.vz4"}));
     ASSERT_TRUE(e.form().document.loaded());
     EXPECT_EQ(e.form().list("Uno").count(), kUnitCount);
     EXPECT_EQ(e.form().window().caption, kBase);
@@ -317,8 +318,7 @@ TEST(Startup, OptionsToggleAtOnceAndAreSavedAtClose) {
     f.setGeometry(5, -6, 700, 500);
     EXPECT_TRUE(f.FormCloseQuery());
     EXPECT_FALSE(f.document.loaded());
-    const std::string full = (e.cwd() / "Unit.vz4").string();
-    EXPECT_EQ(e.settingsText(), formatSettingsLine({5, -6, 500, 700, true, true, full}));
+    EXPECT_EQ(e.settingsText(), formatSettingsLine({5, -6, 500, 700, true, true, "Unit.vz4"}));
 
     e.restart();
     EXPECT_TRUE(e.form().menu("S1").checked());
@@ -332,7 +332,7 @@ TEST(Startup, OptionsToggleAtOnceAndAreSavedAtClose) {
     EXPECT_FALSE(e.form().window().showHints);
     EXPECT_FALSE(e.form().suppressNewUnitWarning);
     EXPECT_TRUE(e.form().FormCloseQuery());
-    EXPECT_EQ(e.settingsText(), formatSettingsLine({5, -6, 500, 700, false, false, full}));
+    EXPECT_EQ(e.settingsText(), formatSettingsLine({5, -6, 500, 700, false, false, "Unit.vz4"}));
 }
 
 struct FolderCase {
@@ -355,7 +355,9 @@ TEST_P(DataFolderNames, PathComesBackThroughTheSettingsFile) {
     ASSERT_TRUE(e.form().document.loaded());
     EXPECT_TRUE(e.platform.dialogs.empty());
     EXPECT_TRUE(e.form().FormCloseQuery());
-    EXPECT_EQ(e.settingsText(), line);
+    // Written back relative to the settings' folder that holds it.
+    EXPECT_EQ(e.settingsText(),
+              formatSettingsLine({10, 20, 480, 640, false, true, relative.string()}));
 
     e.restart();
     EXPECT_EQ(e.form().document.unitFilePath, full);

@@ -188,8 +188,12 @@ TEST_P(SettingsPlaceChoice, KeepsSettingsAndBackupTogether) {
     // Without any settings file the start ends as it always did, creating nothing.
     const bool found = (c.settingsInWorkingDir && !c.inUserFolder) || c.installed;
     EXPECT_EQ(s.form().quitAtStart, !found);
-    if (found) {
+    // The file the settings name has the backup beside them as its original; none without a file.
+    if (found && s.form().document.loaded()) {
         EXPECT_EQ(s.form().backupPath, expected / "UNIT_VZ4.BAK");
+        EXPECT_TRUE(somethingExists(s.form().backupPath));
+    } else {
+        EXPECT_TRUE(s.form().backupPath.empty());
     }
     if (!found) {
         EXPECT_EQ(s.platform.texts(ScriptedPlatform::Shown::Error),
