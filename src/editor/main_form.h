@@ -87,6 +87,9 @@ class TVarn_Main {
 
     // Program-wide state.
     const bool readOnlyInstance;
+    // Another editor ran when this one started: its window stands aside from the saved place.
+    // Only a second editor of the same data file is read-only, through that file's lock.
+    bool besideAnotherEditor = false;
     // Read-only: this editor started while another ran, or another editor holds its data file.
     bool readOnly() const {
         return readOnlyInstance || (document.loaded() && !document.writable());
@@ -256,7 +259,9 @@ class TVarn_Main {
     std::optional<std::vector<std::uint8_t>> backupImage_;  // the backup, for the marks
     // The unit's record in the backup; only while there is one.
     std::span<const std::uint8_t> backupRecord(int unit) const;
-    std::filesystem::path marksNotedFor_;  // the file whose marks' note was said
+    std::filesystem::path marksNotedFor_;
+    // The place read from the settings, while the window stands aside from it unmoved.
+    std::optional<std::pair<int, int>> savedPlace_;  // the file whose marks' note was said
     int documentListener_ = -1;
 };
 

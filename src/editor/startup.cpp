@@ -88,7 +88,8 @@ void TVarn_Main::FormCreate(const StartOptions& options) {
     suppressNewUnitWarning = settings->suppressNewUnitWarning;
     menu("N8").setChecked(settings->suppressNewUnitWarning);
 
-    if (readOnlyInstance) {
+    if (readOnlyInstance || besideAnotherEditor) {
+        savedPlace_.emplace(window().left, window().top);
         setGeometry(offsetBy(window().left, kReadOnlyOffset),
                     offsetBy(window().top, kReadOnlyOffset), window().width, window().height);
     }
@@ -149,10 +150,20 @@ void TVarn_Main::N8Click() {
 }
 
 void TVarn_Main::saveSettings() {
-    if (readOnlyInstance || settingsPath.empty()) return;
+    // Several editors of one settings folder each write it whole; one that may not write its data
+    // file leaves it to the editor that does.
+    // (The right to write is asked of the document, which keeps it past the image's release.)
+    if (readOnlyInstance || !document.writable() || settingsPath.empty()) return;
     SettingsRecord r;
     r.left = window().left;
     r.top = window().top;
+    // A window left where it stood aside keeps the place it was given, so that the offset does
+    // not build up over the starts beside another editor.
+    if (savedPlace_ && r.left == offsetBy(savedPlace_->first, kReadOnlyOffset) &&
+        r.top == offsetBy(savedPlace_->second, kReadOnlyOffset)) {
+        r.left = savedPlace_->first;
+        r.top = savedPlace_->second;
+    }
     r.height = window().height;
     r.width = window().width;
     r.showHints = window().showHints;

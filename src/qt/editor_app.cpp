@@ -114,11 +114,9 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
             break;
     }
     // The lock is taken first and kept until the very end, whatever the window does.
+    // Another editor running only moves this one's window aside: each data file has its own lock,
+    // and only a second editor of the same file is read-only (the window says why).
     InstanceLock lock = InstanceLock::acquire();
-    if (lock.readOnly())
-        std::fprintf(
-            stderr, "varn-editor: 読み取り専用で起動しました（%s）\n",
-            lock.problem().empty() ? "別のエディターが動作中です" : lock.problem().c_str());
     QApplication app(argc, argv);
     installJapaneseTranslations(app);
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
@@ -130,12 +128,11 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
     try {
         QtPlatform platform;
         UnitDocument formDocument;
-        TVarn_Main form(formDocument, platform, lock.readOnly());
+        TVarn_Main form(formDocument, platform, false);
+        form.besideAnotherEditor = lock.readOnly() && lock.problem().empty();
         MainWindow window(form, platform);
         form.FormCreate({args.target, installedSettings(), userSettingsFolder()});
         if (form.quitAtStart) return 0;
-        // Read-only for a reason other than another editor: said once, in the window.
-        if (!lock.problem().empty()) platform.notice(lock.problem() + "\n参照専用で起動しました。");
         // Ends like a close answered No, asking nothing and keeping the unwritten changes'
         // journal; every event loop, a question's too, stops.
         bool ended = false;
@@ -156,13 +153,14 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
             if (!table) {
                 table.emplace(form, platform, &window);
                 table->applySettings(tableSettings);
-                if (!form.readOnlyInstance) table->settingsPath = tableSettingsPath;
+                table->settingsPath = tableSettingsPath;
             }
             return *table;
         };
         form.menu("UnitTable1").onClick = [&madeTable] { madeTable().toggle(); };
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
-            if (table) table->saveSettings();
+            // The editor that writes the data file keeps the settings.
+            if (table && !form.readOnly()) table->saveSettings();
         });
         FirstExpose probe(window, whenShown);
         if (whenShown) {

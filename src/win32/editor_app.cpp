@@ -95,13 +95,16 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
         case StartArguments::Action::Run:
             break;
     }
-    // The lock is taken first and kept until the very end, whatever the window does.
+    // The lock is taken first and kept until the very end, whatever the window does. Another
+    // editor running only moves this one's window aside: each data file has its own lock, and
+    // only a second editor of the same file is read-only (the window says why).
     InstanceLock lock = InstanceLock::acquire();
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     try {
         Win32Platform platform(instance);
         UnitDocument formDocument;
-        TVarn_Main form(formDocument, platform, lock.readOnly());
+        TVarn_Main form(formDocument, platform, false);
+        form.besideAnotherEditor = lock.readOnly() && lock.problem().empty();
         // The window is made once the model holds what the start-up read, so that every widget is
         // made as it is shown and nothing is given to it twice (each call a round trip to the
         // window server under Wine). What the start-up asks or tells meanwhile has no owner, as
@@ -121,7 +124,7 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
             if (!table) {
                 table.emplace(form, platform, instance, window.handle());
                 table->applySettings(tableSettings);
-                if (!form.readOnlyInstance) table->settingsPath = tableSettingsPath;
+                table->settingsPath = tableSettingsPath;
             }
             return *table;
         };
@@ -134,15 +137,14 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
         window.show();
         if (whenShown) whenShown(window.handle(), form);
         if (tableSettings.open) madeTable().open();
-        // Read-only for a reason other than another editor: said once, in the window.
-        if (!lock.problem().empty()) platform.notice(lock.problem() + "\n参照専用で起動しました。");
         MSG msg;
         while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
             if (window.preview(msg) || (table && table->preview(msg))) continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
-        if (table) table->saveSettings();
+        // The editor that writes the data file keeps the settings.
+        if (table && !form.readOnly()) table->saveSettings();
         return 0;
     } catch (const std::exception& e) {
         ::MessageBoxW(nullptr, wideFromUtf8(e.what()).c_str(), wideFromUtf8(kAppTitle).c_str(),

@@ -288,6 +288,40 @@ TEST(Startup, ReadOnlyEditorOpensOffsetAndNeverWritesItsSettings) {
     EXPECT_EQ(e.settingsText(), "10,20,480,640,0,1,Unit.vz4");
 }
 
+// Another editor runs, of another file: this one writes, its window standing aside; left there,
+// it saves the place it was given, so that the offset does not build up, and moved, where it is.
+// A second editor of the same file may not write it, and leaves the settings alone.
+TEST(Startup, AnEditorBesideAnotherStandsAsideAndWritesUnlessItsFileIsTaken) {
+    for (const bool moved : {false, true}) {
+        Editor e;
+        e.form().besideAnotherEditor = true;
+        e.start("10,20,480,640,0,1,Unit.vz4");
+        TVarn_Main& f = e.form();
+        EXPECT_EQ(f.window().left, 30);
+        EXPECT_EQ(f.window().top, 40);
+        EXPECT_EQ(f.window().caption, kBase);
+        if (moved) f.setGeometry(31, 40, 640, 480);
+        f.N8Click();
+        EXPECT_TRUE(f.FormCloseQuery());
+        EXPECT_EQ(e.settingsText(), moved ? "31,40,480,640,0,0,Unit.vz4" : "10,20,480,640,0,0,Unit.vz4");
+    }
+
+    Editor e;
+    e.start("10,20,480,640,0,1,Unit.vz4");
+    ScriptedPlatform platform;
+    UnitDocument document;
+    TVarn_Main second(document, platform, false);
+    second.besideAnotherEditor = true;
+    second.FormCreate();
+    EXPECT_EQ(second.window().caption, kBase + "（参照専用）");
+    ASSERT_EQ(platform.texts(ScriptedPlatform::Shown::Notice).size(), 1u);
+    EXPECT_NE(platform.texts(ScriptedPlatform::Shown::Notice)[0].find("参照専用で開きました。"),
+              std::string::npos);
+    second.N8Click();
+    EXPECT_TRUE(second.FormCloseQuery());
+    EXPECT_EQ(e.settingsText(), "10,20,480,640,0,1,Unit.vz4");
+}
+
 TEST(Startup, ReadOnlyEditorDoesNotSaveAChosenFile) {
     Editor e(true);
     e.settings("10,20,480,640,0,1,Missing.vz4");

@@ -372,10 +372,15 @@ TEST_F(Win32EditorTest, NoToTheWriteKeepsTheWorkAndCancelKeepsTheWindowOpen) {
     EXPECT_EQ(std::string(written.begin() + 256, written.begin() + 256 + 5), sj("歩兵B"));
 }
 
-TEST_F(Win32EditorTest, AnEditorStartedWhileAnotherRunsIsReadOnlyAndStandsAside) {
+// Each data file has its own lock: a second editor of the same file is read-only, says why and
+// stands aside; one of another game folder started meanwhile writes.
+TEST_F(Win32EditorTest, ASecondEditorOfTheSameFileIsReadOnlyAndStandsAside) {
     Win32Editor writer(game);
     ASSERT_NE(writer.waitForMainWindow(), nullptr);
     Win32Editor reader(game);
+    HWND why = reader.waitForMessageBox();
+    ASSERT_NE(why, nullptr) << "the reason it is read-only";
+    Win32Editor::answer(why, IDOK);
     ASSERT_NE(reader.waitForMainWindow(), nullptr);
     EXPECT_EQ(writer.title(), kAppTitle);
     EXPECT_EQ(reader.title(), std::string(kAppTitle) + "（参照専用）");
@@ -404,6 +409,15 @@ TEST_F(Win32EditorTest, AnEditorStartedWhileAnotherRunsIsReadOnlyAndStandsAside)
     EXPECT_FALSE(::IsWindowEnabled(reader.control("Uinst_flg1")));
     EXPECT_TRUE(::IsWindowEnabled(reader.control("Uno")));
     const std::vector<std::uint8_t> before = readBytes(unitFile);
+
+    const std::filesystem::path otherGame = temp / "other";
+    demo::writeDemoFolder(otherGame);
+    Win32Editor other(otherGame);
+    ASSERT_NE(other.waitForMainWindow(), nullptr);
+    EXPECT_EQ(other.title(), kAppTitle);
+    EXPECT_EQ(other.waitForMessageBox(std::chrono::seconds(1)), nullptr);
+    EXPECT_EQ(other.close(), 0);
+
     EXPECT_EQ(reader.close(), 0);
     EXPECT_EQ(writer.close(), 0);
     EXPECT_EQ(readBytes(unitFile), before);

@@ -1,5 +1,6 @@
-// A unit carried through the system clipboard from a read-only editor into the writer, both real
-// processes on the test display, and written to disk by the writer.
+// A unit carried through the system clipboard from a read-only editor (a second editor of the
+// writer's file, with settings of its own) into the writer, both real processes on the test
+// display, and written to disk by the writer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +18,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kSourceUnit = 3;  // in the read-only editor's folder
-constexpr int kTargetUnit = 2;  // in the writer's folder
+constexpr int kSourceUnit = 3;  // copied in the read-only editor
+constexpr int kTargetUnit = 2;  // pasted in the writer
 constexpr int kDonorUnit = 17;  // the demo unit the source is made from
 constexpr std::size_t kNameSize = 41;
 
@@ -56,25 +57,34 @@ TEST(EditorClipboard, AUnitCopiedInAReadOnlyEditorIsPastedAndWrittenByTheWriter)
     demo::writeDemoFolder(writerFolder);
     demo::writeDemoFolder(readerFolder);
 
-    // The source: another demo unit under a name of its own, at a slot of the reader's file only.
-    Bytes readerFile = test::readBytes(readerFolder / "Unit.vz4");
-    Bytes source = recordOf(readerFile, kDonorUnit);
+    // The reader's settings name the writer's file.
+    std::string readerSettings = test::readText(readerFolder / "KWCFG.DAT");
+    std::size_t field = 0;
+    for (int comma = 0; comma < 6; ++comma) field = readerSettings.find(',', field) + 1;
+    test::writeText(readerFolder / "KWCFG.DAT",
+                    readerSettings.substr(0, field) + (writerFolder / "Unit.vz4").string());
+    const Bytes readerFile = test::readBytes(readerFolder / "Unit.vz4");
+
+    // The source: another demo unit under a name of its own, at a slot of the file.
+    Bytes writerFile = test::readBytes(writerFolder / "Unit.vz4");
+    Bytes source = recordOf(writerFile, kDonorUnit);
     const std::optional<std::string> name = encodeSjis("転送テスト機");
     ASSERT_TRUE(name && name->size() < kNameSize);
     std::fill_n(source.begin(), kNameSize, 0);
     std::copy(name->begin(), name->end(), source.begin());
     std::copy(source.begin(), source.end(),
-              readerFile.begin() + static_cast<std::ptrdiff_t>(recordOffset(kSourceUnit)));
-    test::writeBytes(readerFolder / "Unit.vz4", readerFile);
+              writerFile.begin() + static_cast<std::ptrdiff_t>(recordOffset(kSourceUnit)));
+    test::writeBytes(writerFolder / "Unit.vz4", writerFile);
     const Bytes writerBefore = test::readBytes(writerFolder / "Unit.vz4");
     ASSERT_NE(recordOf(writerBefore, kTargetUnit), source);
 
     Editor writer(writerFolder, run, "writer");
     ASSERT_NE(writer.waitForMainWindow(kWriterTitle), 0u) << writer.errors();
     Editor reader(readerFolder, run, "reader");
+    // It says why it is read-only, once, before its window comes up.
+    ASSERT_NE(reader.waitForOtherWindow(), 0u) << reader.errors();
+    ASSERT_TRUE(pressKeys("Return"));
     ASSERT_NE(reader.waitForMainWindow(kReadOnlyTitle), 0u) << reader.errors();
-    EXPECT_EQ(writer.errors().find(kReadOnlyNotice), std::string::npos) << writer.errors();
-    EXPECT_NE(reader.errors().find(kReadOnlyNotice), std::string::npos) << reader.errors();
 
     // The read-only editor: to the source unit, then 編集(&E) → コピー(&C).
     ASSERT_TRUE(reader.bringToFront());

@@ -10,8 +10,6 @@ namespace varn::x11 {
 inline constexpr const char* kWriterTitle = "リアルタイムヴェルダリスユニットエディター";
 inline constexpr const char* kReadOnlyTitle =
     "リアルタイムヴェルダリスユニットエディター（参照専用）";
-inline constexpr const char* kReadOnlyNotice =
-    "varn-editor: 読み取り専用で起動しました（別のエディターが動作中です）";
 
 // One varn-editor process on the test display, started in folder with the lock files of
 // runtimeDir, and driven through its windows as a person would: the mouse on the menu bar and

@@ -1,5 +1,5 @@
-// The single-instance lock between real editor processes: only an editor started while no other
-// runs writes, and only the writer saves the settings files.
+// The locks between real editor processes: only one editor of a data file writes it, and only
+// that writer saves the settings files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +15,14 @@
 namespace varn::x11 {
 namespace {
 
+// The settings of a game folder name its file relative to it, as an editor writes them.
+void nameFileRelative(const fs::path& settings) {
+    const std::string line = test::readText(settings);
+    std::size_t field = 0;
+    for (int comma = 0; comma < 6; ++comma) field = line.find(',', field) + 1;
+    test::writeText(settings, line.substr(0, field) + "Unit.vz4");
+}
+
 struct Folder {
     test::TempFolder temp;
     fs::path game = temp / "game";
@@ -23,6 +31,7 @@ struct Folder {
 
     Folder() {
         demo::writeDemoFolder(game);
+        nameFileRelative(settings);
         fs::create_directory(run);
         fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
     }
@@ -75,20 +84,34 @@ bool endedBy(const std::optional<int>& status, int sig) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(EditorLock, EditorsStartedWhileAnotherRunsAreReadOnlyAndLeaveTheSettingsAlone) {
+// Each data file has its own lock: a second editor of the same file is read-only and says why in
+// its window, and leaves the settings alone; an editor of another file started meanwhile writes,
+// as does the next editor of the first file once its writer is gone.
+TEST(EditorLock, OnlyASecondEditorOfTheSameFileIsReadOnlyAndLeavesTheSettingsAlone) {
     VARN_REQUIRE_DISPLAY();
     Folder f;
     const std::string delivered = test::readText(f.settings);
 
     Editor first(f.game, f.run, "first");
     ASSERT_NE(first.waitForMainWindow(kWriterTitle), 0u) << first.errors();
-    EXPECT_EQ(first.errors().find(kReadOnlyNotice), std::string::npos) << first.errors();
 
     Editor second(f.game, f.run, "second");
+    // It says why, in a window, before its own comes up read-only.
+    ASSERT_NE(second.waitForOtherWindow(), 0u) << second.errors();
+    ASSERT_TRUE(pressKeys("Return"));
     ASSERT_NE(second.waitForMainWindow(kReadOnlyTitle), 0u) << second.errors();
-    EXPECT_NE(second.errors().find(kReadOnlyNotice), std::string::npos) << second.errors();
     const auto [left, top] = placeOf(delivered);
     EXPECT_TRUE(placedAt(second, {left + 20, top + 20}));
+
+    // Another game folder, started while both run: its own file, so a writer, standing aside.
+    const fs::path otherGame = f.temp / "other";
+    demo::writeDemoFolder(otherGame);
+    nameFileRelative(otherGame / "KWCFG.DAT");
+    const std::string otherDelivered = test::readText(otherGame / "KWCFG.DAT");
+    Editor other(otherGame, f.run, "other");
+    ASSERT_NE(other.waitForMainWindow(kWriterTitle), 0u) << other.errors();
+    EXPECT_TRUE(placedAt(other, {placeOf(otherDelivered).first + 20,
+                                 placeOf(otherDelivered).second + 20}));
 
     // The writer saves its window's place when it is closed through the window.
     ASSERT_TRUE(moveWindow(first.mainWindow(), 100, 80));
@@ -97,24 +120,20 @@ TEST(EditorLock, EditorsStartedWhileAnotherRunsAreReadOnlyAndLeaveTheSettingsAlo
     EXPECT_EQ(saved, movedTo(delivered, 100, 80));
     const fs::file_time_type savedAt = fs::last_write_time(f.settings);
 
-    // The writer is gone, but the second editor still runs: the third is read-only too.
-    Editor third(f.game, f.run, "third");
-    ASSERT_NE(third.waitForMainWindow(kReadOnlyTitle), 0u) << third.errors();
-    EXPECT_NE(third.errors().find(kReadOnlyNotice), std::string::npos) << third.errors();
-    EXPECT_TRUE(placedAt(third, {120, 100}));
+    // The read-only editor never writes the settings, however it was moved.
+    ASSERT_TRUE(moveWindow(second.mainWindow(), 300, 200));
+    ASSERT_TRUE(closeThroughWindow(second));
+    EXPECT_EQ(test::readText(f.settings), saved);
+    EXPECT_EQ(fs::last_write_time(f.settings), savedAt);
 
-    // Read-only editors never write the settings, however they were moved.
-    for (Editor* readOnly : {&third, &second}) {
-        ASSERT_TRUE(moveWindow(readOnly->mainWindow(), 300, 200));
-        ASSERT_TRUE(closeThroughWindow(*readOnly));
-        EXPECT_EQ(test::readText(f.settings), saved);
-        EXPECT_EQ(fs::last_write_time(f.settings), savedAt);
-    }
+    // The other editor writes its own settings; left where it stood aside, it keeps the place it
+    // was given, so that the offset does not build up.
+    ASSERT_TRUE(closeThroughWindow(other));
+    EXPECT_EQ(test::readText(otherGame / "KWCFG.DAT"), otherDelivered);
 
-    // No editor runs any more: the next one writes.
+    // The first file's writer is gone: the next editor of it writes.
     Editor fourth(f.game, f.run, "fourth");
     ASSERT_NE(fourth.waitForMainWindow(kWriterTitle), 0u) << fourth.errors();
-    EXPECT_EQ(fourth.errors().find(kReadOnlyNotice), std::string::npos) << fourth.errors();
 }
 
 TEST(EditorLock, AWriterKilledOrTerminatedLeavesTheNextStartAWriter) {
@@ -130,7 +149,6 @@ TEST(EditorLock, AWriterKilledOrTerminatedLeavesTheNextStartAWriter) {
 
     Editor terminated(f.game, f.run, "terminated");
     ASSERT_NE(terminated.waitForMainWindow(kWriterTitle), 0u) << terminated.errors();
-    EXPECT_EQ(terminated.errors().find(kReadOnlyNotice), std::string::npos);
     // SIGTERM (a logout) ends the editor like a close answered No: it asks nothing, writes no
     // data and exits normally.
     terminated.process().signal(SIGTERM);
@@ -138,7 +156,6 @@ TEST(EditorLock, AWriterKilledOrTerminatedLeavesTheNextStartAWriter) {
 
     Editor next(f.game, f.run, "next");
     ASSERT_NE(next.waitForMainWindow(kWriterTitle), 0u) << next.errors();
-    EXPECT_EQ(next.errors().find(kReadOnlyNotice), std::string::npos);
 
     EXPECT_EQ(test::readBytes(f.game / "Unit.vz4"), data);
     EXPECT_EQ(test::readText(f.settings), settings);
@@ -160,8 +177,6 @@ TEST(EditorLock, EditorsOfOneFileInDifferentEnvironmentsGiveOneWriter) {
     ASSERT_NE(second.waitForOtherWindow(), 0u) << second.errors();
     ASSERT_TRUE(pressKeys("Return"));
     ASSERT_NE(second.waitForMainWindow(kReadOnlyTitle), 0u) << second.errors();
-    EXPECT_EQ(second.errors().find(kReadOnlyNotice), std::string::npos)
-        << "the other editor's runtime folder is not this one's";
 }
 
 // A link someone in the game folder's group put in place of the table's settings, naming a file
