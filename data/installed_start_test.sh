@@ -3,7 +3,8 @@
 # entry that opens it); then the installed editor started as the menu entry's Exec line says, with
 # a data file, by a user who never ran it: the first start copies the
 # installed default settings into the user's folder and remembers the file there, the backup
-# lands beside them, and a second editor started from the menu meanwhile is read-only.
+# lands beside them, and a second editor started from the menu meanwhile for another game's file
+# writes it, with that file's own original beside the same settings.
 # usage: installed_start_test.sh BUILD_DIR APP_ID VARN_DEMO
 set -euo pipefail
 build=$1 app_id=$2 demo=$3
@@ -81,6 +82,14 @@ cmp -s "$tmp/game/Unit.vz4" "$config/UNIT_VZ4.BAK" || fail "no backup beside the
 [ ! -e "$tmp/home/KWCFG.DAT" ] && [ ! -e "$tmp/home/UNIT_VZ4.BAK" ] ||
     fail "the start wrote into the working folder"
 
-start second
-wait_for 'grep -q "読み取り専用" "$tmp/second.err"' || fail "a second editor from the menu is not read-only"
-echo "installed editor: seeded $config/KWCFG.DAT, opened the file, second start read-only"
+"$demo" "$tmp/other"
+start second "$tmp/other/Unit.vz4"
+wait_for '[ -e "$tmp/other/.Unit.vz4.lock" ]' || fail "the second editor never opened its data file"
+wait_for '[ "$(cat "$config/KWCFG.DAT" 2>/dev/null)" = "${expected%,*},$tmp/other/Unit.vz4" ]' ||
+    fail "a second editor from the menu for another file did not write its settings"
+kill -0 "${pids[1]}" 2>/dev/null || fail "the second editor ended"
+cmp -s "$tmp/game/Unit.vz4" "$config/UNIT_VZ4.BAK" || fail "the backup is no longer the first file's"
+originals=("$config"/UNIT_VZ4.*.BAK)
+[ "${#originals[@]}" = 1 ] && cmp -s "$tmp/other/Unit.vz4" "${originals[0]}" ||
+    fail "the second file has no original of its own beside the settings"
+echo "installed editor: seeded $config/KWCFG.DAT, opened the file, a second start for another file writes it"

@@ -66,23 +66,33 @@ Bytes headerBytes(const FileStamp& base) {
     return out;
 }
 
-Bytes entryBytes(const DocumentChange& change) {
+constexpr std::uint32_t kUnconfirmedKind = 5;
+
+Bytes entryBytes(std::uint32_t kind, std::uint32_t unit, const Bytes& after) {
     Bytes out;
-    const std::uint32_t kind = change.kind == DocumentChange::Kind::Record        ? 1
-                               : change.kind == DocumentChange::Kind::NationNames ? 2
-                               : change.kind == DocumentChange::Kind::Image       ? 3
-                                                                                  : 4;
     put32(out, kind);
-    put32(out, change.kind == DocumentChange::Kind::Record ? static_cast<std::uint32_t>(change.unit)
-                                                           : 0);
-    put32(out, static_cast<std::uint32_t>(change.after.size()));
-    out.insert(out.end(), change.after.begin(), change.after.end());
+    put32(out, unit);
+    put32(out, static_cast<std::uint32_t>(after.size()));
+    out.insert(out.end(), after.begin(), after.end());
     put64(out, contentHash(out));
     return out;
 }
 
+Bytes entryBytes(const DocumentChange& change) {
+    const std::uint32_t kind = change.kind == DocumentChange::Kind::Record        ? 1
+                               : change.kind == DocumentChange::Kind::NationNames ? 2
+                               : change.kind == DocumentChange::Kind::Image       ? 3
+                                                                                  : 4;
+    return entryBytes(
+        kind,
+        change.kind == DocumentChange::Kind::Record ? static_cast<std::uint32_t>(change.unit) : 0,
+        change.after);
+}
+
 // The entry's kind and size fit the base, so that replaying it writes inside the image.
-bool validEntry(DocumentChange::Kind kind, int unit, std::uint64_t size, std::uint64_t baseSize) {
+bool validEntry(DocumentChange::Kind kind, bool unconfirmed, int unit, std::uint64_t size,
+                std::uint64_t baseSize) {
+    if (unconfirmed) return unit >= 0 && unit < kUnitCount && (size == 0 || size == kRecordSize);
     switch (kind) {
         case DocumentChange::Kind::Record:
             return unit >= 0 && unit < kUnitCount && size == kRecordSize;
@@ -128,12 +138,13 @@ Result<JournalContents> readJournal(const std::filesystem::path& path) {
         const auto kind = r.get(4);
         const auto unit = r.get(4);
         const auto size = r.get(4);
-        if (kind < 1 || kind > 4) break;
+        if (kind < 1 || kind > kUnconfirmedKind) break;
+        const bool unconfirmed = kind == kUnconfirmedKind;
         const auto entryKind = kind == 1   ? DocumentChange::Kind::Record
                                : kind == 2 ? DocumentChange::Kind::NationNames
                                : kind == 3 ? DocumentChange::Kind::Image
                                            : DocumentChange::Kind::PendingNames;
-        if (!validEntry(entryKind, static_cast<int>(unit), size, j.base.size)) break;
+        if (!validEntry(entryKind, unconfirmed, static_cast<int>(unit), size, j.base.size)) break;
         // An append cut short leaves the start of a sound entry that runs past the end.
         if (!r.has(static_cast<std::size_t>(size) + 8)) {
             j.damaged = false;
@@ -142,8 +153,8 @@ Result<JournalContents> readJournal(const std::filesystem::path& path) {
         const auto after = r.take(static_cast<std::size_t>(size));
         const std::uint64_t hash = contentHash(r.from(start));
         if (r.get(8) != hash) break;
-        j.entries.push_back(
-            JournalEntry{entryKind, static_cast<int>(unit), Bytes(after.begin(), after.end())});
+        j.entries.push_back(JournalEntry{entryKind, static_cast<int>(unit),
+                                         Bytes(after.begin(), after.end()), unconfirmed});
         j.wholeSize = r.at();
         j.damaged = false;
     }
@@ -154,6 +165,7 @@ Result<JournalContents> readJournal(const std::filesystem::path& path) {
 std::vector<std::uint8_t> replayJournal(std::vector<std::uint8_t> image,
                                         const std::vector<JournalEntry>& entries) {
     for (const JournalEntry& e : entries) {
+        if (e.unconfirmed) continue;
         switch (e.kind) {
             case DocumentChange::Kind::Record:
                 std::copy(e.after.begin(), e.after.end(),
@@ -176,12 +188,25 @@ std::vector<std::uint8_t> replayJournal(std::vector<std::uint8_t> image,
 std::optional<NationNames> replayedNames(const std::vector<JournalEntry>& entries) {
     std::optional<NationNames> names;
     for (const JournalEntry& e : entries) {
+        if (e.unconfirmed) continue;
         if (e.kind == DocumentChange::Kind::PendingNames)
             names = unpackNationNames(e.after);
         else if (e.kind != DocumentChange::Kind::Record)
             names = nationNamesFromHeader(std::span(e.after).first(kHeaderSize));
     }
     return names;
+}
+
+std::optional<UnconfirmedUnit> replayedUnconfirmed(const std::vector<JournalEntry>& entries) {
+    std::optional<UnconfirmedUnit> last;
+    for (const JournalEntry& e : entries) {
+        if (!e.unconfirmed) continue;
+        if (e.after.empty())
+            last.reset();
+        else
+            last = UnconfirmedUnit{e.unit, e.after};
+    }
+    return last;
 }
 
 bool journalMatches(const JournalContents& journal, const FileStamp& onDisk) {
@@ -209,6 +234,16 @@ void RecoveryJournal::restart() {
     std::filesystem::remove(path_, ec);
     started_ = false;
     failed_ = false;
+    unconfirmed_.reset();
+}
+
+void RecoveryJournal::noteUnconfirmed(const std::optional<UnconfirmedUnit>& unconfirmed) {
+    if (unconfirmed == unconfirmed_ || !document_.lastOnDisk() || failed_) return;
+    unconfirmed_ = unconfirmed;
+    appendEntry(unconfirmed ? entryBytes(kUnconfirmedKind,
+                                         static_cast<std::uint32_t>(unconfirmed->unit),
+                                         unconfirmed->record)
+                            : entryBytes(kUnconfirmedKind, 0, {}));
 }
 
 void RecoveryJournal::append(const DocumentChange& change) {
@@ -219,7 +254,11 @@ void RecoveryJournal::append(const DocumentChange& change) {
     // whole or not at all.
     DocumentChange whole{DocumentChange::Kind::Image, -1, {}, {}};
     if (change.kind == DocumentChange::Kind::Records) whole.after = document_.image().bytes;
-    Bytes entry = entryBytes(change.kind == DocumentChange::Kind::Records ? whole : change);
+    appendEntry(entryBytes(change.kind == DocumentChange::Kind::Records ? whole : change));
+}
+
+void RecoveryJournal::appendEntry(const Bytes& entry) {
+    const auto& base = document_.lastOnDisk();
     Status written = Ok{};
     if (started_) {
         written = appendDurably(path_, entry);

@@ -18,15 +18,26 @@ namespace varn {
 //           and u64 contentHash of that file as it was on disk (the base), u64 contentHash of
 //           the header's bytes before it;
 //   entries, one per change: u32 kind (1 a unit, 2 the header, 3 the whole image, 4 the window's
-//           names for the next write), u32 unit, u32 n, the n bytes after the change, u64
-//           contentHash of the entry's bytes before it.
-// Replaying the entries in order over the base gives the image after the last change.
+//           names for the next write, 5 the window's values not yet confirmed: the unit's record
+//           as they would make it, or n = 0 once there are none), u32 unit, u32 n, the n bytes
+//           after the change, u64 contentHash of the entry's bytes before it.
+// Replaying the entries in order over the base gives the image after the last change; the last
+// entry of kind 5 gives what the window held unconfirmed.
 inline constexpr std::uint32_t kJournalVersion = 1;
 
 struct JournalEntry {
     DocumentChange::Kind kind;
     int unit = -1;
     std::vector<std::uint8_t> after;
+    bool unconfirmed = false;  // kind 5: the window's values, not a change of the image
+};
+
+// The window's values not yet confirmed into a unit: the record they would make.
+struct UnconfirmedUnit {
+    int unit = 0;
+    std::vector<std::uint8_t> record;  // 471 bytes
+
+    bool operator==(const UnconfirmedUnit&) const = default;
 };
 
 struct JournalContents {
@@ -51,6 +62,9 @@ std::vector<std::uint8_t> replayJournal(std::vector<std::uint8_t> base,
 // import or a revert left; nothing when no entry changed them.
 std::optional<NationNames> replayedNames(const std::vector<JournalEntry>& entries);
 
+// What the window held unconfirmed after the entries; nothing when that was confirmed or dropped.
+std::optional<UnconfirmedUnit> replayedUnconfirmed(const std::vector<JournalEntry>& entries);
+
 // True when the journal was made over the file the stamp describes.
 bool journalMatches(const JournalContents& journal, const FileStamp& onDisk);
 
@@ -72,17 +86,23 @@ class RecoveryJournal {
     void restart();
     const std::filesystem::path& path() const { return path_; }
 
+    // The window's values not yet confirmed (nothing once confirmed or dropped), appended like a
+    // change when they differ from the last ones noted, so that a crash loses no typing either.
+    void noteUnconfirmed(const std::optional<UnconfirmedUnit>& unconfirmed);
+
     // Told once when an append fails (until the next restart); the change itself stands.
     std::function<void(const Error&)> onFailure;
 
   private:
     void append(const DocumentChange& change);
+    void appendEntry(const std::vector<std::uint8_t>& entry);
 
     UnitDocument& document_;
     std::filesystem::path path_;
     int listener_;
     bool started_ = false;
     bool failed_ = false;
+    std::optional<UnconfirmedUnit> unconfirmed_;  // as last noted
 };
 
 }  // namespace varn

@@ -120,8 +120,19 @@ std::string TVarn_Main::originalValueNote(int unit, const FieldDef& def) const {
 
 void TVarn_Main::showChangeMarks() {
     if (!document.loaded()) return;
+    // Values typed but not yet confirmed are marked as the record they would make.
+    const auto typed = unconfirmedRecord();
+    if (!typed || !backupImage_) {
+        for (const BoundField& f : bound_)
+            f.control->setOriginal(originalValueNote(currentUnit, *f.def));
+        return;
+    }
+    const auto was = backupRecord(currentUnit);
     for (const BoundField& f : bound_) {
-        f.control->setOriginal(originalValueNote(currentUnit, *f.def));
+        std::string note;
+        if (!(decodeField(*typed, *f.def) == decodeField(was, *f.def)))
+            note = "元の値: " + shownValueText(was, *f.def);
+        f.control->setOriginal(std::move(note));
     }
 }
 

@@ -147,6 +147,7 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
             setCaption(pendingConfirm ? base + " **" : base + " *");
             break;
     }
+    followUnconfirmed();
     return true;
 }
 

@@ -13,6 +13,7 @@ TVarn_Main::TVarn_Main(UnitDocument& doc, Platform& platform, bool readOnly)
         if (def.encoding == FieldEncoding::Text) edit(def.control).maxBytes = kTextFieldSize - 1;
     }
     wireHandlers();
+    watchUnconfirmed();
     showHistoryMenu();
     documentListener_ =
         document.addListener([this](const DocumentChange& c) { followChangeMarks(c); });

@@ -126,6 +126,12 @@ class TVarn_Main {
     void saveTableSettings(const TableSettings& settings);
     // Offers the changes an earlier run left unwritten, then journals this run's; writers only.
     void startJournal();
+    // The window's values not yet confirmed, as the shown unit's record would hold them; nothing
+    // when there are none or they make the record it holds.
+    std::optional<std::vector<std::uint8_t>> unconfirmedRecord() const;
+    // After each edit event and each change of a field's control: the unconfirmed values are
+    // journalled and tinted as other changes are.
+    void followUnconfirmed();
     // The session ends (logout, shutdown): like a close answered No, keeping the journal.
     void endSession();
 
@@ -166,6 +172,8 @@ class TVarn_Main {
 
     // Showing and committing.
     void showUnit(int index);
+    // Shows record (471 bytes) as unit index, whatever the image holds for it.
+    void showUnitAs(int index, std::span<const std::uint8_t> record);
     void commitUnit(std::span<std::uint8_t> destination) const;
     // The message naming the first number box whose value lies past its field's limit (one the
     // shown record does not already hold); nothing when every value may be committed.
@@ -234,6 +242,7 @@ class TVarn_Main {
     void reportLink(const Status& written);
     void buildControls();
     void wireHandlers();
+    void watchUnconfirmed();
     template <class T, class... Args>
     T& add(std::deque<T>& store, Args&&... args);
 

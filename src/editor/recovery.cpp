@@ -73,6 +73,7 @@ void TVarn_Main::startJournal() {
     adoptSharedJournal(journalPath, *document.lastOnDisk(), settingsPath);
     std::optional<std::vector<std::uint8_t>> recovered;
     std::optional<NationNames> names;
+    std::optional<UnconfirmedUnit> unconfirmed;
     std::uintmax_t resumeAt = 0;
     if (somethingExists(journalPath)) {
         auto read = readJournal(journalPath);
@@ -105,14 +106,16 @@ void TVarn_Main::startJournal() {
             auto image = replayJournal(document.image().bytes, read.value().entries);
             names = replayedNames(read.value().entries);
             if (names == nationCaptions()) names.reset();
+            unconfirmed = replayedUnconfirmed(read.value().entries);
             const int units = changedUnits(image, document.image().bytes);
-            if ((image != document.image().bytes || names) &&
+            if ((image != document.image().bytes || names || unconfirmed) &&
                 platform_.askYesNo(std::string(kAskRecover) + "\n（変更のあるユニット: " +
                                    std::to_string(units) + "）") == Answer::Yes) {
                 recovered = std::move(image);
                 resumeAt = read.value().wholeSize;
             } else {
                 names.reset();
+                unconfirmed.reset();
                 std::error_code ec;
                 fs::remove(journalPath, ec);
             }
@@ -126,8 +129,13 @@ void TVarn_Main::startJournal() {
         }
         setNationCaptions(names ? *names : nationNamesFromHeader(document.image().header()));
         fillUnitList();
-        list("Uno").setIndex(0);
-        showUnit(0);
+        // The values typed but not confirmed come back unconfirmed, in their unit.
+        const int shown = unconfirmed ? unconfirmed->unit : 0;
+        list("Uno").setIndex(shown);
+        if (unconfirmed)
+            showUnitAs(shown, unconfirmed->record);
+        else
+            showUnit(0);
     }
     journal = std::make_unique<RecoveryJournal>(document, journalPath);
     journal->onFailure = [this](const Error& e) { platform_.error(e.message + kAppendFailed); };
@@ -136,7 +144,35 @@ void TVarn_Main::startJournal() {
         if (const Status resumed = journal->resume(resumeAt); !resumed)
             platform_.error(resumed.error().message + kAppendFailed);
         sendEditEvent(EditEvent::Restored);
+        if (unconfirmed) sendEditEvent(EditEvent::Changed);
     }
+}
+
+std::optional<std::vector<std::uint8_t>> TVarn_Main::unconfirmedRecord() const {
+    if (!pendingConfirm || showingUnit || readOnly() || !document.loaded()) return std::nullopt;
+    const auto shown = document.record(currentUnit);
+    std::vector<std::uint8_t> record(shown.begin(), shown.end());
+    commitUnit(record);
+    // Values that make the record it holds are nothing to keep.
+    if (std::equal(record.begin(), record.end(), shown.begin())) return std::nullopt;
+    return record;
+}
+
+void TVarn_Main::followUnconfirmed() {
+    if (showingUnit || !document.loaded()) return;
+    auto typed = unconfirmedRecord();
+    if (journal)
+        journal->noteUnconfirmed(typed ? std::optional<UnconfirmedUnit>({currentUnit, *typed})
+                                       : std::nullopt);
+    showChangeMarks();
+}
+
+void TVarn_Main::watchUnconfirmed() {
+    for (const BoundField& f : bound_)
+        f.control->observe([this](Aspect a, int) {
+            if (a == Aspect::Text || a == Aspect::Checked || a == Aspect::Index)
+                followUnconfirmed();
+        });
 }
 
 void TVarn_Main::endSession() {

@@ -24,9 +24,13 @@ void showNumber(EditBox& box, unsigned value) {
 
 void TVarn_Main::showUnit(int index) {
     assert(document.loaded() && index >= 0 && index < kUnitCount);
+    showUnitAs(index, document.record(index));
+}
+
+void TVarn_Main::showUnitAs(int index, std::span<const std::uint8_t> r) {
+    assert(document.loaded() && index >= 0 && index < kUnitCount && r.size() == kRecordSize);
     showingUnit = true;
     currentUnit = index;
-    const auto r = document.record(index);
 
     for (const BoundField& f : bound_) {
         const FieldDef& def = *f.def;

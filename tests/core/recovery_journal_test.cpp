@@ -278,6 +278,43 @@ TEST(Recovery, AfterACrashTheNextStartOffersTheChangesOnceAndYesReplaysThem) {
     EXPECT_EQ(s.caption(), kBase);
 }
 
+// Values typed but not confirmed are journalled too: after a crash they come back unconfirmed in
+// their unit, tinted as other changes, and a confirm then stores them; once confirmed, they come
+// back as a confirmed change.
+TEST(Recovery, ValuesTypedButNotConfirmedComeBackUnconfirmedAndTinted) {
+    Session s;
+    s.start();
+    const int before = s.data[recordOffset(4) + 367];
+    const std::string typed = std::to_string((before + 1) % 100);
+    s.form->list("Uno").setIndex(4);
+    s.form->UnoChange();
+    s.form->FormKeyDown();
+    s.form->edit("Uhp").setText(typed);
+    EXPECT_EQ(s.form->edit("Uhp").original(), "元の値: " + std::to_string(before))
+        << "tinted as it is typed";
+    ASSERT_EQ(s.caption(), kBase + " **");
+
+    s.start({Answer::Yes});
+    EXPECT_EQ(s.platform.questions(),
+              std::vector<std::string>{kAskRecover + "\n（変更のあるユニット: 0）"});
+    EXPECT_EQ(s.document.image().bytes, s.data) << "nothing was confirmed";
+    EXPECT_EQ(s.form->currentUnit, 4);
+    EXPECT_EQ(s.form->list("Uno").index(), 4);
+    EXPECT_EQ(s.form->edit("Uhp").text(), typed);
+    EXPECT_EQ(s.form->edit("Uhp").original(), "元の値: " + std::to_string(before));
+    EXPECT_EQ(s.caption(), kBase + " **");
+
+    // Still journalled: a second crash brings them back again; a confirm then stores them.
+    s.start({Answer::Yes});
+    EXPECT_EQ(s.form->edit("Uhp").text(), typed);
+    s.form->N4Click();
+    EXPECT_EQ(s.document.record(4)[367], std::stoi(typed));
+    EXPECT_EQ(s.caption(), kBase + " *");
+    s.start({Answer::Yes});
+    EXPECT_EQ(s.document.record(4)[367], std::stoi(typed));
+    EXPECT_EQ(s.caption(), kBase + " *");
+}
+
 TEST(Recovery, ARenameNotYetWrittenComesBackToo) {
     Session s;
     s.start();

@@ -50,8 +50,12 @@ int Editor::menuBarHeight() const {
 }
 
 bool Editor::clickNextUnit() {
+    return clickControl("Unit_Fwd");
+}
+
+bool Editor::clickControl(const std::string& name) {
     for (const LayoutItem& item : mainFormLayout()) {
-        if (item.name != "Unit_Fwd") continue;
+        if (item.name != name) continue;
         const int x = item.rect.left + (item.rect.width - 1) / 2;
         const int y = item.rect.top + (item.rect.height - 1) / 2;
         return clickAt(main_, x, y + menuBarHeight());

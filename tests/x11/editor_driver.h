@@ -30,6 +30,8 @@ class Editor {
     // The window at the front with the keyboard focus, as after a click on it.
     bool bringToFront();
     bool clickNextUnit();  // the button "＞" beside the unit list
+    // A click in the middle of a control of the main window, by its name (a box, a button).
+    bool clickControl(const std::string& name);
     // Opens a menu of the menu bar by its letter: the mouse on "ファイル(&F)", or Alt and the
     // letter for the others (the key press counts as an edit there, as any key in the window).
     bool openFileMenuByMouse();
