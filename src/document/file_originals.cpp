@@ -87,10 +87,19 @@ std::optional<std::string> decodeName(std::string_view text) {
     return out;
 }
 
-// A file name alone, in the settings folder: a record never points elsewhere.
-bool plainName(const std::string& name) {
-    return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "." &&
-           name != "..";
+// One of the names originals and journals are given in the settings folder ("UNIT_VZ4.BAK",
+// "UNIT_VZ4.<key>.JNL", …): a record, which anyone who may write the folder can write, never
+// points at another file (the settings, or the data file in a game folder).
+bool ownName(const std::string& name, std::string_view extension) {
+    constexpr std::string_view kStem = "UNIT_VZ4.";
+    constexpr std::size_t kKey = 16;
+    if (!name.starts_with(kStem) || !name.ends_with(extension)) return false;
+    const std::size_t dot = name.size() - extension.size() - 1;
+    if (name[dot] != '.') return false;
+    // "UNIT_VZ4." then nothing or a key, then the extension.
+    return dot + 1 == kStem.size() ||
+           (dot == kStem.size() + kKey &&
+            name.find_first_not_of("0123456789abcdef", kStem.size()) == dot);
 }
 
 std::optional<Record> parseRecord(std::string_view text) {
@@ -116,10 +125,10 @@ std::optional<Record> parseRecord(std::string_view text) {
             file = true;
         } else if (key == "original") {
             r.original = std::string(value);
-            original = plainName(r.original);
+            original = ownName(r.original, "BAK");
         } else if (key == "journal") {
             r.journal = std::string(value);
-            journal = plainName(r.journal);
+            journal = ownName(r.journal, "JNL");
         } else if (key == "seen") {
             unsigned long long size = 0, hash = 0;
             if (std::sscanf(std::string(value).c_str(), "%llu,%llx", &size, &hash) == 2) {
@@ -156,9 +165,8 @@ std::optional<Record> readRecord(const fs::path& folder, const std::string& name
 // torn record; a failure only means the next start makes the record again.
 void writeRecord(const fs::path& folder, const Record& r) {
     const std::string text = formatRecord(r);
-    (void)writeFileSafely(recordPath(folder, r.file),
-                          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                          Replace::CreateOrReplace);
+    (void)writeOwnFile(recordPath(folder, r.file),
+                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 // True when some file's record names the settings' backup as its original.
@@ -224,7 +232,7 @@ Result<FileOriginal> findOriginal(const fs::path& folder, const fs::path& dataFi
     const fs::path original = folder / pathFromText(r.original);
     // An original left without its record (the record could not be written) is still the one.
     if (!somethingExists(original)) {
-        const Status made = writeFileSafely(original, loaded, Replace::CreateOrReplace);
+        const Status made = writeOwnFile(original, loaded);
         if (!made) return made.error();
     }
     if (remember) setSeen(r, loaded);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "app/settings_file.h"
 #include "demo/demo_data.h"
 #include "document/file_originals.h"
 #include "editor/change_list.h"
@@ -231,6 +232,40 @@ TEST(FileOriginals, ACopiedGameFolderEditsItsOwnFile) {
     EXPECT_EQ(hpIn(readBytes(copy / "Unit.vz4"), 7), 91);
     EXPECT_EQ(readBytes(game / "Unit.vz4"), data);
     EXPECT_EQ(readBytes(copy / "UNIT_VZ4.BAK"), data);
+}
+
+// A record anyone who may write the settings folder could rewrite: one that names another file as
+// a journal or an original (the settings, a data file) is no record, and that file is never
+// written.
+TEST(FileOriginals, ARecordThatNamesAnotherFileIsNotFollowed) {
+    TwoGames g;
+    { Editor e(g, g.b); }
+    fs::path record;
+    for (const auto& entry : fs::directory_iterator(g.user))
+        if (entry.path().extension() == ".INF") record = entry.path();  // B's, the only one
+    ASSERT_FALSE(record.empty());
+    const std::string made = readText(record);
+
+    for (const auto& [line, planted] :
+         {std::pair{"journal=", "KWCFG.DAT"}, std::pair{"journal=", "../../b/Unit.vz4"},
+          std::pair{"original=", "KWCFG.DAT"}}) {
+        SCOPED_TRACE(std::string(line) + planted);
+        std::string text = made;
+        const std::size_t at = text.find(line) + std::string_view(line).size();
+        text.replace(at, text.find('\n', at) - at, planted);
+        writeText(record, text);
+        {
+            Editor e(g, g.b);
+            e.confirmHitPoints(3, 33);
+            EXPECT_EQ(e.form.journalPath.parent_path(), g.user);
+            EXPECT_TRUE(e.form.journalPath.filename().string().starts_with("UNIT_VZ4."));
+            EXPECT_TRUE(e.markedUnits() == std::vector<int>{3}) << "B against its own original";
+            e.platform.answers.push_back(Answer::No);  // closed without writing
+            ASSERT_TRUE(e.form.FormCloseQuery());
+        }
+        EXPECT_EQ(readBytes(g.b), g.bytesB);
+        EXPECT_TRUE(parseSettingsLine(readText(g.user / "KWCFG.DAT")).has_value());
+    }
 }
 
 // A record of each file's original names it as the settings folder knows it: relative to the
