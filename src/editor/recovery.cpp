@@ -5,6 +5,7 @@
 #include "app/settings_location.h"
 #include "document/recovery_journal.h"
 #include "editor/main_form.h"
+#include "unitfile/code_tables.h"
 #include "unitfile/file_access.h"
 #include "unitfile/nation_names.h"
 
@@ -108,9 +109,15 @@ void TVarn_Main::startJournal() {
             if (names == nationCaptions()) names.reset();
             unconfirmed = replayedUnconfirmed(read.value().entries);
             const int units = changedUnits(image, document.image().bytes);
+            // Typing not confirmed is named too: a question that counts no unit would not be
+            // taken for one that keeps work.
+            const std::string typing =
+                unconfirmed ? "、確定していない値のあるユニット: " +
+                                  threeDigitCode(unconfirmed->unit + 1)
+                            : std::string();
             if ((image != document.image().bytes || names || unconfirmed) &&
                 platform_.askYesNo(std::string(kAskRecover) + "\n（変更のあるユニット: " +
-                                   std::to_string(units) + "）") == Answer::Yes) {
+                                   std::to_string(units) + typing + "）") == Answer::Yes) {
                 recovered = std::move(image);
                 resumeAt = read.value().wholeSize;
             } else {

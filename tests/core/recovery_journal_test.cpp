@@ -296,7 +296,8 @@ TEST(Recovery, ValuesTypedButNotConfirmedComeBackUnconfirmedAndTinted) {
 
     s.start({Answer::Yes});
     EXPECT_EQ(s.platform.questions(),
-              std::vector<std::string>{kAskRecover + "\n（変更のあるユニット: 0）"});
+              std::vector<std::string>{
+                  kAskRecover + "\n（変更のあるユニット: 0、確定していない値のあるユニット: 005）"});
     EXPECT_EQ(s.document.image().bytes, s.data) << "nothing was confirmed";
     EXPECT_EQ(s.form->currentUnit, 4);
     EXPECT_EQ(s.form->list("Uno").index(), 4);

@@ -465,6 +465,41 @@ TEST_F(Win32EditorTest,
     EXPECT_EQ(editor.close(), 0);
 }
 
+// Killed after typing without a confirm: the next start offers the typed name back, unconfirmed
+// in its unit, and a confirm and a write then store it.
+TEST_F(Win32EditorTest, ValuesTypedButNotConfirmedComeBackAfterAKill) {
+    const std::vector<std::uint8_t> data = readBytes(unitFile);
+    {
+        Win32Editor editor(game);
+        ASSERT_NE(editor.waitForMainWindow(), nullptr);
+        editor.pressKey("Uname");
+        editor.setText("Uname", "歩兵A");
+        editor.settle();
+        EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    }  // ended as a crash ends it
+    EXPECT_EQ(readBytes(unitFile), data);
+
+    Win32Editor editor(game);
+    HWND recover = editor.waitForMessageBox();
+    ASSERT_NE(recover, nullptr) << "no offer of the typed values";
+    EXPECT_EQ(Win32Editor::messageText(recover).rfind(
+                  "前回、書き込まれなかった変更があります。復元しますか？", 0),
+              0u);
+    Win32Editor::answer(recover, IDYES);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    ASSERT_TRUE(editor.waitForNoMessageBox());
+    EXPECT_EQ(editor.text("Uname"), "歩兵A");
+    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    editor.menu("N4");
+    editor.settle();
+    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    ASSERT_EQ(writeAnsweringYes(editor), kWriteQuestion);
+    EXPECT_EQ(editor.close(), 0);
+    model.form.edit("Uname").setText(sj("歩兵A"));
+    model.form.commitCurrentUnit();
+    EXPECT_EQ(readBytes(unitFile), model.document.image().bytes);
+}
+
 // A game folder named in Japanese and in letters outside its code page: the journal kept there
 // is offered back after a crash, a difference file is written there and read back through the
 // dialogs, and the picture there opens enlarged.
