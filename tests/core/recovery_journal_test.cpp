@@ -401,9 +401,11 @@ TEST(Recovery, ADamagedEntryKeepsTheRecordAsideAndSaysSo) {
                 s.confirmHitPoints(unit, std::to_string(unit * 11));
                 images.push_back(s.document.image().bytes);
             }
-            // The first entry follows the header, written with it.
-            starts[0] = starts[1] - (12 + kRecordSize + 8);
             Bytes journalBytes = readBytes(s.journal());
+            // The first entry follows the header, written with it: 40 bytes and the data file's
+            // path, whose length is the u32 at byte 12.
+            starts[0] = 40 + (journalBytes[12] | journalBytes[13] << 8 | journalBytes[14] << 16 |
+                              static_cast<std::uintmax_t>(journalBytes[15]) << 24);
             journalBytes[starts[entry] + d.offset] ^= 0x5A;
             s.form.reset();
             writeBytes(s.journal(), journalBytes);
