@@ -1,5 +1,5 @@
 // The core's show and commit of one unit, the fill of the unit list, undo and redo, the change
-// marks, the change list and the journal's append, on the demo file.
+// marks, the change list, the journal's append and the chart of every unit, on the demo file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include "demo/demo_data.h"
 #include "document/recovery_journal.h"
 #include "editor/change_list.h"
+#include "editor/chart_model.h"
+#include "editor/chart_svg.h"
 #include "editor/main_form.h"
 #include "support/silent_platform.h"
 #include "unitfile/file_access.h"
@@ -148,6 +150,59 @@ void FillUnitList(benchmark::State& state) {
     for (auto _ : state) e.form.fillUnitList();
 }
 BENCHMARK(FillUnitList);
+
+// The chart of every unit, 値段 against 耐久力 by type, with a tenth more on every price in the
+// original it is compared with (400 lines): its picture at a window's size, what lies under the
+// pointer, and the SVG file.
+struct ChartOfAllUnits {
+    Editor e;
+    std::vector<std::uint8_t> original;
+    varn::ChartSource source;
+    varn::ChartRequest request;
+    ChartOfAllUnits() : original(e.document.image().bytes) {
+        const varn::FieldDef& price = *varn::fieldForControl("Uprice");
+        for (int unit = 0; unit < varn::kUnitCount; ++unit)
+            original[varn::recordOffset(unit) + price.offset] ^= 4;
+        source.image = e.document.image().bytes;
+        source.original = original;
+        source.units = varn::filteredUnits(e.document, {});
+        request.x = {varn::fieldForControl("Uhp"), nullptr};
+        request.y = {&price, nullptr};
+    }
+};
+
+void ChartOfAllUnitsWithLines(benchmark::State& state) {
+    ChartOfAllUnits c;
+    for (auto _ : state) benchmark::DoNotOptimize(varn::buildChart(c.source, c.request, 800, 560));
+}
+BENCHMARK(ChartOfAllUnitsWithLines)->Unit(benchmark::kMicrosecond);
+
+void ChartUnitsOfTheTablesFilter(benchmark::State& state) {
+    ChartOfAllUnits c;
+    varn::TableFilter filter;
+    filter.text = "M";
+    for (auto _ : state) benchmark::DoNotOptimize(varn::filteredUnits(c.e.document, filter));
+}
+BENCHMARK(ChartUnitsOfTheTablesFilter)->Unit(benchmark::kMicrosecond);
+
+void ChartHitUnderThePointer(benchmark::State& state) {
+    ChartOfAllUnits c;
+    const varn::ChartPicture picture = varn::buildChart(c.source, c.request, 800, 560);
+    double x = picture.plot.left;
+    for (auto _ : state) {
+        const auto hit = varn::hitTest(picture, {x, (picture.plot.top + picture.plot.bottom) / 2});
+        if (hit) benchmark::DoNotOptimize(varn::hitText(c.source, c.request, *hit));
+        x = x + 1 > picture.plot.right ? picture.plot.left : x + 1;
+    }
+}
+BENCHMARK(ChartHitUnderThePointer)->Unit(benchmark::kMicrosecond);
+
+void ChartSvgOfAllUnits(benchmark::State& state) {
+    ChartOfAllUnits c;
+    const varn::ChartPicture picture = varn::buildChart(c.source, c.request, 800, 560);
+    for (auto _ : state) benchmark::DoNotOptimize(varn::chartSvg(picture));
+}
+BENCHMARK(ChartSvgOfAllUnits)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -230,7 +230,8 @@ const FieldDef& unitTypeField() {
     return *def;
 }
 
-// The nation fields in order, 1 … 12.
+}  // namespace
+
 const std::vector<const FieldDef*>& nationFields() {
     static const std::vector<const FieldDef*> fields = [] {
         std::vector<const FieldDef*> f;
@@ -240,8 +241,6 @@ const std::vector<const FieldDef*>& nationFields() {
     }();
     return fields;
 }
-
-}  // namespace
 
 int columnNation(const TableColumn& column) {
     const auto& fields = nationFields();

@@ -79,6 +79,8 @@ std::vector<ColumnRun> columnGroupRuns(const std::vector<int>& shownColumns);
 // picture code, a flag as a check mark when set (a view may draw its own from cellFlag).
 std::string shownCell(std::span<const std::uint8_t> record, int unit, const TableColumn& column);
 bool isFlagColumn(const TableColumn& column);
+// The fields of the nations' membership flags, nation 1 … 12 in order.
+const std::vector<const FieldDef*>& nationFields();
 // The nation (0 … 11) whose membership the column holds; -1 for any other column.
 int columnNation(const TableColumn& column);
 bool cellFlag(std::span<const std::uint8_t> record, const TableColumn& column);
