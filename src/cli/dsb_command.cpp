@@ -69,12 +69,13 @@ int runMake(const ParsedArgs& p, bool force, Io& io) {
                       "差分ファイルの出力先には、別のファイルを指定してください。");
     const auto lock = lockForWriting(*out, force, "dsb make", io);
     if (!lock) return kRefused;
+    const Output output = chooseOutput(*out);
     auto image = loadUnitInput(fileName, io, "dsb make");
     if (!image) return refuse(io, "make", image.error().message);
     auto backup = readInputPrefix(backupName, io.in, image.value().size());
     if (!backup) return refuse(io, "make", backup.error().message);
     const auto difference = makeDifference(backup.value(), image.value().bytes);
-    const Status written = writeOutput(*out, io.out, *difference);
+    const Status written = writeOutput(output, io.out, *difference);
     if (!written) return refuse(io, "make", written.error().message);
     return kSuccess;
 }
@@ -91,6 +92,7 @@ int runApply(const ParsedArgs& p, bool force, Io& io) {
     // is read, and kept until it is written.
     const auto lock = lockForWriting(*out, force, "dsb apply", io);
     if (!lock) return kRefused;
+    const Output output = chooseOutput(*out);
     auto applied = applyInputs(backupName, dsbName, io);
     if (!applied) return refuse(io, "apply", applied.error().message);
     const auto made = problemsMade(applied.value().backup, applied.value().image);
@@ -101,7 +103,7 @@ int runApply(const ParsedArgs& p, bool force, Io& io) {
         listProblemsMade(made, io);
         if (!force) return kRefused;
     }
-    const Status written = writeOutput(*out, io.out, applied.value().image);
+    const Status written = writeOutput(output, io.out, applied.value().image);
     if (!written) return refuse(io, "apply", written.error().message);
     return kSuccess;
 }

@@ -118,10 +118,13 @@ Result<std::vector<std::uint8_t>> readInputPrefix(std::string_view name, std::is
     return readStdin(in, n, n, true);
 }
 
-Status writeOutput(std::string_view name, std::ostream& out,
-                   std::span<const std::uint8_t> content) {
-    if (!isStdio(name))
-        return writeFileSafely(pathFromText(name), content, Replace::CreateOrReplace);
+Output chooseOutput(std::string_view name) {
+    if (isStdio(name)) return Output{std::string(name), {}};
+    return Output{std::string(name), chooseFileToWrite(pathFromText(name))};
+}
+
+Status writeOutput(const Output& output, std::ostream& out, std::span<const std::uint8_t> content) {
+    if (!isStdio(output.name)) return writeChosenFile(output.file, content);
     out.write(reinterpret_cast<const char*>(content.data()),
               static_cast<std::streamsize>(content.size()));
     out.flush();

@@ -5,11 +5,13 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/commands.h"
+#include "unitfile/file_access.h"
 #include "unitfile/result.h"
 #include "unitfile/unit_file_image.h"
 
@@ -50,8 +52,19 @@ Result<std::vector<std::uint8_t>> readWholeInput(std::string_view name, std::ist
 Result<std::vector<std::uint8_t>> readInputPrefix(std::string_view name, std::istream& in,
                                                   std::size_t n);
 
-// Writes content to the file with writeFileSafely (created or replaced), or to out for "-".
-Status writeOutput(std::string_view name, std::ostream& out, std::span<const std::uint8_t> content);
+// An output named on the command line ("-" for standard output), decided before the command
+// reads anything, and after it takes the output's lock: a link the user named is followed then,
+// to the file it names at that moment, and never again.
+struct Output {
+    std::string name;
+    ChosenFile file;
+};
+Output chooseOutput(std::string_view name);
+
+// Writes content to the chosen file with writeChosenFile (created or replaced, never through a
+// link found there now, never over another file put in the place of the one chosen), or to out
+// for "-".
+Status writeOutput(const Output& output, std::ostream& out, std::span<const std::uint8_t> content);
 
 // True when both name the same existing file; never for "-".
 bool sameFile(std::string_view a, std::string_view b);

@@ -117,6 +117,7 @@ int runLoad(const Args& args, Io& io) {
     const auto lock = dryRun ? std::optional<FileLock>(FileLock())
                              : lockForWriting(toOut ? *out : file, force, "load", io);
     if (!lock) return kRefused;
+    const std::optional<Output> output = toOut ? std::optional(chooseOutput(*out)) : std::nullopt;
     // The file as read, which the write checks is still there, unchanged.
     std::optional<IdentifiedBytes> asRead;
     Result<UnitFileImage> image = Error{ErrorCode::NotFound, ""};
@@ -164,7 +165,7 @@ int runLoad(const Args& args, Io& io) {
     }
     Status written = Ok{};
     if (toOut) {
-        written = writeOutput(*out, io.out, image.value().bytes);
+        written = writeOutput(*output, io.out, image.value().bytes);
     } else if (auto done = writeIdentifiedFile(resolveLinks(pathFromText(file)),
                                                image.value().bytes, asRead->identity,
                                                asRead->bytes);

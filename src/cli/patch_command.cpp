@@ -39,8 +39,8 @@ Result<Patch> readPatchInput(std::string_view name, Io& io) {
     return patch;
 }
 
-Status writeText(std::string_view name, Io& io, const std::string& text) {
-    return writeOutput(name, io.out,
+Status writeText(const Output& output, Io& io, const std::string& text) {
+    return writeOutput(output, io.out,
                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
@@ -49,13 +49,14 @@ int runMake(const ParsedArgs& p, Io& io) {
     if (p.positional.size() != 3 || !out) return usage(io);
     if (sameFile(*out, p.positional[1]) || sameFile(*out, p.positional[2]))
         return refuse(io, "make", "出力先が比べるファイルです。パッチの出力先には、別のファイルを指定してください。");
+    const Output output = chooseOutput(*out);
     auto original = loadUnitInput(p.positional[1], io, "patch make");
     if (!original) return refuse(io, "make", original.error().message);
     auto modded = loadUnitInput(p.positional[2], io, "patch make");
     if (!modded) return refuse(io, "make", modded.error().message);
     auto patch = makePatch(original.value().bytes, modded.value().bytes);
     if (!patch) return refuse(io, "make", patch.error().message);
-    const Status written = writeText(*out, io, patchText(patch.value()));
+    const Status written = writeText(output, io, patchText(patch.value()));
     if (!written) return refuse(io, "make", written.error().message);
     (isStdio(*out) ? io.err : io.out) << patch.value().entries.size() << " 件の変更を " << *out
                                       << " に書きました。\n";
@@ -78,6 +79,7 @@ int runApply(const ParsedArgs& p, Io& io, bool force) {
     // from before the read: not under an editor that has it open for writing, unless --force.
     const auto lock = lockForWriting(*out, force, "patch apply", io);
     if (!lock) return kRefused;
+    const Output output = chooseOutput(*out);
     auto image = loadUnitInput(file, io, "patch apply");
     if (!image) return refuse(io, "apply", image.error().message);
     std::vector<std::uint8_t> bytes = image.value().bytes;
@@ -104,9 +106,7 @@ int runApply(const ParsedArgs& p, Io& io, bool force) {
                       std::to_string(conflicts) +
                           " 件の変更で、パッチの元の値がファイルの値と違います。何も書き込みませんでした。"
                           "--force を付けると、それでも当てます。");
-    const Status written = sameFile(*out, file)
-                               ? writeUnitImage(pathFromText(file), UnitFileImage{bytes})
-                               : writeOutput(*out, io.out, bytes);
+    const Status written = writeOutput(output, io.out, bytes);
     if (!written) return refuse(io, "apply", written.error().message);
     (isStdio(*out) ? io.err : io.out) << changed << " 件の変更を " << *out << " に書き込みました。\n";
     return kSuccess;
@@ -124,6 +124,7 @@ int runMerge(const ParsedArgs& p, Io& io) {
         else
             return refuse(io, "merge", "--prefer は later か earlier です: " + std::string(*prefer));
     }
+    const Output output = chooseOutput(*out);
     std::vector<Patch> patches;
     for (std::size_t i = 1; i < p.positional.size(); ++i) {
         if (sameFile(*out, p.positional[i]))
@@ -148,7 +149,7 @@ int runMerge(const ParsedArgs& p, Io& io) {
                   "--prefer later（後のパッチを優先）か --prefer earlier（前のパッチを優先）で選べます。\n";
         return kDifferent;
     }
-    const Status written = writeText(*out, io, patchText(merge.value().merged));
+    const Status written = writeText(output, io, patchText(merge.value().merged));
     if (!written) return refuse(io, "merge", written.error().message);
     (isStdio(*out) ? io.err : io.out) << merge.value().merged.entries.size() << " 件の変更を "
                                       << *out << " に書きました（食い違い " << conflicts

@@ -4,6 +4,7 @@
 #include "unitfile/file_access.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "unitfile/file_access_detail.h"
 #include "unitfile/path_text.h"
@@ -77,6 +78,12 @@ Error changedSinceRead(const fs::path& path) {
                      "は、読み込んだ後に他のプログラムによって変更されたか、別のファイルに置き換えられています。書き込みませんでした。");
 }
 
+Error replacedSinceChosen(const fs::path& path) {
+    return fileError(
+        ErrorCode::ChangedOnDisk, path,
+        "は、コマンドを始めた後に別のファイルに置き換えられています。書き込みませんでした。");
+}
+
 Error cutShort(ErrorCode code, const fs::path& path) {
     return fileError(code, path, "を最後まで読めませんでした。");
 }
@@ -128,6 +135,26 @@ std::string recoveryCopyPrefix(const fs::path& target, const FileIdentity& ident
     return prefix;
 }
 
+void removeStaleTemporaries(const fs::path& target) {
+    // A temporary younger than this may belong to a write going on now.
+    constexpr auto kStaleAfter = std::chrono::minutes(10);
+    const fs::path::string_type prefix =
+        fs::path(".").native() + target.filename().native() + fs::path(".tmp-").native();
+    constexpr std::size_t kRandomPart = 6;  // what mkstemp or the Windows write puts at the end
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path::string_type name = it->path().filename().native();
+        if (name.size() != prefix.size() + kRandomPart ||
+            name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code timeError;
+        const auto made = fs::last_write_time(it->path(), timeError);
+        if (timeError || now - made < kStaleAfter) continue;
+        removeOwnLeftover(it->path());
+    }
+}
+
 Status stillAsRead(const fs::path& path, const FileIdentity& expected,
                    std::span<const std::uint8_t> expectedContent) {
     FileIdentity now;
@@ -169,6 +196,28 @@ Status writeFileSafely(const fs::path& named, std::span<const std::uint8_t> cont
 
 Status writeOwnFile(const fs::path& path, std::span<const std::uint8_t> content) {
     return detail::writeFile(path, content, Replace::CreateOrReplace, true);
+}
+
+ChosenFile chooseFileToWrite(const fs::path& named) {
+    ChosenFile chosen{resolveLinks(named), std::nullopt};
+    FileIdentity identity;
+    if (detail::readRegularFile(chosen.path, 0, 0, detail::ReadPart::Head, &identity))
+        chosen.existing = identity;
+    return chosen;
+}
+
+Status writeChosenFile(const ChosenFile& chosen, std::span<const std::uint8_t> content) {
+    FileIdentity now;
+    const auto there = detail::readRegularFile(chosen.path, 0, 0, detail::ReadPart::Head, &now);
+    if (!there && there.error().code == ErrorCode::IsLink) return detail::linkRefused(chosen.path);
+    if (chosen.existing) {
+        if (!there) {
+            if (there.error().code == ErrorCode::NotFound) return detail::vanished(chosen.path);
+            return there.error();
+        }
+        if (!now.sameFile(*chosen.existing)) return detail::replacedSinceChosen(chosen.path);
+    }
+    return detail::writeChosen(chosen.path, content, chosen.existing ? &*chosen.existing : nullptr);
 }
 
 bool isLink(const fs::path& path) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -80,6 +81,21 @@ Status writeFileSafely(const fs::path& target, std::span<const std::uint8_t> con
 Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const std::uint8_t> content,
                                          const FileIdentity& expected,
                                          std::span<const std::uint8_t> expectedContent);
+
+// A file the user named to be written (a command's output), decided before anything is read: a
+// link the user named is followed there and then, to the file it names at that moment, as the
+// user chose it; existing says which file stood at that path then.
+struct ChosenFile {
+    fs::path path;
+    std::optional<FileIdentity> existing;
+};
+ChosenFile chooseFileToWrite(const fs::path& named);
+
+// Writes content to the chosen file as writeFileSafely does (created or replaced, every name of
+// an existing file kept), but never through a link found at its path now (refused with IsLink,
+// the file it names untouched), and, where a file stood there when it was chosen, only while the
+// path still names that very file (else ChangedOnDisk, or Vanished, and nothing is written).
+Status writeChosenFile(const ChosenFile& chosen, std::span<const std::uint8_t> content);
 
 // Writes one of the program's own files (settings, table settings, journal) as writeFileSafely
 // does, except that a link is never followed: a symbolic link at path is refused (IsLink, the

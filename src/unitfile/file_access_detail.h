@@ -73,9 +73,27 @@ std::string contentTag(std::span<const std::uint8_t> content);
 // one that a write of this user's may have left behind.
 bool isOwnLeftover(const fs::path& path);
 
+// Removes path when it is such a file and nothing has it open (where the system can tell: on
+// Windows no other handle, on Linux no other descriptor, by a write lease); true when removed.
+bool removeOwnLeftover(const fs::path& path);
+
+// Removes the temporary files ".NAME.tmp-XXXXXX" that replacements of target killed before their
+// rename left beside it: only this user's, that nothing holds open and that are older than a
+// write going on could be. Every other file is left alone.
+void removeStaleTemporaries(const fs::path& target);
+
 // The system's safe write behind writeFileSafely (own false) and writeOwnFile (own true).
 Status writeFile(const fs::path& named, std::span<const std::uint8_t> content, Replace mode,
                  bool own);
+
+// The system's side of writeChosenFile, after the path was found still to name existing (when
+// given): a write as writeFileSafely's that never follows a link at path and, for a file written
+// in place, checks again on the open file that it is existing.
+Status writeChosen(const fs::path& path, std::span<const std::uint8_t> content,
+                   const FileIdentity* existing);
+
+// The file at path was replaced by another since the command that writes it began.
+Error replacedSinceChosen(const fs::path& path);
 
 // Ok when path, never followed as a link, is still the file expected describes and holds
 // expectedContent; otherwise why not (IsLink, Vanished, ChangedOnDisk or the read's error).

@@ -295,23 +295,34 @@ struct AsRead {
     FileIdentity* written;
 };
 
-// The one safe write behind writeFile and writeIdentifiedFile; own: never through a link; read:
-// only over the file as it was read.
+// How a write treats the name it is given.
+struct WriteRules {
+    bool follow = true;       // through a symbolic link at the name, to the file it names
+    bool giveUpName = false;  // a file that another name links is replaced, not written in place
+    const AsRead* read = nullptr;          // only over the file as it was read
+    const FileIdentity* chosen = nullptr;  // only while the name stands for this file
+};
+
+// The one safe write behind writeFile, writeIdentifiedFile and writeChosen.
 Status writeChecked(const fs::path& named, std::span<const std::uint8_t> content, Replace mode,
-                    bool own, const AsRead* read) {
+                    const WriteRules& rules) {
+    const AsRead* read = rules.read;
     if (read) {
-        own = true;
         if (Status same = detail::stillAsRead(named, read->identity, read->content); !same) return same;
     }
-    const fs::path target = own ? named : throughLinks(named);
+    const fs::path target = rules.follow ? throughLinks(named) : named;
+    detail::removeStaleTemporaries(target);
     struct stat st {};
     Ownership ownership;
     // A link swapped in after this look is still not written through: the rename replaces the
     // link itself, and a write in place opens nothing through a link.
-    if (own && ::lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (!rules.follow && ::lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         return read ? detail::linkSwappedIn(named) : detail::linkRefused(named);
+    const FileIdentity* expected = read ? &read->identity : rules.chosen;
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return detail::notRegularFile(named);
+        if (rules.chosen && !identityOf(st).sameFile(*rules.chosen))
+            return detail::replacedSinceChosen(named);
         // A file marked read-only is never replaced, although its folder would allow a rename.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
             const int err = errno;
@@ -323,12 +334,12 @@ Status writeChecked(const fs::path& named, std::span<const std::uint8_t> content
         ownership.owner = std::pair{st.st_uid, st.st_gid};
         // One of the program's own files that another name links is given up by that name, not
         // written through it; a data file keeps all its names.
-        if (!renameKeepsIdentity(target, st) && !(own && !read && st.st_nlink > 1))
-            return writeInPlace(named, target, st, content, read ? &read->identity : nullptr,
+        if (!renameKeepsIdentity(target, st) && !(rules.giveUpName && st.st_nlink > 1))
+            return writeInPlace(named, target, st, content, expected,
                                 read ? read->written : nullptr);
     } else if (errno != ENOENT) {
         return fileError(ErrorCode::WriteFailed, named, systemReason(errno));
-    } else if (mode == Replace::MustExist) {
+    } else if (mode == Replace::MustExist || rules.chosen) {
         return vanished(named);
     }
     auto temp = writeTemporary(named, temporaryPattern(target), content, ownership,
@@ -343,7 +354,7 @@ Status writeChecked(const fs::path& named, std::span<const std::uint8_t> content
         ::unlink(temp.value().c_str());
         // A file mounted in its place (a bind mount) cannot be renamed over, only written.
         if ((err == EBUSY || err == EXDEV) && ownership.owner)
-            return writeInPlace(named, target, st, content, read ? &read->identity : nullptr,
+            return writeInPlace(named, target, st, content, expected,
                                 read ? read->written : nullptr);
         return fileError(ErrorCode::WriteFailed, named, systemReason(err));
     }
@@ -357,7 +368,13 @@ Status writeChecked(const fs::path& named, std::span<const std::uint8_t> content
 
 Status detail::writeFile(const fs::path& named, std::span<const std::uint8_t> content, Replace mode,
                          bool own) {
-    return writeChecked(named, content, mode, own, nullptr);
+    return writeChecked(named, content, mode, WriteRules{!own, own, nullptr, nullptr});
+}
+
+Status detail::writeChosen(const fs::path& path, std::span<const std::uint8_t> content,
+                           const FileIdentity* existing) {
+    return writeChecked(path, content, Replace::CreateOrReplace,
+                        WriteRules{false, false, nullptr, existing});
 }
 
 Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const std::uint8_t> content,
@@ -365,7 +382,8 @@ Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const s
                                          std::span<const std::uint8_t> expectedContent) {
     FileIdentity written;
     const AsRead read{expected, expectedContent, &written};
-    Status done = writeChecked(path, content, Replace::MustExist, true, &read);
+    Status done =
+        writeChecked(path, content, Replace::MustExist, WriteRules{false, false, &read, nullptr});
     if (!done) return done.error();
     return written;
 }
@@ -374,6 +392,23 @@ bool detail::isOwnLeftover(const fs::path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
            st.st_nlink == 1;
+}
+
+bool detail::removeOwnLeftover(const fs::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || st.st_nlink != 1)
+        return false;
+    // A write lease is granted only while no other descriptor has the file open, so a write still
+    // holding it keeps it; a file system without leases leaves the age to decide.
+    const bool leased = ::fcntl(fd.get(), F_SETLEASE, F_WRLCK) == 0;
+    if (!leased && errno == EAGAIN) return false;
+    struct stat named {};
+    const bool removed = ::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev &&
+                         named.st_ino == st.st_ino && ::unlink(path.c_str()) == 0;
+    if (leased) ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
+    return removed;
 }
 
 Status copyIfAbsent(const fs::path& source, const fs::path& target) {

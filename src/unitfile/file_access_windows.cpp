@@ -3,9 +3,12 @@
 // file), so that the target is whole before and after.
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "unitfile/file_access.h"
 #include "unitfile/file_access_detail.h"
@@ -90,6 +93,34 @@ FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
                         static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime}
                                                    << 32) |
                                                   info.ftLastWriteTime.dwLowDateTime)};
+}
+
+// The user this process runs as, or the owner it gives what it creates (an administrator's files
+// may belong to the Administrators group).
+bool ownedByThisUser(HANDLE file) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool mine = false;
+    HANDLE token = nullptr;
+    if (owner && ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+            DWORD size = 0;
+            ::GetTokenInformation(token, kind, nullptr, 0, &size);
+            std::vector<std::uint8_t> buffer(size);
+            if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size))
+                continue;
+            const PSID sid = kind == TokenUser
+                                 ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                 : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+            mine = mine || ::EqualSid(owner, sid);
+        }
+        ::CloseHandle(token);
+    }
+    ::LocalFree(descriptor);
+    return mine;
 }
 
 }  // namespace
@@ -243,6 +274,7 @@ Status detail::writeFile(const fs::path& named, std::span<const std::uint8_t> co
     } else if (mode == Replace::MustExist) {
         return vanished(named);
     }
+    detail::removeStaleTemporaries(target);
     auto temp = writeTemporary(target, content);
     if (!temp) return temp.error();
     const fs::path& from = temp.value();
@@ -276,6 +308,14 @@ Status detail::writeFile(const fs::path& named, std::span<const std::uint8_t> co
     return Ok{};
 }
 
+// The name is never followed as a link (a reparse point there is refused), and ReplaceFileW takes
+// the place of the name, not of a file a link there would name.
+Status detail::writeChosen(const fs::path& path, std::span<const std::uint8_t> content,
+                           const FileIdentity* existing) {
+    return detail::writeFile(path, content,
+                             existing ? Replace::MustExist : Replace::CreateOrReplace, true);
+}
+
 Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const std::uint8_t> content,
                                          const FileIdentity& expected,
                                          std::span<const std::uint8_t> expectedContent) {
@@ -295,6 +335,23 @@ Result<FileIdentity> writeIdentifiedFile(const fs::path& path, std::span<const s
 // of an old content that a later start would have to find.
 bool detail::isOwnLeftover(const fs::path&) {
     return false;
+}
+
+bool detail::removeOwnLeftover(const fs::path& path) {
+    // Opened shared with no one, never through a link: a handle that a write still holds, or
+    // anyone else's, makes the open fail.
+    Handle file(::CreateFileW(path.c_str(), DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES, 0,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid()) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.get(), &info) ||
+        (info.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
+        info.nNumberOfLinks != 1 || !ownedByThisUser(file.get()))
+        return false;
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
+                                        sizeof disposition) != 0;
 }
 
 Status copyIfAbsent(const fs::path& source, const fs::path& target) {

@@ -2,7 +2,6 @@
 #include "unitfile/interrupted_write.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,8 +17,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A file above the size of the largest data file is never read for this.
 constexpr std::size_t kMaxCopy = kMaxUnitFileSize;
-// A temporary file younger than this may be a write going on now.
-constexpr auto kStaleAfter = std::chrono::minutes(10);
 
 struct Copy {
     fs::path path;
@@ -83,24 +80,6 @@ std::string copyPlace(const Copy& c) {
            "」に残してあります。";
 }
 
-void removeStaleTemporaries(const fs::path& target) {
-    std::string prefix = ".";
-    prefix += target.filename().string();
-    prefix += ".tmp-";
-    const auto now = fs::file_time_type::clock::now();
-    std::error_code ec;
-    for (fs::directory_iterator it(detail::folderOf(target), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
-        std::error_code timeError;
-        const auto made = fs::last_write_time(it->path(), timeError);
-        if (timeError || now - made < kStaleAfter || !detail::isOwnLeftover(it->path())) continue;
-        std::error_code removeError;
-        fs::remove(it->path(), removeError);
-    }
-}
-
 // The file at target as it is now, with the copies of it; nothing when there are no copies (the
 // file is then not read) or it cannot be read.
 struct Found {
@@ -136,7 +115,7 @@ std::optional<Found> lookFor(const fs::path& target) {
 
 Result<std::string> settleInterruptedWrite(const fs::path& path) {
     const fs::path target = resolveLinks(path);
-    removeStaleTemporaries(target);
+    detail::removeStaleTemporaries(target);
     const auto found = lookFor(target);
     if (!found) return std::string();  // nothing to settle, or the read that follows says why
     std::string note;

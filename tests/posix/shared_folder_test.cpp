@@ -375,6 +375,86 @@ TEST(SharedFolder, LoadWritesNothingOverAChangeMadeAfterItsRead) {
     EXPECT_EQ(readBytes(g.unit), byEditor);
 }
 
+// An output named with -o, changed by another member while the command reads its input from
+// standard input (after the output was chosen): nothing is written through a link put there, nor
+// over another file put in its place; a link the user named at the start is followed, as chosen.
+struct OutputSwapCase {
+    const char* name;
+    std::function<void(Game&, const fs::path& out)> before;  // as the user starts the command
+    std::function<void(Game&, const fs::path& out)> during;  // when it reads standard input
+    bool written;
+    const char* refusal;
+    friend void PrintTo(const OutputSwapCase& c, std::ostream* os) { printCaseName(c, os); }
+};
+
+std::vector<OutputSwapCase> outputSwapCases() {
+    const auto existing = [](Game& g, const fs::path& out) { writeBytes(out, g.original); };
+    const auto none = [](Game&, const fs::path&) {};
+    const auto linkToVictim = [](Game& g, const fs::path& out) {
+        fs::create_symlink(g.victim, g.game / ".planted");
+        fs::rename(g.game / ".planted", out);
+    };
+    return {
+        {"ALinkRenamedOverAnExistingOutput", existing, linkToVictim, false, "リンクになっている"},
+        {"ALinkPutWhereANewOutputIsToBe", none, linkToVictim, false, "リンクになっている"},
+        {"AnotherFileRenamedOverIt", existing,
+         [](Game& g, const fs::path& out) {
+             writeText(g.game / ".other", "another member's file\n");
+             fs::rename(g.game / ".other", out);
+         },
+         false, "別のファイルに置き換えられています"},
+        {"ALinkTheUserNamedIsFollowedAsChosen",
+         [](Game& g, const fs::path& out) {
+             writeBytes(g.elsewhere / "real.vz4", g.original);
+             fs::create_symlink(g.elsewhere / "real.vz4", out);
+         },
+         none, true, ""},
+    };
+}
+
+class OutputSwap : public ::testing::TestWithParam<OutputSwapCase> {};
+
+TEST_P(OutputSwap, IsNeverWrittenThroughALinkNorOverAnotherFile) {
+    const OutputSwapCase& c = GetParam();
+    Bytes modded = Game().original;
+    modded[hpAt(0)] ^= 0x11;
+    const std::string table(modded.begin(), modded.end());
+    // Each command that writes -o and can read its last input from standard input.
+    for (const char* command : {"load", "patch make"}) {
+        SCOPED_TRACE(command);
+        Game g;
+        const fs::path out = g.game / "out.vz4";
+        c.before(g, out);
+        const bool followsLink = fs::is_symlink(out);
+        const auto whenRead = [&] { c.during(g, out); };
+        ChangeWhenRead input(std::string(command) == "load" ? "unit,hp\n1,77\n" : table, whenRead);
+        std::istream in(&input);
+        std::ostringstream said, err;
+        cli::Io io{in, said, err};
+        const std::string unit = g.unit.string(), to = out.string();
+        const std::vector<std::string_view> args =
+            std::string(command) == "load"
+                ? std::vector<std::string_view>{"load",     unit,  "--from", "-",
+                                                "--format", "csv", "-o",     to}
+                : std::vector<std::string_view>{"patch", "make", unit, "-", "-o", to};
+        const int status = cli::runVarnUnit(cli::Args(args.begin(), args.end()), io);
+        EXPECT_EQ(readText(g.victim), kVictimText);
+        EXPECT_EQ(readBytes(g.unit), g.original);
+        if (c.written) {
+            EXPECT_EQ(status, cli::kSuccess) << err.str();
+            EXPECT_TRUE(fs::is_symlink(out)) << "the user's link stays a link";
+            EXPECT_NE(readBytes(fs::canonical(out)), g.original);
+            EXPECT_TRUE(followsLink);
+        } else {
+            EXPECT_EQ(status, cli::kRefused) << said.str();
+            EXPECT_NE(err.str().find(c.refusal), std::string::npos) << err.str();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedFolder, OutputSwap, ::testing::ValuesIn(outputSwapCases()),
+                         CaseName());
+
 // p.json in the game folder: a patch that changes unit 1's hit points.
 void makePatch(Game& g) {
     Bytes modded = g.original;
