@@ -113,9 +113,8 @@ fs::path folderOf(const fs::path& target) {
 }
 
 std::vector<fs::path> recoveryFolders(const fs::path& target) {
-    std::vector<fs::path> folders;
+    std::vector<fs::path> folders{folderOf(target)};
     if (!g_recoveryFolder.empty()) folders.push_back(g_recoveryFolder);
-    folders.push_back(folderOf(target));
     std::error_code ec;
     const fs::path temp = fs::temp_directory_path(ec);
     if (!ec) folders.push_back(temp);

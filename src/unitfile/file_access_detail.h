@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,8 +62,8 @@ Result<std::vector<std::uint8_t>> readRegularFile(const fs::path& path, std::siz
 fs::path folderOf(const fs::path& target);
 
 // Where the copy of the old content is kept while a file is written in place, in the order
-// tried: the folder the program keeps its own files in, else the file's folder, else the
-// system's temporary folder.
+// tried: the file's folder, where the others who may read the file find it too, else the folder
+// the program keeps its own files in, else the system's temporary folder.
 std::vector<fs::path> recoveryFolders(const fs::path& target);
 // How the name of that copy begins for the file identity describes (see interrupted_write.h).
 std::string recoveryCopyPrefix(const fs::path& target, const FileIdentity& identity);
@@ -72,6 +73,10 @@ std::string contentTag(std::span<const std::uint8_t> content);
 // True when path, not followed as a link, is a regular file of this user's with no other name:
 // one that a write of this user's may have left behind.
 bool isOwnLeftover(const fs::path& path);
+
+// The name of the user who owns path, a regular file not followed as a link, when that is not
+// this user; nothing otherwise (and always on Windows, where no write leaves such a copy).
+std::optional<std::string> leftoverOwner(const fs::path& path);
 
 // Removes path when it is such a file and nothing has it open (where the system can tell: on
 // Windows no other handle, on Linux no other descriptor, by a write lease); true when removed.

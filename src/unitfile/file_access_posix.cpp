@@ -2,6 +2,7 @@
 #include "unitfile/file_access.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,17 +197,21 @@ fs::path throughLinks(const fs::path& named) {
     return real ? fs::path(real.get()) : named;
 }
 
+// True when this process may give a file of its own the group gid.
+bool mayGiveGroup(gid_t gid) {
+    if (::geteuid() == 0 || gid == ::getegid()) return true;
+    const int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(n, 0)));
+    if (n > 0 && ::getgroups(n, groups.data()) == n)
+        return std::find(groups.begin(), groups.end(), gid) != groups.end();
+    return false;
+}
+
 // True when a new file made by this process can take over the owner and group of st.
 bool canGive(const struct stat& st) {
     const uid_t me = ::geteuid();
     if (me == 0) return true;
-    if (st.st_uid != me) return false;
-    if (st.st_gid == ::getegid()) return true;
-    const int n = ::getgroups(0, nullptr);
-    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(n, 0)));
-    if (n > 0 && ::getgroups(n, groups.data()) == n)
-        return std::find(groups.begin(), groups.end(), st.st_gid) != groups.end();
-    return false;
+    return st.st_uid == me && mayGiveGroup(st.st_gid);
 }
 
 // A rename puts a new file in the old one's place. It is the same file to everyone else only when
@@ -227,9 +232,18 @@ Result<fs::path> keepRecoveryCopy(const fs::path& named, const fs::path& target,
     name += "-";
     name += detail::contentTag(content);
     name += "-XXXXXX";
+    // Beside the file, whoever may read the file may read the copy: it takes the file's group and
+    // its permissions to read, so that another member who opens the file is told of the copy
+    // (never one a member could write). Elsewhere it is the writer's alone.
+    const bool sameGroup = mayGiveGroup(st.st_gid);
+    const mode_t besideMode = (st.st_mode & (sameGroup ? 0444 : 0404)) | 0400;
     std::optional<Error> first;
     for (const fs::path& folder : detail::recoveryFolders(target)) {
-        auto copy = writeTemporary(named, folder / name, old, Ownership{0600, std::nullopt});
+        const bool beside = folder == folderOf(target);
+        const Ownership ownership =
+            beside ? Ownership{besideMode, std::pair{::geteuid(), sameGroup ? st.st_gid : ::getegid()}}
+                   : Ownership{0600, std::nullopt};
+        auto copy = writeTemporary(named, folder / name, old, ownership);
         if (copy) {
             syncFolder(folder);
             return copy;
@@ -392,6 +406,18 @@ bool detail::isOwnLeftover(const fs::path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
            st.st_nlink == 1;
+}
+
+std::optional<std::string> detail::leftoverOwner(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid())
+        return std::nullopt;
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return std::string(found->pw_name);
+    return std::to_string(st.st_uid);
 }
 
 bool detail::removeOwnLeftover(const fs::path& path) {

@@ -337,6 +337,10 @@ bool detail::isOwnLeftover(const fs::path&) {
     return false;
 }
 
+std::optional<std::string> detail::leftoverOwner(const fs::path&) {
+    return std::nullopt;
+}
+
 bool detail::removeOwnLeftover(const fs::path& path) {
     // Opened shared with no one, never through a link: a handle that a write still holds, or
     // anyone else's, makes the open fail.

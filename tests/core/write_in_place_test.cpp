@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Files, WriteInPlace, ::testing::ValuesIn(inPlaceCases()
 
 // The overwrite fails midway (a full disk after the first 64 KiB). Either the old content goes
 // back into the file and the copy is removed, or, when even that fails, the copy of the old
-// content stays beside the settings and the message says where.
+// content stays beside the file and the message says where.
 struct MidwayFailure {
     const char* name;
     bool restoreFails;
@@ -228,7 +228,8 @@ TEST_P(WriteInPlaceFailing, LeavesTheOldContentWholeSomewhereAndSaysWhere) {
     ASSERT_FALSE(s);
     const std::string& message = s.error().message;
     EXPECT_NE(message.find(g.unit.string()), std::string::npos) << message;
-    const std::vector<std::string> copies = strays(g.settings, {});
+    EXPECT_TRUE(fs::is_empty(g.settings));
+    const std::vector<std::string> copies = strays(g.game, {"Unit.vz4"});
     if (!c.restoreFails) {
         EXPECT_EQ(readBytes(g.unit), g.old);
         EXPECT_TRUE(copies.empty());
@@ -236,8 +237,8 @@ TEST_P(WriteInPlaceFailing, LeavesTheOldContentWholeSomewhereAndSaysWhere) {
     }
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].rfind("Unit.vz4.before-write-", 0), 0u) << copies[0];
-    EXPECT_EQ(readBytes(g.settings / copies[0]), g.old);
-    EXPECT_NE(message.find((g.settings / copies[0]).string()), std::string::npos) << message;
+    EXPECT_EQ(readBytes(g.game / copies[0]), g.old);
+    EXPECT_NE(message.find((g.game / copies[0]).string()), std::string::npos) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Overwrites, WriteInPlaceFailing,

@@ -4,6 +4,7 @@
 // the journal, made over the old content, brings back every change; a reader is told what it
 // reads and where the copy is. Copies that are not whole, not of this file or not this user's
 // are never used.
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 #include "unitfile/file_access.h"
 #include "unitfile/interrupted_write.h"
 #include "unitfile/record_layout.h"
+#include "unitfile/sha256.h"
 
 namespace varn::test {
 namespace {
@@ -143,6 +145,7 @@ struct SpoiltCopy {
     bool restored;
     bool copyStays;
     bool needsRoot;
+    bool told = false;  // the user is told of another user's copy
     friend void PrintTo(const SpoiltCopy& c, std::ostream* os) { printCaseName(c, os); }
 };
 
@@ -164,7 +167,7 @@ std::vector<SpoiltCopy> spoiltCopies() {
          [](Game&, const fs::path& copy) {
              ASSERT_EQ(::chown(copy.c_str(), kOtherUser, gid_t(-1)), 0);
          },
-         false, true, true},
+         false, true, true, true},
         {"ALinkToTheCopy",
          [](Game& g, const fs::path& copy) {
              const fs::path real = g.root / "real-copy";
@@ -188,12 +191,184 @@ TEST_P(InterruptedWriteCopy, OnlyAWholeCopyOfThisVeryFileByThisUserCounts) {
     const auto settled = settleInterruptedWrite(g.unit);
     ASSERT_TRUE(settled) << settled.error().message;
     EXPECT_EQ(readBytes(g.unit), c.restored ? g.old : mix);
-    EXPECT_EQ(settled.value().empty(), !c.restored);
+    EXPECT_EQ(settled.value().empty(), !c.restored && !c.told) << settled.value();
     EXPECT_EQ(somethingExists(copy), c.copyStays);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, InterruptedWriteCopy, ::testing::ValuesIn(spoiltCopies()),
                          CaseName{});
+
+// A copy of this user's after which the file was written again (by another member, say, long
+// after the write was ended) is not put back, which would undo that later write: it stays, and
+// the user is told where it is.
+TEST(InterruptedWrite, ACopyOlderThanTheFilesLastWriteIsNotPutBack) {
+    Game g;
+    g.killedAfter(hpAt(100) + 1);
+    const fs::path copy = copiesIn(g.game).at(0);
+    Bytes later = readBytes(g.unit);
+    later[hpAt(300)] ^= 0x0F;
+    writeBytes(g.unit, later);  // in place, as another member's write would be
+    fs::last_write_time(copy, fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+    const std::string warning = interruptedWriteWarning(g.unit);
+    EXPECT_NE(warning.find("さらに書き換えられています"), std::string::npos) << warning;
+    const auto settled = settleInterruptedWrite(g.unit);
+    ASSERT_TRUE(settled) << settled.error().message;
+    EXPECT_NE(settled.value().find("書き戻してはいません"), std::string::npos) << settled.value();
+    EXPECT_NE(settled.value().find(copy.string()), std::string::npos) << settled.value();
+    EXPECT_EQ(readBytes(g.unit), later);
+    EXPECT_TRUE(somethingExists(copy));
+}
+
+// Members of one group, as the tests act them: uids and a group that own nothing here.
+constexpr uid_t kAlice = 64151, kBob = 64152, kMallory = 64153;
+constexpr gid_t kShare = 64150;
+
+// Runs body in a child as uid, a member of kShare; its exit status, 77 when it cannot become uid.
+int asMember(uid_t uid, const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const gid_t groups[] = {kShare};
+        if (::setgroups(1, groups) != 0 || ::setgid(kShare) != 0 || ::setuid(uid) != 0)
+            ::_exit(77);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The game folder of the group (2775), its data file bob's: alice writes it in place.
+struct SharedGame : Game {
+    SharedGame() {
+        ::chmod(root.path().c_str(), 0755);
+        ::chown(game.c_str(), 0, kShare);
+        ::chmod(game.c_str(), 02775);
+        ::chown(unit.c_str(), kBob, kShare);
+        ::chmod(unit.c_str(), 0664);
+    }
+    // Alice's next open as a writer; true when it says it put the file back.
+    bool alicePutsItBack() const {
+        return asMember(kAlice, [&] {
+                   const auto settled = settleInterruptedWrite(unit);
+                   return settled && settled.value().find(kPutBack) != std::string::npos ? 0 : 1;
+               }) == 0;
+    }
+    // Alice's write of now, killed after the first 64 KiB of its overwrite.
+    void aliceKilledMidway() {
+        const int status = asMember(kAlice, [&] {
+            int writes = 0;
+            g_writeFaultHook = [&writes](std::size_t done) {
+                if (done == 0) ++writes;
+                if (writes == 2 && done >= 65536) ::raise(SIGKILL);
+                return true;
+            };
+            (void)writeFileSafely(unit, now, Replace::MustExist);
+            return 0;
+        });
+        ASSERT_EQ(status, 128 + SIGKILL) << "the write was not killed midway";
+    }
+};
+
+// Alice's write in place, killed midway, leaves the copy of the old content beside the file,
+// of the file's group and readable as the file is (never writable by the group). Bob, opening
+// the mixed file, is told of it and of whose it is, as a reader and as a writer, and nothing of
+// it is used or removed; alice's own next open puts the file back.
+TEST(InterruptedWrite, AnotherMemberIsToldOfAMixedFileAndOfWhoseCopyItIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as members of a group";
+    SharedGame g;
+    g.aliceKilledMidway();
+    const Bytes mixed = readBytes(g.unit);
+    ASSERT_NE(mixed, g.old);
+    ASSERT_NE(mixed, g.now);
+    ASSERT_EQ(copiesIn(g.game).size(), 1u);
+    const fs::path copy = copiesIn(g.game)[0];
+    struct stat st {};
+    ASSERT_EQ(::lstat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kAlice);
+    EXPECT_EQ(st.st_gid, kShare);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(readBytes(copy), g.old);
+
+    const std::string told = "64151 さんの書き込みが途中で終わったか";
+    for (const bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "bob as a writer" : "bob as a reader");
+        EXPECT_EQ(asMember(kBob,
+                           [&] {
+                               std::string note;
+                               if (writer) {
+                                   const auto settled = settleInterruptedWrite(g.unit);
+                                   if (!settled) return 2;
+                                   note = settled.value();
+                               } else {
+                                   note = interruptedWriteWarning(g.unit);
+                               }
+                               return note.find(told) != std::string::npos &&
+                                              note.find(copy.string()) != std::string::npos
+                                          ? 0
+                                          : 1;
+                           }),
+                  0);
+        EXPECT_EQ(readBytes(g.unit), mixed) << "nothing of another's copy is used";
+        EXPECT_TRUE(somethingExists(copy)) << "nor removed";
+    }
+
+    EXPECT_TRUE(g.alicePutsItBack());
+    EXPECT_EQ(readBytes(g.unit), g.old);
+    EXPECT_FALSE(somethingExists(copy));
+}
+
+// A member who may write the folder plants copies named for the data file, a link among them
+// and one that claims the file's present content as the new one: the others are at most told;
+// nothing is written, nothing planted is removed, and alice's own copy alone puts the file back.
+TEST(InterruptedWrite, PlantedCopiesGiveAtMostAWarning) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as members of a group";
+    SharedGame g;
+    g.aliceKilledMidway();
+    const Bytes mixed = readBytes(g.unit);
+    const fs::path own = copiesIn(g.game).at(0);
+    const std::string name = own.filename().string();
+    const std::string prefix = name.substr(0, name.size() - (16 + 1 + 16 + 1 + 6));
+    const std::string mixedTag = sha256Hex(mixed).substr(0, 16);
+    const std::string otherTag = sha256Hex(Bytes{1, 2, 3}).substr(0, 16);
+    const std::vector<std::pair<std::string, std::string>> planted = {
+        {prefix + otherTag + "-" + otherTag + "-mAL001", "claims another content"},
+        {prefix + mixedTag + "-" + otherTag + "-mAL002", "claims the mixed content as old"},
+        {prefix + otherTag + "-" + mixedTag + "-mAL003", "claims the mixed content as new"},
+    };
+    ASSERT_EQ(asMember(kMallory,
+                       [&] {
+                           for (const auto& [file, what] : planted)
+                               writeBytes(g.game / file, Bytes{1, 2, 3});
+                           fs::create_symlink(g.unit, g.game / (prefix + otherTag + "-" +
+                                                                 otherTag + "-mAL004"));
+                           return 0;
+                       }),
+              0);
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(g.game)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+
+    EXPECT_EQ(asMember(kBob,
+                       [&] {
+                           const auto settled = settleInterruptedWrite(g.unit);
+                           if (!settled) return 2;
+                           // Told of someone's copy, at most; never of a put-back.
+                           return settled.value().find(kPutBack) == std::string::npos ? 0 : 1;
+                       }),
+              0);
+    EXPECT_EQ(readBytes(g.unit), mixed);
+    EXPECT_EQ(listing(), before) << "nothing planted, nor alice's copy, is removed by bob";
+
+    EXPECT_TRUE(g.alicePutsItBack());
+    EXPECT_EQ(readBytes(g.unit), g.old) << "put back from alice's own copy alone";
+    EXPECT_FALSE(somethingExists(own));
+    for (const auto& [file, what] : planted) EXPECT_TRUE(somethingExists(g.game / file)) << what;
+}
 
 // A replacement killed before its rename leaves ".NAME.tmp-XXXXXX" beside the file. A writer
 // that holds the file's lock removes this user's that are old enough not to be a write going on.
