@@ -45,6 +45,8 @@ Page custom ModePageShow ModePageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+; The language's own "アンインストール元:" is wider than its label.
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "フォルダー:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
