@@ -121,7 +121,8 @@ int runLoad(const Args& args, Io& io) {
     // The file as read, which the write checks is still there, unchanged.
     std::optional<IdentifiedBytes> asRead;
     Result<UnitFileImage> image = Error{ErrorCode::NotFound, ""};
-    if (toOut) {
+    // A dry run writes nothing: it reads as every reader does, told of a file left half-written.
+    if (toOut || dryRun) {
         image = loadUnitInput(file, io, "load");
     } else {
         auto read = readIdentifiedFile(resolveLinks(pathFromText(file)), kCompleteFileSize,

@@ -481,6 +481,15 @@ TEST(InterruptedWrite, VarnUnitTellsAReaderAndPutsItBackForAWriter) {
     EXPECT_TRUE(somethingExists(copy));
 
     writeText(g.root / "t.csv", "unit,hp\n1,55\n");
+    // A dry run, which writes nothing, reads as a reader does and says so too.
+    const Bytes mixed = readBytes(g.unit);
+    const CliOutcome dry =
+        runCli({"load", name, "--from", (g.root / "t.csv").string(), "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.err.find("varn-unit load: ファイル「" + name + kMixedWarning), std::string::npos)
+        << dry.err;
+    EXPECT_EQ(readBytes(g.unit), mixed);
+
     const CliOutcome load = runCli({"load", name, "--from", (g.root / "t.csv").string()});
     EXPECT_EQ(load.status, 0) << load.err;
     EXPECT_NE(load.err.find("varn-unit load: ファイル「" + name + kPutBack), std::string::npos)
