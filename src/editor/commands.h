@@ -47,6 +47,14 @@ void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
 void importPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
                  ChoiceDialogs& choices);
 void exportPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);
+// The changes of the units given (0-based) against the backup as a patch.
+void exportUnitsPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
+                      const std::vector<int>& units);
+// A patch written through the save dialog, never over the backup or the data file; told when
+// refused or failed.
+struct Patch;
+void savePatchFile(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
+                   const Patch& patch);
 
 // Every movement cost up or down by step, within 0 … 99 (a 0 stays 0).
 void stepMovement(TVarn_Main& form, int step);

@@ -332,6 +332,7 @@ const std::vector<MenuPlace>& mainMenuTree() {
         {"N6", "差分ファイル書き込み(&S)", "F1"},
         {"PatchImport1", "パッチ読み込み(&P)", "F1", true},
         {"PatchExport1", "パッチ書き込み(&T)", "F1"},
+        {"Mods1", "MOD の組み合わせ(&M)…", "F1"},
         {"Exit1", "終了(&X)", "F1", true},
         {"N4", "現在のデータで確定する(&S)"},
         {"Edit1", "編集(&E)"},

@@ -16,8 +16,9 @@ bool isUnit(const PatchPlace& p) {
     return p.kind == Kind::Field || p.kind == Kind::RecordByte;
 }
 
-// A value as the list shows it: a coded field with its item, a byte in hex.
-std::string shown(const PatchPlace& p, const std::string& value) {
+}  // namespace
+
+std::string shownPatchValue(const PatchPlace& p, const std::string& value) {
     if (p.kind == Kind::Field && hasItemText(*p.field)) {
         std::vector<std::uint8_t> record(kRecordSize);
         record[p.field->offset] = static_cast<std::uint8_t>(std::stoi(value));
@@ -32,7 +33,7 @@ std::string shown(const PatchPlace& p, const std::string& value) {
     return value;
 }
 
-std::string itemName(const PatchPlace& p) {
+std::string patchPlaceLabel(const PatchPlace& p) {
     switch (p.kind) {
         case Kind::Field:
             return std::string(p.field->label);
@@ -47,8 +48,6 @@ std::string itemName(const PatchPlace& p) {
     }
     return {};
 }
-
-}  // namespace
 
 ImportPreview previewImport(const TVarn_Main& form, const Patch& patch, std::string title) {
     ImportPreview preview;
@@ -103,11 +102,11 @@ ImportPreview previewImport(const TVarn_Main& form, const Patch& patch, std::str
         ChoiceList::Row row;
         row.group = group;
         std::string note =
-            conflict ? "食い違い（元の値 " + shown(e.place, conflict->entry.before) + "）" : "";
+            conflict ? "食い違い（元の値 " + shownPatchValue(e.place, conflict->entry.before) + "）" : "";
         const MadeProblem* problem = problemOf(e.place);
         if (problem) note += (note.empty() ? "" : " ") + problem->message;
-        row.cells = {unit < 0 ? "" : threeDigitCode(unit + 1), itemName(e.place),
-                     shown(e.place, e.before), shown(e.place, e.after), note};
+        row.cells = {unit < 0 ? "" : threeDigitCode(unit + 1), patchPlaceLabel(e.place),
+                     shownPatchValue(e.place, e.before), shownPatchValue(e.place, e.after), note};
         if (conflict || problem) {
             row.marked = true;
             preview.list.groups[group].chosen = false;
@@ -138,8 +137,13 @@ std::size_t applyImport(TVarn_Main& form, const ImportPreview& preview,
     kept.original = preview.patch.original;
     for (std::size_t i = 0; i < preview.patch.entries.size(); ++i)
         if (chosen.at(preview.groupOf[i])) kept.entries.push_back(preview.patch.entries[i]);
+    return storePatchAsStep(form, kept, step);
+}
+
+std::size_t storePatchAsStep(TVarn_Main& form, const Patch& kept, const std::string& step) {
     if (kept.entries.empty()) return 0;
     const PatchApplication a = applyPatch(form.document.image().bytes, kept, true);
+    if (a.changed == 0) return 0;
     {
         const auto scope = form.document.beginStep(step);
         form.document.replaceImage(UnitFileImage{a.image});

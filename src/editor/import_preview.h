@@ -36,6 +36,15 @@ ImportPreview previewImport(const TVarn_Main& form, const Patch& patch, std::str
 std::size_t applyImport(TVarn_Main& form, const ImportPreview& preview,
                         const std::vector<bool>& chosen, const std::string& step);
 
+// Makes the patch's entries in the form's image (over whatever it holds there) as one step named
+// step, and shows the same unit again; nothing when they change nothing. The values changed.
+std::size_t storePatchAsStep(TVarn_Main& form, const Patch& patch, const std::string& step);
+
+// A patch's value as the lists show it: a coded field with its item, a byte in hex; and the
+// place's label (the field's, "国名 3", "バイト 470", …).
+std::string shownPatchValue(const PatchPlace& place, const std::string& value);
+std::string patchPlaceLabel(const PatchPlace& place);
+
 // The whole import: the preview, the choice, the change and the notice done; a preview that
 // changes nothing is told instead. True when anything was changed.
 bool importChanges(TVarn_Main& form, ChoiceDialogs& choices, Questions& questions,

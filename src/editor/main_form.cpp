@@ -116,6 +116,7 @@ void TVarn_Main::wireHandlers() {
     menu("Redo1").onClick = command(&TVarn_Main::Redo1Click);
     menu("Copy1").onClick = command(&TVarn_Main::Copy1Click);
     menu("Changes1").onClick = command(&TVarn_Main::ChangesClick);
+    menu("Mods1").onClick = command(&TVarn_Main::ModsClick);
     menu("N1").onClick = command(&TVarn_Main::N1Click);
     menu("S1").onClick = command(&TVarn_Main::S1Click);
     menu("N8").onClick = command(&TVarn_Main::N8Click);

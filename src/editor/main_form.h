@@ -208,6 +208,9 @@ class TVarn_Main {
     // 表示 → 変更一覧: the view opens the window of every change against the backup.
     std::function<void()> onShowChangeList;
     void ChangesClick();
+    // ファイル → MOD の組み合わせ: the view opens the window that merges mods (editor/mod_merge.h).
+    std::function<void()> onShowModMerge;
+    void ModsClick();
 
     // The image's history: undo, redo and their menu items.
     void Undo1Click();

@@ -161,17 +161,47 @@ void importPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
                   kPatchImported);
 }
 
-// The changes against the backup as a patch, field by field.
-void exportPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
+namespace {
+
+// The changes against the backup as a patch, field by field: all of them, or those of some units.
+void exportPatchOf(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
+                   const std::vector<int>* units) {
     if (form.readOnly() || !form.document.loaded()) return;
     form.sendEditEvent(EditEvent::Leaving);
     auto backup = readOriginal(form.backupPath, form.document.image().size());
     if (!backup) return questions.error(backup.error().message + kPatchNotExported);
-    const auto patch = makePatch(backup.value(), form.document.image().bytes);
+    auto patch = makePatch(backup.value(), form.document.image().bytes);
     if (!patch) return questions.error(patch.error().message + kPatchNotExported);
+    if (units) {
+        std::erase_if(patch.value().entries, [&](const PatchEntry& e) {
+            const bool ofUnit = e.place.kind == PatchPlace::Kind::Field ||
+                                e.place.kind == PatchPlace::Kind::RecordByte;
+            return !ofUnit ||
+                   std::find(units->begin(), units->end(), e.place.index - 1) == units->end();
+        });
+        if (patch.value().entries.empty())
+            return questions.notice(
+                "選んだユニットにはバックアップから変わったところがないため、パッチは書き込みませんでした。");
+    }
     if (patch.value().entries.empty())
         return questions.notice(
             "バックアップから変わったところがないため、パッチは書き込みませんでした。");
+    savePatchFile(form, questions, dialogs, patch.value());
+}
+
+}  // namespace
+
+void exportPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
+    exportPatchOf(form, questions, dialogs, nullptr);
+}
+
+void exportUnitsPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
+                      const std::vector<int>& units) {
+    exportPatchOf(form, questions, dialogs, &units);
+}
+
+void savePatchFile(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
+                   const Patch& patch) {
     const std::optional<std::string> chosen =
         dialogs.saveFileDialog(patchDialog("SaveDialogPatch"));
     if (!chosen) return;
@@ -181,7 +211,7 @@ void exportPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
             "ファイル「" + displayName(target) +
             "」はバックアップまたはユニットデータのファイルです。パッチの出力先には、別のファイルを指定してください。" +
             kPatchNotExported);
-    const std::string text = patchText(patch.value());
+    const std::string text = patchText(patch);
     const Status written = writeFileSafely(
         target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
         Replace::CreateOrReplace);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
 #include <optional>
 #include <tuple>
 
@@ -271,6 +270,10 @@ std::string placeText(const PatchPlace& p) {
     return {};
 }
 
+std::optional<std::string> valueAtPlace(std::span<const std::uint8_t> image, const PatchPlace& place) {
+    return valueAt(image, place);
+}
+
 FileFingerprint fingerprintOf(std::span<const std::uint8_t> file) {
     return {file.size(), sha256Hex(file)};
 }
@@ -433,6 +436,36 @@ PatchApplication applyPatch(std::span<const std::uint8_t> image, const Patch& pa
     return a;
 }
 
+std::optional<std::size_t> PlaceChanges::winner(MergeWinner prefer) const {
+    if (alike || prefer == MergeWinner::Earlier) return entries.front().first;
+    if (prefer == MergeWinner::Later) return entries.back().first;
+    return std::nullopt;
+}
+
+std::vector<PlaceChanges> changesByPlace(std::span<const Patch> patches) {
+    // The patches' entries are each in place order: they are merged as sorted runs.
+    std::vector<std::size_t> next(patches.size(), 0);
+    std::vector<PlaceChanges> places;
+    for (;;) {
+        const PatchPlace* least = nullptr;
+        for (std::size_t i = 0; i < patches.size(); ++i)
+            if (next[i] < patches[i].entries.size()) {
+                const PatchPlace& p = patches[i].entries[next[i]].place;
+                if (!least || placeBefore(p, *least)) least = &p;
+            }
+        if (!least) return places;
+        PlaceChanges& c = places.emplace_back();
+        const PatchPlace place = *least;
+        for (std::size_t i = 0; i < patches.size(); ++i)
+            if (next[i] < patches[i].entries.size() && patches[i].entries[next[i]].place == place) {
+                const PatchEntry& e = patches[i].entries[next[i]++];
+                if (!c.entries.empty() && e.after != c.entries.front().second->after)
+                    c.alike = false;
+                c.entries.emplace_back(i, &e);
+            }
+    }
+}
+
 Result<Merge> mergePatches(std::span<const Patch> patches, MergeWinner winner) {
     Merge m;
     if (patches.empty()) return m;
@@ -443,28 +476,19 @@ Result<Merge> mergePatches(std::span<const Patch> patches, MergeWinner winner) {
                          std::to_string(i + 1) + " 番目のパッチは、1 番目と別の元のファイルから"
                                                  "作られています。同じファイルから作ったパッチだけを"
                                                  "まとめられます"};
-    struct Touch {
-        std::size_t patch;
-        const PatchEntry* entry;
-    };
-    std::map<decltype(orderKey(PatchPlace{})), std::vector<Touch>> byPlace;
-    for (std::size_t i = 0; i < patches.size(); ++i)
-        for (const PatchEntry& e : patches[i].entries) byPlace[orderKey(e.place)].push_back({i, &e});
-    for (const auto& [key, touches] : byPlace) {
-        const PatchEntry& first = *touches.front().entry;
-        const bool alike = std::all_of(touches.begin(), touches.end(), [&](const Touch& t) {
-            return t.entry->after == first.after;
-        });
-        if (alike) {
-            m.merged.entries.push_back(first);
-            continue;
-        }
-        MergeConflict c{first.place, first.before, {}, 0};
-        for (const Touch& t : touches) c.values.emplace_back(t.patch, t.entry->after);
-        const Touch& won = winner == MergeWinner::Later ? touches.back() : touches.front();
-        c.winner = won.patch;
-        if (winner != MergeWinner::None) m.merged.entries.push_back(*won.entry);
-        m.conflicts.push_back(std::move(c));
+    for (const PlaceChanges& c : changesByPlace(patches)) {
+        const PatchEntry& first = *c.entries.front().second;
+        const std::optional<std::size_t> won = c.winner(winner);
+        if (won)
+            for (const auto& [index, entry] : c.entries)
+                if (index == *won) {
+                    m.merged.entries.push_back(*entry);
+                    break;
+                }
+        if (c.alike) continue;
+        MergeConflict conflict{first.place, first.before, {}, won.value_or(0)};
+        for (const auto& [index, entry] : c.entries) conflict.values.emplace_back(index, entry->after);
+        m.conflicts.push_back(std::move(conflict));
     }
     return m;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct PatchPlace {
 bool placeBefore(const PatchPlace& a, const PatchPlace& b);
 // The place as a line of text names it: "unit 22 hp", "nation 3", "unit 12 byte 470", …
 std::string placeText(const PatchPlace& place);
+
+// The value at a place as a patch writes it; nothing where the file is too short to hold it.
+std::optional<std::string> valueAtPlace(std::span<const std::uint8_t> image, const PatchPlace& place);
 
 struct PatchEntry {
     PatchPlace place;
@@ -92,6 +96,18 @@ PatchApplication applyPatch(std::span<const std::uint8_t> image, const Patch& pa
 // later one wins, as chosen, and the place is listed as a conflict. Patches made on different
 // originals are refused.
 enum class MergeWinner { None, Earlier, Later };
+// One place the patches change: each patch's entry there (its index and entry), in the patches'
+// order, and whether they all bring the same value.
+struct PlaceChanges {
+    std::vector<std::pair<std::size_t, const PatchEntry*>> entries;
+    bool alike = true;
+    const PatchPlace& place() const { return entries.front().second->place; }
+    // The patch whose value the merge takes: the only one's, the first of several alike, or
+    // where they differ the earlier or the later one's (None takes no value there).
+    std::optional<std::size_t> winner(MergeWinner prefer) const;
+};
+// Every place any of the patches change, in placeBefore order; the entries stay the patches'.
+std::vector<PlaceChanges> changesByPlace(std::span<const Patch> patches);
 struct MergeConflict {
     PatchPlace place;
     std::string before;
