@@ -260,6 +260,23 @@ void TVarn_Main::ModsClick() {
     if (document.loaded() && onShowModMerge) onShowModMerge();
 }
 
+std::string ModMerge::modLabel(std::size_t mod) const {
+    const Mod& m = mods_.at(mod);
+    static constexpr const char* kSources[] = {"パッチ", "差分ファイル", "ユニットデータ"};
+    std::string s = std::to_string(mod + 1) + ". " + m.name + "（" +
+                    kSources[static_cast<std::size_t>(m.source)] + "、" +
+                    std::to_string(m.patch.entries.size()) + " 件の変更";
+    if (m.otherOriginal) s += "、別の元データから";
+    if (!m.suspect.empty()) s += "、別の元データからかもしれません";
+    return s + "）";
+}
+
+std::vector<std::string> ModMerge::winnerChoices() const {
+    std::vector<std::string> c = {"元の値"};
+    for (const Mod& m : mods_) c.push_back(m.name);
+    return c;
+}
+
 std::size_t applyMerge(TVarn_Main& form, const ModMerge& merge) {
     return storePatchAsStep(form, merge.result(), "MOD の組み合わせ");
 }
@@ -292,7 +309,11 @@ void addModFile(ModMerge& merge, Questions& questions, FileDialogs& dialogs) {
 bool applyModMerge(TVarn_Main& form, const ModMerge& merge, Questions& questions) {
     if (form.readOnly() || !form.document.loaded()) return false;
     if (!form.sendEditEvent(EditEvent::Leaving)) return false;
-    if (applyMerge(form, merge) > 0) return true;
+    if (applyMerge(form, merge) > 0) {
+        questions.notice(
+            "MOD の組み合わせをメモリ上に読み込みました。\n実際にゲームで使用する場合は、ユニットデータの書き込みを行ってください。\n（元に戻すで、読み込む前に戻せます。）");
+        return true;
+    }
     questions.notice("組み合わせた結果は、すべて今のデータにあります。何も変わりません。");
     return false;
 }

@@ -88,6 +88,10 @@ class ModMerge {
     std::string cell(std::size_t row, std::size_t column) const;
     // The line under the grid: how many places, and of what kinds.
     std::string summary() const;
+    // A mod's line in the list: its place in the order, its name and what it is.
+    std::string modLabel(std::size_t mod) const;
+    // What a row's winner may be, in the views' list of them: the original's value, then each mod.
+    std::vector<std::string> winnerChoices() const;
 
   private:
     void rebuild();
@@ -107,6 +111,19 @@ class ModMerge {
 };
 
 inline constexpr const char* kMergeKindTexts[] = {"単独", "一致", "競合", "元の値が違う"};
+
+// The window's captions, one text for both views.
+inline constexpr const char* kModMergeTitle = "MOD の組み合わせ";
+inline constexpr const char* kModAddCaption = "追加(&A)…";
+inline constexpr const char* kModRemoveCaption = "削除(&D)";
+inline constexpr const char* kModUpCaption = "上へ(&U)";
+inline constexpr const char* kModDownCaption = "下へ(&N)";
+inline constexpr const char* kModWinnerLabel = "採用(&W):";
+inline constexpr const char* kModChooseRowsCaption = "選んだ行に(&R)";
+inline constexpr const char* kModChooseUnitsCaption = "選んだ行のユニット全体に(&E)";
+inline constexpr const char* kModApplyCaption = "適用(&P)";
+inline constexpr const char* kModSaveCaption = "パッチとして保存(&S)…";
+inline constexpr const char* kModListLabel = "MOD（下のものほど優先）:";
 
 // The result made in the form's image over its edits as one step of the history, named for the
 // merge; the same unit is shown again. The number of values changed.

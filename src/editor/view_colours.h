@@ -18,6 +18,10 @@ inline constexpr ViewColour kShownUnitRow{0xD6, 0xE6, 0xFA};
 inline constexpr ViewColour kRefusedText{0xFF, 0x00, 0x00};
 // The margin of the enlarged battle picture.
 inline constexpr ViewColour kPictureMargin{0x00, 0x80, 0x80};
+// Behind a row of the mods' merge grid, by its kind: one mod only, several agreeing, several
+// disagreeing, a mod that found another value than the original's (MergeKind).
+inline constexpr ViewColour kMergeKindColours[4] = {
+    {0xFF, 0xFF, 0xFF}, {0xDD, 0xF2, 0xDD}, {0xFF, 0xE0, 0xB8}, {0xFF, 0xC8, 0xC8}};
 // The About window's caution line.
 inline constexpr ViewColour kCautionText{0xFF, 0x00, 0x00};
 

@@ -37,6 +37,7 @@
 #include "editor/form_arrangement.h"
 #include "qt/change_list_window.h"
 #include "qt/composition.h"
+#include "qt/mod_merge_window.h"
 #include "qt/qt_platform.h"
 #include "qt/typing_limit.h"
 #include "unitfile/sjis_codec.h"
@@ -211,6 +212,7 @@ MainWindow::MainWindow(TVarn_Main& form, Platform& platform)
         changeList_->raise();
         changeList_->activateWindow();
     };
+    form_.onShowModMerge = [this, &platform] { runModMergeWindow(form_, platform, platform, this); };
     applyWindowState();
     // The key preview: every key for a widget of this window is seen before the widget gets it.
     qApp->installEventFilter(this);
@@ -224,6 +226,7 @@ MainWindow::~MainWindow() {
     form_.onClose = nullptr;
     form_.onFinishComposition = nullptr;
     form_.onShowChangeList = nullptr;
+    form_.onShowModMerge = nullptr;
 }
 
 QSize MainWindow::fixedClientSize() const {
