@@ -47,7 +47,9 @@ void importDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
 void importPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
                  ChoiceDialogs& choices);
 void exportPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);
-// The changes of the units given (0-based) against the backup as a patch.
+// The changes of the units given (0-based) against the backup as a patch: the unit table's
+// command for its chosen rows, captioned so in both views.
+inline constexpr const char* kUnitsPatchCaption = "選んだユニットをパッチに書き込む(&T)…";
 void exportUnitsPatch(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
                       const std::vector<int>& units);
 // A patch written through the save dialog, never over the backup or the data file; told when

@@ -47,6 +47,8 @@ struct StartOptions {
 
 // The main window as a model: every named control, the program-wide state and the handlers.
 // The Qt window is a view of it. Handlers are implemented beside the concept they serve.
+class ModMerge;
+
 class TVarn_Main {
   public:
     // The document is the open data file the window edits; it must outlive the window.
@@ -208,8 +210,9 @@ class TVarn_Main {
     // 表示 → 変更一覧: the view opens the window of every change against the backup.
     std::function<void()> onShowChangeList;
     void ChangesClick();
-    // ファイル → MOD の組み合わせ: the view opens the window that merges mods (editor/mod_merge.h).
-    std::function<void()> onShowModMerge;
+    // ファイル → MOD の組み合わせ: the view runs the window that merges mods (editor/mod_merge.h)
+    // over the merge started on the original, with the services its commands ask.
+    std::function<void(ModMerge& merge, Questions& questions, FileDialogs& dialogs)> onShowModMerge;
     void ModsClick();
 
     // The image's history: undo, redo and their menu items.

@@ -257,7 +257,8 @@ std::string ModMerge::summary() const {
 }
 
 void TVarn_Main::ModsClick() {
-    if (document.loaded() && onShowModMerge) onShowModMerge();
+    if (!onShowModMerge || readOnly()) return;
+    if (auto merge = startModMerge(*this, platform_)) onShowModMerge(*merge, platform_, platform_);
 }
 
 std::string ModMerge::modLabel(std::size_t mod) const {

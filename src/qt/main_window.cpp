@@ -38,6 +38,7 @@
 #include "qt/change_list_window.h"
 #include "qt/composition.h"
 #include "qt/mod_merge_window.h"
+#include "qt/modal_run.h"
 #include "qt/qt_platform.h"
 #include "qt/typing_limit.h"
 #include "unitfile/sjis_codec.h"
@@ -212,7 +213,10 @@ MainWindow::MainWindow(TVarn_Main& form, Platform& platform)
         changeList_->raise();
         changeList_->activateWindow();
     };
-    form_.onShowModMerge = [this, &platform] { runModMergeWindow(form_, platform, platform, this); };
+    form_.onShowModMerge = [this](ModMerge& merge, Questions& questions, FileDialogs& dialogs) {
+        ModMergeWindow window(form_, std::move(merge), questions, dialogs, this);
+        runModal(window);
+    };
     applyWindowState();
     // The key preview: every key for a widget of this window is seen before the widget gets it.
     qApp->installEventFilter(this);

@@ -12,7 +12,6 @@
 
 #include "editor/main_form.h"
 #include "editor/view_colours.h"
-#include "qt/modal_run.h"
 
 namespace varn {
 namespace {
@@ -227,14 +226,6 @@ void ModMergeWindow::chooseSelected(bool wholeUnits) {
     }
     model_.rowsChanged();
     summary_->setText(q(merge_.summary()));
-}
-
-void runModMergeWindow(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
-                       QWidget* parent) {
-    auto merge = startModMerge(form, questions);
-    if (!merge) return;
-    ModMergeWindow window(form, std::move(*merge), questions, dialogs, parent);
-    runModal(window);
 }
 
 }  // namespace varn

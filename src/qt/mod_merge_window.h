@@ -58,8 +58,4 @@ class ModMergeWindow : public QDialog {
     QPushButton* down_;
 };
 
-// Opens the window over the form's original; told instead when there is none.
-void runModMergeWindow(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
-                       QWidget* parent);
-
 }  // namespace varn

@@ -200,6 +200,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
             &UnitTableWindow::bulkEditSelection);
     command("TableColumn", QStringLiteral("この列を選択(&S)"),
             QKeySequence(QStringLiteral("Ctrl+Space")), &UnitTableWindow::selectColumn);
+    command("TablePatch", q(kUnitsPatchCaption), QKeySequence(), &UnitTableWindow::patchSelection);
 
     connect(model_, &UnitTableModel::nationNamesChanged, this, [this] {
         fillNationFilter();
@@ -338,6 +339,11 @@ void UnitTableWindow::pasteClipboard() {
     PastePreviewDialog preview(plan, this);
     if (runModal(preview) != QDialog::Accepted) return;
     report(storePaste(form_, target, *text, plan));
+}
+
+void UnitTableWindow::patchSelection() {
+    if (const auto units = selectedUnits(); !units.empty())
+        exportUnitsPatch(form_, platform_, platform_, units);
 }
 
 void UnitTableWindow::bulkEditSelection() {

@@ -47,6 +47,7 @@ class UnitTableWindow : public QWidget {
     void copySelection();
     void pasteClipboard();
     void bulkEditSelection();
+    void patchSelection();
     void selectColumn();
 
   protected:

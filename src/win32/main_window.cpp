@@ -13,6 +13,7 @@
 #include "win32/control_ids.h"
 #include "win32/fonts.h"
 #include "win32/menu_keys.h"
+#include "win32/mod_merge_window.h"
 #include "win32/wide_text.h"
 
 namespace varn::win32 {
@@ -270,6 +271,9 @@ MainWindow::MainWindow(TVarn_Main& form, HINSTANCE instance) : form_(form), inst
         if (!changeList_) changeList_ = std::make_unique<ChangeListWindow>(form_, instance_, hwnd_);
         changeList_->show();
     };
+    form_.onShowModMerge = [this](ModMerge& merge, Questions& questions, FileDialogs& dialogs) {
+        runModMergeWindow(instance_, hwnd_, form_, merge, questions, dialogs);
+    };
     applyWindowState();
 }
 
@@ -279,6 +283,7 @@ MainWindow::~MainWindow() {
     form_.onClose = nullptr;
     form_.onFinishComposition = nullptr;
     form_.onShowChangeList = nullptr;
+    form_.onShowModMerge = nullptr;
     changeList_.reset();
     if (::IsWindow(hwnd_)) {
         ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);

@@ -655,6 +655,7 @@ HMENU UnitTableWindow::makeCellMenu() const {
     ::AppendMenuW(menu, MF_STRING, kPasteCommand, L"貼り付け(&P)…\tCtrl+V");
     ::AppendMenuW(menu, MF_STRING, kBulkCommand, L"一括変更(&B)…\tCtrl+B");
     ::AppendMenuW(menu, MF_STRING, kSelectColumnCommand, L"この列を選択(&S)\tCtrl+Space");
+    ::AppendMenuW(menu, MF_STRING, kPatchCommand, wideFromUtf8(kUnitsPatchCaption).c_str());
     return menu;
 }
 
@@ -680,6 +681,10 @@ void UnitTableWindow::menuCommand(UINT id) {
             break;
         case kSelectColumnCommand:
             selectColumn();
+            break;
+        case kPatchCommand:
+            if (const auto units = selectedUnits(); !units.empty())
+                exportUnitsPatch(form_, platform_, platform_, units);
             break;
         default:
             break;

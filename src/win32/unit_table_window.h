@@ -102,6 +102,7 @@ class UnitTableWindow {
     static constexpr int kPasteCommand = 902;
     static constexpr int kBulkCommand = 903;
     static constexpr int kSelectColumnCommand = 904;
+    static constexpr int kPatchCommand = 905;
 
     // The control ids of its children, for a test driver.
     static constexpr int kFindId = 10;

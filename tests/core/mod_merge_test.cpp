@@ -6,6 +6,8 @@
 #include <random>
 #include <set>
 
+#include "demo/demo_data.h"
+#include "editor/commands.h"
 #include "editor/mod_merge.h"
 #include "support/backed_editor.h"
 #include "support/cli_fixture.h"
@@ -299,6 +301,34 @@ TEST(ModMerge, AppliedInTheWindowItIsOneStepOverTheEdits) {
     EXPECT_FALSE(applyModMerge(e.form(), *merge, e.platform()));
     EXPECT_EQ(e.platform().texts(ScriptedPlatform::Shown::Notice).back(),
               "組み合わせた結果は、すべて今のデータにあります。何も変わりません。");
+}
+
+}  // namespace
+}  // namespace varn::test
+
+namespace varn::test {
+namespace {
+
+// The unit table's command: a patch of the chosen units' changes alone, against the backup.
+TEST(UnitsPatch, HoldsTheChosenUnitsChangesAlone) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    e.confirmHitPoints(3, "1");
+    e.confirmHitPoints(5, "2");
+    e.confirmHitPoints(7, "3");
+    const auto target = e.folder / "chosen.json";
+    e.platform().dialogAnswers = {target.string()};
+    exportUnitsPatch(e.form(), e.platform(), e.platform(), {3, 7, 9});
+    auto patch = readPatch(readText(target));
+    ASSERT_TRUE(patch) << patch.error().message;
+    std::vector<std::string> places;
+    for (const PatchEntry& entry : patch.value().entries) places.push_back(placeText(entry.place));
+    EXPECT_EQ(places, (std::vector<std::string>{"unit 4 hp", "unit 8 hp"}));
+    EXPECT_EQ(applyPatch(e.loaded, patch.value(), false).conflicts.size(), 0u);
+    // Units without a change write nothing, and say so.
+    exportUnitsPatch(e.form(), e.platform(), e.platform(), {0, 9});
+    EXPECT_EQ(e.platform().texts(ScriptedPlatform::Shown::Notice).back(),
+              "選んだユニットにはバックアップから変わったところがないため、パッチは書き込みませんでした。");
+    EXPECT_TRUE(e.platform().dialogAnswers.empty());
 }
 
 }  // namespace

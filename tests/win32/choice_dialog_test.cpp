@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "report_list.h"
 #include "modal_answer.h"
 #include "support/two_unit_choices.h"
 #include "win32/choice_dialog.h"
@@ -39,26 +40,11 @@ void setStateImage(HWND list, int line, int image) {
 }
 
 std::wstring cell(HWND list, int line, int column) {
-    wchar_t text[128] = L"";
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(line),
-                   reinterpret_cast<LPARAM>(&item));
-    return text;
+    return listCell(list, line, column);
 }
 
-// The colour a line's text is drawn in, asked as the list asks when it paints.
 COLORREF textColour(HWND dialog, int line) {
-    NMLVCUSTOMDRAW draw{};
-    draw.nmcd.hdr = NMHDR{::GetDlgItem(dialog, win32::kChoiceListId),
-                          static_cast<UINT_PTR>(win32::kChoiceListId), NM_CUSTOMDRAW};
-    draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
-    draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(line);
-    draw.clrText = RGB(1, 2, 3);
-    ::SendMessageW(dialog, WM_NOTIFY, win32::kChoiceListId, reinterpret_cast<LPARAM>(&draw));
-    return draw.clrText;
+    return askLineColours(dialog, win32::kChoiceListId, line).clrText;
 }
 
 TEST(Win32ChoiceDialog, ShowsEachGroupWithItsRowsAndAnswersWithTheChecks) {

@@ -19,6 +19,7 @@
 #include "support/backed_editor.h"
 #include "support/form_fixture.h"
 #include "text_width.h"
+#include "report_list.h"
 #include "unitfile/sjis_codec.h"
 #include "win32/change_list_window.h"
 #include "win32/control_ids.h"
@@ -697,14 +698,7 @@ TEST(Win32ViewMarks, WhatDiffersFromTheBackupIsTintedAndNamesTheBackupsValue) {
 }
 
 std::string cell(HWND table, int row, int column) {
-    wchar_t text[256] = L"";
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 256;
-    ::SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                   reinterpret_cast<LPARAM>(&item));
-    return win32::utf8FromWide(text);
+    return win32::utf8FromWide(listCell(table, row, column));
 }
 
 TEST(Win32ChangeList, ListsWhatDiffersFromTheBackupAndRevertsTheChosenRows) {

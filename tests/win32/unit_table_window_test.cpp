@@ -777,7 +777,8 @@ TEST_F(Win32UnitTableTest, ARightClickOffersTheCellsCommandsOrTheColumns) {
         menuShownBy(list, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
     EXPECT_EQ(cellMenu,
               (std::vector<std::string>{"コピー(&C)\tCtrl+C", "貼り付け(&P)…\tCtrl+V",
-                                        "一括変更(&B)…\tCtrl+B", "この列を選択(&S)\tCtrl+Space"}));
+                                        "一括変更(&B)…\tCtrl+B", "この列を選択(&S)\tCtrl+Space",
+                                        "選んだユニットをパッチに書き込む(&T)…"}));
     EXPECT_EQ(table->currentRow(), 3) << "the click chose the cell";
     EXPECT_EQ(table->currentColumn(), columnOf("Uprice"));
 
