@@ -1,5 +1,6 @@
 // The core's show and commit of one unit, the fill of the unit list, undo and redo, the change
-// marks, the change list, the journal's append and the chart of every unit, on the demo file.
+// marks, the change list, the journal's append, the chart of every unit and the merge of mods, on
+// the demo file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "editor/chart_model.h"
 #include "editor/chart_svg.h"
 #include "editor/main_form.h"
+#include "editor/mod_merge.h"
 #include "support/silent_platform.h"
 #include "unitfile/file_access.h"
 #include "unitfile/file_append.h"
@@ -203,6 +205,49 @@ void ChartSvgOfAllUnits(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(varn::chartSvg(picture));
 }
 BENCHMARK(ChartSvgOfAllUnits)->Unit(benchmark::kMicrosecond);
+// Three mods over the demo file that each change every unit: the first its hit points, the second
+// its hit points alike and its price, the third its price otherwise (a conflict in every unit)
+// and its formation.
+std::vector<varn::Mod> threeModsOfEveryUnit(const std::vector<std::uint8_t>& original) {
+    std::vector<varn::Mod> mods(3);
+    for (int m = 0; m < 3; ++m) {
+        auto modded = original;
+        for (int unit = 0; unit < varn::kUnitCount; ++unit) {
+            auto* r = modded.data() + varn::recordOffset(unit);
+            if (m < 2) r[varn::fieldForKey("hp")->offset] ^= 1;
+            if (m > 0) r[varn::fieldForKey("price")->offset] ^= static_cast<std::uint8_t>(m);
+            if (m == 2) r[varn::fieldForKey("formation")->offset] ^= 1;
+        }
+        mods[static_cast<std::size_t>(m)].name = "mod" + std::to_string(m + 1);
+        mods[static_cast<std::size_t>(m)].patch = varn::makePatch(original, modded).value();
+    }
+    return mods;
+}
+
+// The merge of the three (its grid's rows and kinds) and its result.
+void MergeOfThreeModsOfEveryUnit(benchmark::State& state) {
+    const auto original = varn::demo::makeDemoUnitFile();
+    const auto mods = threeModsOfEveryUnit(original);
+    for (auto _ : state) {
+        varn::ModMerge merge(original);
+        for (const auto& m : mods) merge.add(m);
+        benchmark::DoNotOptimize(merge.result());
+    }
+}
+BENCHMARK(MergeOfThreeModsOfEveryUnit)->Unit(benchmark::kMillisecond);
+
+// Every cell of that grid as the views draw it, all of its rows at once.
+void EveryCellOfTheMergeGrid(benchmark::State& state) {
+    const auto original = varn::demo::makeDemoUnitFile();
+    varn::ModMerge merge(original);
+    for (const auto& m : threeModsOfEveryUnit(original)) merge.add(m);
+    const std::size_t columns = merge.heads().size();
+    for (auto _ : state)
+        for (std::size_t row = 0; row < merge.rows().size(); ++row)
+            for (std::size_t c = 0; c < columns; ++c) benchmark::DoNotOptimize(merge.cell(row, c));
+    state.counters["rows"] = static_cast<double>(merge.rows().size());
+}
+BENCHMARK(EveryCellOfTheMergeGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,7 +8,8 @@ if [ -x "$build/bench/varn_core_bench" ]; then
     echo "   marks of one unit (50 µs), change list of every unit changed (20 ms), journal append with"
     echo "   its flush (2 ms; the flush's share: the append minus the entry written without flush),"
     echo "   the chart of every unit with 400 lines (5 ms), the units of the table's filter, a hover"
-    echo "   (1 ms) and the chart's SVG file"
+    echo "   (1 ms) and the chart's SVG file, the merge of three mods that each change every"
+    echo "   unit and every cell of its grid (50 ms)"
     "$build/bench/varn_core_bench" --benchmark_min_time=0.5
 fi
 for extra in "$here"/run_window.sh "$here"/run_table.sh "$here"/run_startup.sh "$here"/run_cli.sh; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # varn-unit as whole processes on the demo file, side by side in one run: dump to CSV against
-# xxd -p of the same file, the load of that CSV, diff of two files that differ in every unit, and
+# xxd -p of the same file, the load of that CSV, diff of two files that differ in every unit, a
+# patch of those differences made and applied, and
 # check over 1,000 files in one call. Medians of CLI_RUNS runs; figures only, never a verdict.
 set -euo pipefail
 build=${1:-build}
@@ -81,6 +82,16 @@ fi
 diff_us=$(measure "$unit" diff "$a" "$b")
 echo "varn-unit diff (400 units differ): ${diff_us} us"
 [ -n "$dump_us" ] && echo "  diff / dump: $(ratio "$diff_us" "$dump_us") (target <= 1.5)"
+
+# A patch of the 400 renamed units made, and applied to the first file.
+if has patch; then
+    make_us=$(measure "$unit" patch make "$a" "$b" -o "$work/renamed.json")
+    "$unit" patch make "$a" "$b" -o "$work/renamed.json" >/dev/null
+    apply_us=$(measure "$unit" patch apply "$a" "$work/renamed.json" -o "$work/patched.vz4")
+    echo "varn-unit patch make (400 units changed): ${make_us} us"
+    echo "varn-unit patch apply of it:              ${apply_us} us"
+    [ -n "$dump_us" ] && echo "  make / dump: $(ratio "$make_us" "$dump_us"), apply / dump: $(ratio "$apply_us" "$dump_us") (target <= 2.0 each)"
+fi
 
 # 1,000 copies beside the demo's UNIT picture folder, checked in one call.
 for i in $(seq -w 1000); do cp "$a" "$work/demo/copy$i.vz4"; done
