@@ -1,7 +1,9 @@
 // The window that merges mods, opened from the main menu: two patches added through the open
-// dialog, the grid coloured by kind, the one conflict resolved each way, applied and undone.
+// dialog, the grid coloured by kind, the one conflict resolved each way, applied and undone; and
+// the unit table's patch of its chosen rows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +13,10 @@
 #include "editor/view_colours.h"
 #include "qt/main_window.h"
 #include "qt/mod_merge_window.h"
+#include "qt/frozen_table_view.h"
+#include "qt/unit_table_model.h"
+#include "qt/unit_table_window.h"
+#include "support/demo_editor.h"
 #include "support/two_mods.h"
 #include "while_modal.h"
 
@@ -96,6 +102,26 @@ TEST(ModMergeWindow, AUnitTakesTheChosenModWhereverItChangesIt) {
     w.findChild<QListWidget*>("ModList")->setCurrentRow(0);
     w.findChild<QPushButton*>("ModRemove")->click();
     EXPECT_EQ(w.findChild<QListWidget*>("ModList")->count(), 1);
+}
+
+// The unit table's command writes the changes of the units chosen there, and theirs alone.
+TEST(UnitTablePatch, TheChosenRowsChangesAreWrittenAsAPatch) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    e.confirmHitPoints(3, "1");
+    e.confirmHitPoints(5, "2");
+    UnitTableWindow table(e.form(), e.platform());
+    const UnitTableModel& model = *table.model();
+    table.view()->setCurrentIndex(model.index(model.rows().rowOfUnit(3), columnOf("Uprice")));
+    const auto target = e.folder / "chosen.json";
+    e.platform().dialogAnswers = {target.string()};
+    auto* command = table.findChild<QAction*>("TablePatch");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("選んだユニットをパッチに書き込む(&T)…"));
+    command->trigger();
+    auto patch = readPatch(readText(target));
+    ASSERT_TRUE(patch) << patch.error().message;
+    ASSERT_EQ(patch.value().entries.size(), 1u);
+    EXPECT_EQ(placeText(patch.value().entries[0].place), "unit 4 hp");
 }
 
 }  // namespace

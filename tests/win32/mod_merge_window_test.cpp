@@ -1,6 +1,6 @@
 // The window that merges mods in the Windows editor, opened from the main menu: two patches added
 // through the open dialog, the grid coloured by kind, the one conflict resolved each way, applied
-// and undone.
+// and undone; and the unit table's patch of its chosen rows.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,10 +12,12 @@
 #include "editor/view_colours.h"
 #include "report_list.h"
 #include "modal_answer.h"
+#include "support/demo_editor.h"
 #include "support/two_mods.h"
 #include "win32/colours.h"
 #include "win32/main_window.h"
 #include "win32/mod_merge_window.h"
+#include "win32/unit_table_window.h"
 
 namespace varn::test {
 namespace {
@@ -89,6 +91,22 @@ TEST(Win32ModMergeWindow, TwoModsMergedWithTheConflictResolvedEachWayAndUndone) 
         m.e.form().Undo1Click();
         EXPECT_EQ(m.e.image(), m.e.loaded) << "the merge is one step";
     }
+}
+
+// The unit table's command writes the changes of the units chosen there, and theirs alone.
+TEST(Win32UnitTablePatch, TheChosenRowsChangesAreWrittenAsAPatch) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    e.confirmHitPoints(3, "1");
+    e.confirmHitPoints(5, "2");
+    win32::UnitTableWindow table(e.form(), e.platform(), ::GetModuleHandleW(nullptr), nullptr);
+    table.setCurrentCell(table.rows().rowOfUnit(3), columnOf("Uprice"));
+    const auto target = e.folder / "chosen.json";
+    e.platform().dialogAnswers = {target.string()};
+    table.menuCommand(win32::UnitTableWindow::kPatchCommand);
+    auto patch = readPatch(readText(target));
+    ASSERT_TRUE(patch) << patch.error().message;
+    ASSERT_EQ(patch.value().entries.size(), 1u);
+    EXPECT_EQ(placeText(patch.value().entries[0].place), "unit 4 hp");
 }
 
 }  // namespace
