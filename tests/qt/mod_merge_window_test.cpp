@@ -68,6 +68,8 @@ TEST(ModMergeWindow, TwoModsMergedWithTheConflictResolvedEachWayAndUndone) {
                 EXPECT_EQ(model.index(conflict, 6).data().toString(), QStringLiteral("3140"));
             }
             w.findChild<QPushButton*>("ModApply")->click();
+            m.e.platform().dialogAnswers = {(m.e.folder / "merged.json").string()};
+            w.findChild<QPushButton*>("ModSave")->click();
             w.findChild<QPushButton*>("ModClose")->click();
         });
         m.e.form().menu("Mods1").onClick();
@@ -75,6 +77,10 @@ TEST(ModMergeWindow, TwoModsMergedWithTheConflictResolvedEachWayAndUndone) {
         EXPECT_EQ(m.e.caption(), std::string(kAppTitle) + " *");
         m.e.form().Undo1Click();
         EXPECT_EQ(m.e.image(), m.e.loaded) << "the merge is one step";
+        // Written as a patch, the result gives the same file from the original.
+        auto written = readPatch(readText(m.e.folder / "merged.json"));
+        ASSERT_TRUE(written) << written.error().message;
+        EXPECT_EQ(applyPatch(m.e.loaded, written.value(), false).image, m.merged(pricesWin));
     }
 }
 
