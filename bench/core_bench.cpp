@@ -65,7 +65,6 @@ struct EditorOnDisk {
         form.backupPath = folder.path / "UNIT_VZ4.BAK";
         document.unitFilePath = folder.path / "Unit.vz4";
         form.loadUnitFile();
-        form.readNationNames();
         form.fillUnitList();
         form.list("Uno").setIndex(0);
         form.showUnit(0);
@@ -104,7 +103,7 @@ void ChangeListOfEveryUnitChanged(benchmark::State& state) {
     EditorOnDisk e(true);
     for (auto _ : state) {
         auto rows = varn::listChanges(*e.form.backupImage(), e.document.image().bytes,
-                                      e.form.nationCaptions());
+                                      e.document.nationNames());
         benchmark::DoNotOptimize(rows.data());
     }
 }

@@ -23,13 +23,14 @@ void ChangeHistory::end() {
 }
 
 void ChangeHistory::addPart(std::size_t offset, const std::uint8_t* before,
-                            const std::uint8_t* after, std::size_t size) {
+                            const std::uint8_t* after, std::size_t size, Part::Of of) {
     if (std::equal(before, before + size, after)) return;
     auto& parts = building_.parts;
-    auto it = std::find_if(parts.begin(), parts.end(),
-                           [offset](const Part& p) { return p.offset == offset; });
+    auto it = std::find_if(parts.begin(), parts.end(), [of, offset](const Part& p) {
+        return p.of == of && p.offset == offset;
+    });
     if (it == parts.end()) {
-        parts.push_back({offset, std::vector<std::uint8_t>(before, before + size), {}});
+        parts.push_back({of, offset, std::vector<std::uint8_t>(before, before + size), {}});
         it = parts.end() - 1;
     }
     it->after.assign(after, after + size);
@@ -46,7 +47,8 @@ void ChangeHistory::add(const DocumentChange& change) {
             addPart(0, change.before.data(), change.after.data(), kHeaderSize);
             break;
         case DocumentChange::Kind::PendingNames:
-            addPart(kPendingNames, change.before.data(), change.after.data(), change.after.size());
+            addPart(0, change.before.data(), change.after.data(), change.after.size(),
+                    Part::Of::PendingNames);
             break;
         case DocumentChange::Kind::Records:
             for (std::size_t i = 0; i < change.units.size(); ++i)

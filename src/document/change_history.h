@@ -17,10 +17,11 @@ class ChangeHistory {
   public:
     // Steps kept; the oldest go first.
     static constexpr std::size_t kLimit = 1000;
-    // The offset of the part that holds the window's names for the next write (PendingNames).
-    static constexpr std::size_t kPendingNames = static_cast<std::size_t>(-1);
-
     struct Part {
+        // What the bytes are: a part of the image at offset, or the nation names for the next
+        // write (PendingNames, packNationNames bytes), which are no part of the image.
+        enum class Of { Image, PendingNames };
+        Of of;
         std::size_t offset;
         std::vector<std::uint8_t> before;
         std::vector<std::uint8_t> after;
@@ -52,7 +53,7 @@ class ChangeHistory {
 
   private:
     void addPart(std::size_t offset, const std::uint8_t* before, const std::uint8_t* after,
-                 std::size_t size);
+                 std::size_t size, Part::Of of = Part::Of::Image);
 
     std::deque<Step> done_;
     std::vector<Step> undone_;

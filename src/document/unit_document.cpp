@@ -49,6 +49,13 @@ Status UnitDocument::load() {
         replaceImage(UnitFileImage{std::move(loaded.value().bytes)});
         stampDisk();
     }
+    // The same bytes read again announce nothing, but names renamed since are given up as well.
+    if (std::any_of(renamed_.begin(), renamed_.end(), [](const auto& r) { return r.has_value(); })) {
+        const NationNames held = nationNames();
+        renamed_ = {};
+        made({DocumentChange::Kind::PendingNames, -1, packNationNames(held),
+              packNationNames(nationNames()), DocumentChange::Origin::Load});
+    }
     loading_ = false;
     history_.clear();  // even when the same bytes were read again
     return loaded ? Status(Ok{}) : Status(loaded.error());
@@ -171,18 +178,51 @@ void UnitDocument::setNationNames(const NationNames& names) {
           std::vector<std::uint8_t>(header.begin(), header.end())});
 }
 
-void UnitDocument::renameNations(const NationNames& before, const NationNames& after) {
-    if (before == after) return;
-    made({DocumentChange::Kind::PendingNames, -1, packNationNames(before), packNationNames(after)});
+void UnitDocument::renameNations(const NationNames& names) {
+    const NationNames held = nationNames();
+    if (names == held) return;
+    // The change holds each name as a slot can (16 bytes); the document keeps them as given.
+    made({DocumentChange::Kind::PendingNames, -1, packNationNames(held), packNationNames(names)},
+         &names);
 }
 
-void UnitDocument::made(const DocumentChange& change) {
+NationNames UnitDocument::nationNames() const {
+    NationNames names = image_ ? nationNamesFromHeader(image_->header()) : NationNames{};
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (renamed_[k]) names[k] = *renamed_[k];
+    return names;
+}
+
+void UnitDocument::followNames(const DocumentChange& change, const NationNames* exact) {
+    using Kind = DocumentChange::Kind;
+    if (change.kind == Kind::PendingNames) {
+        const NationNames names = exact ? *exact : unpackNationNames(change.after);
+        const NationNames header = image_ ? nationNamesFromHeader(image_->header()) : NationNames{};
+        for (std::size_t k = 0; k < names.size(); ++k)
+            renamed_[k] = names[k] == header[k] ? std::nullopt : std::optional(names[k]);
+        return;
+    }
+    if (change.origin == DocumentChange::Origin::Load) {
+        renamed_ = {};
+        return;
+    }
+    if (change.kind != Kind::NationNames && change.kind != Kind::Image) return;
+    if (change.before.size() < kHeaderSize || change.after.size() < kHeaderSize) return;
+    // Only the slots the header changed in take its names; the others keep their renames.
+    const NationNames was = nationNamesFromHeader(std::span(change.before).first(kHeaderSize));
+    const NationNames now = nationNamesFromHeader(std::span(change.after).first(kHeaderSize));
+    for (std::size_t k = 0; k < now.size(); ++k)
+        if (was[k] != now[k]) renamed_[k].reset();
+}
+
+void UnitDocument::made(const DocumentChange& change, const NationNames* exactNames) {
     if (change.origin == DocumentChange::Origin::Load)
         history_.clear();
     else if (history_.open())
         history_.add(change);
     else if (change.origin == DocumentChange::Origin::Edit)
         history_.amend(change);
+    followNames(change, exactNames);
     announce(change);
 }
 
@@ -213,20 +253,24 @@ std::optional<DocumentChange> UnitDocument::take(const ChangeHistory::Step& step
     std::vector<const ChangeHistory::Part*> parts;
     const ChangeHistory::Part* names = nullptr;
     for (const auto& p : step.parts) {
-        if (p.offset == ChangeHistory::kPendingNames)
+        if (p.of == ChangeHistory::Part::Of::PendingNames)
             names = &p;
         else
             parts.push_back(&p);
     }
+    auto namesChange = [&] {
+        return DocumentChange{Kind::PendingNames, -1, back ? names->after : names->before,
+                              back ? names->before : names->after, change.origin};
+    };
     auto announceNames = [&] {
         if (!names) return;
-        announce({Kind::PendingNames, -1, back ? names->after : names->before,
-                  back ? names->before : names->after, change.origin});
+        const DocumentChange renamed = namesChange();
+        followNames(renamed);
+        announce(renamed);
     };
     if (parts.empty()) {
         announceNames();
-        return DocumentChange{Kind::PendingNames, -1, back ? names->after : names->before,
-                              back ? names->before : names->after, change.origin};
+        return namesChange();
     }
     const auto& only = *parts.front();
     const bool onePart = parts.size() == 1;
@@ -253,6 +297,7 @@ std::optional<DocumentChange> UnitDocument::take(const ChangeHistory::Step& step
         change.before = back ? only.after : only.before;
         change.after = back ? only.before : only.after;
     }
+    followNames(change);
     announce(change);
     announceNames();
     return change;

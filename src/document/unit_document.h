@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,8 +28,8 @@ struct DocumentChange {
                       // records one after another, 471 bytes each
         Image,        // the whole image: before or after is empty where there was none
         NationNames,  // the header's name slots: before and after are the 256 header bytes
-        // The names the window holds for the next write, which stores them into the header; the
-        // image is not touched. before and after are packNationNames bytes.
+        // The nation names for the next write, which stores them into the header (nationNames());
+        // the image is not touched. before and after are packNationNames bytes.
         PendingNames,
     };
     // What made it: an edit by a command; a new base (a load, the first image, the release), after
@@ -128,9 +129,13 @@ class UnitDocument {
     void replaceImage(std::optional<UnitFileImage> image);
     // Stores the names into the header's slots by the write's rule.
     void setNationNames(const NationNames& names);
-    // The window's names for the next write changed from before to after: not a change of the
-    // image, but a part of the open step and of the journal, announced as PendingNames.
-    void renameNations(const NationNames& before, const NationNames& after);
+    // The nation names the next write stores into the header: the header's at a load, and then
+    // each name renamed since; a name the header gets by an edit, an undo or a redo is the new one
+    // of its slot. Empty while nothing is loaded.
+    NationNames nationNames() const;
+    // New names for the next write: not a change of the image, but a part of the open step and
+    // of the journal, announced as PendingNames; nothing when they are the names held.
+    void renameNations(const NationNames& names);
 
     // The changes made until the scope ends form one step of the history, named for the menu in
     // Japanese ("ユニット 23 の確定"). A step begun inside another joins it; one that changed no
@@ -166,9 +171,12 @@ class UnitDocument {
 
   private:
     void announce(const DocumentChange& change) const;
-    // Records an edit into the open step, clears the history at a new base, and announces it.
-    void made(const DocumentChange& change);
+    // Records an edit into the open step, clears the history at a new base, and announces it;
+    // a PendingNames change with the names as given, where its bytes hold at most a slot's.
+    void made(const DocumentChange& change, const NationNames* exactNames = nullptr);
     std::optional<DocumentChange> take(const ChangeHistory::Step& step, bool back);
+    // Keeps nationNames() with a change about to be announced.
+    void followNames(const DocumentChange& change, const NationNames* exact = nullptr);
     void stampDisk();
 
     // What the file held when this document last read or wrote it, and those bytes.
@@ -187,6 +195,8 @@ class UnitDocument {
     bool lockRefused_ = false;
     LoadNotice loadNotice_;
     std::optional<UnitFileImage> image_;
+    // The names renamed for the next write, by slot; a slot without one shows the header's.
+    std::array<std::optional<std::string>, kNationCount> renamed_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 0;
 };

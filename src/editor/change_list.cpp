@@ -80,7 +80,7 @@ ShownChanges shownChanges(TVarn_Main& form, std::string_view filter) {
         while (filter.ends_with(blank)) filter.remove_suffix(blank.size());
     }
     const auto image = std::span<const std::uint8_t>(form.document.image().bytes);
-    shown.rows = listChanges(*backup, image, form.nationCaptions());
+    shown.rows = listChanges(*backup, image, form.document.nationNames());
     const std::string wanted(filter);
     std::erase_if(shown.rows, [&](const ChangeRow& r) { return !rowMatches(r, wanted, image); });
     shown.count = std::to_string(shown.rows.size()) + " 件";
@@ -115,7 +115,7 @@ void revertChanges(TVarn_Main& form, std::span<const ChangeRow> rows) {
     if (!form.sendEditEvent(EditEvent::Leaving)) return;
     UnitDocument& document = form.document;
     std::map<int, std::vector<const FieldDef*>> byUnit;
-    NationNames names = form.nationCaptions();
+    NationNames names = document.nationNames();
     const NationNames was = nationNamesFromHeader(std::span(*backup).first(kHeaderSize));
     bool namesChanged = false;
     for (const ChangeRow& row : rows) {
@@ -135,8 +135,7 @@ void revertChanges(TVarn_Main& form, std::span<const ChangeRow> rows) {
             document.replaceRecord(unit, record);
         }
         if (namesChanged) {
-            document.renameNations(form.nationCaptions(), names);
-            form.setNationCaptions(names);
+            document.renameNations(names);
             document.setNationNames(names);
         }
     }

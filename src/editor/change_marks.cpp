@@ -151,16 +151,8 @@ void TVarn_Main::ChangesClick() {
 }
 
 void TVarn_Main::followChangeMarks(const DocumentChange& change) {
-    // The names taken back or forward by the history are the window's again: those the step
-    // held, else those of the header it put back.
-    const bool history = change.origin == DocumentChange::Origin::Undo ||
-                         change.origin == DocumentChange::Origin::Redo;
-    if (change.kind == DocumentChange::Kind::PendingNames) {
-        if (history) setNationCaptions(unpackNationNames(change.after));
-        return;
-    }
-    if (history && change.kind != DocumentChange::Kind::Record)
-        setNationCaptions(nationNamesFromHeader(document.image().header()));
+    showNationNames();
+    if (change.kind == DocumentChange::Kind::PendingNames) return;
     if (!document.loaded()) {
         backupImage_.reset();
         return;

@@ -139,7 +139,7 @@ bool TVarn_Main::sendEditEvent(EditEvent event) {
             // Back to what the file holds, there is nothing to write.
             pendingConfirm = false;
             pendingWrite = !document.matchesDisk() ||
-                           nationCaptions() != nationNamesFromHeader(document.onDiskBytes());
+                           document.nationNames() != nationNamesFromHeader(document.onDiskBytes());
             setCaption(pendingWrite ? base + " *" : base);
             break;
         case EditEvent::Stored:

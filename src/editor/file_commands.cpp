@@ -42,28 +42,17 @@ bool mayOpen(const std::filesystem::path& path, Questions& questions) {
 }  // namespace
 
 bool TVarn_Main::locateUnitFile() {
-    if (!document.unitFilePath.empty() && somethingExists(document.unitFilePath)) {
-        readNationNames();
-        return true;
-    }
+    if (!document.unitFilePath.empty() && somethingExists(document.unitFilePath)) return true;
     platform_.notice("「リアルタイムヴェルダリス」のユニットデータファイルを選択してください。");
     // A file the editor would not open is neither remembered nor taken: the dialog comes again.
     std::optional<std::string> chosen;
     do {
         chosen = platform_.openFileDialog(unitFileDialog(chosen.value_or("")));
-        if (!chosen) {
-            setNationCaptions(NationNames{});
-            return false;
-        }
+        if (!chosen) return false;
     } while (!mayOpen(pathFromText(*chosen), platform_));
     document.unitFilePath = pathFromText(*chosen);
     saveSettings();  // the choice survives even an abnormal end
-    readNationNames();
     return true;
-}
-
-void TVarn_Main::readNationNames() {
-    setNationCaptions(readNationNamesFromFile(document.unitFilePath));
 }
 
 bool TVarn_Main::loadUnitFile() {
@@ -75,7 +64,6 @@ bool TVarn_Main::loadUnitFile() {
     if (!loaded) {
         // Refused: the editor goes on without unit data, as when no file was chosen.
         list("Uno").setItems({});
-        setNationCaptions(NationNames{});
         platform_.error(loaded.error().message + kNotRead);
         return false;
     }
@@ -92,7 +80,7 @@ bool writeUnitData(TVarn_Main& form, Questions& questions) {
     // the image unwritten.
     const bool changed = document.changedOnDisk();
     if (changed && questions.askYesNo(kAskOverwriteChanged) != Answer::Yes) return false;
-    document.setNationNames(form.nationCaptions());
+    document.setNationNames(document.nationNames());
     // Only what was asked about is overwritten: a file that changed again, or a link put in its
     // place, is refused.
     const Status written = document.write(changed);
@@ -122,7 +110,6 @@ void openUnitFile(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) 
     const std::filesystem::path before = form.document.unitFilePath;
     form.document.unitFilePath = path;
     auto load = [&form] {
-        form.readNationNames();
         form.buildPictureCatalogue();
         if (!form.loadUnitFile()) return false;
         form.fillUnitList();
@@ -150,17 +137,10 @@ void TVarn_Main::N2Click() {
     sendEditEvent(EditEvent::Writing);
 }
 
-// The nation names live only as the captions of the first twelve nation boxes.
-void TVarn_Main::setNationCaptions(const NationNames& names) {
+void TVarn_Main::showNationNames() {
+    const NationNames& names = document.nationNames();
     for (int k = 1; k <= kNationCount; ++k)
         check("Unat_" + std::to_string(k)).setCaption(names[static_cast<std::size_t>(k - 1)]);
-}
-
-NationNames TVarn_Main::nationCaptions() {
-    NationNames names;
-    for (int k = 1; k <= kNationCount; ++k)
-        names[static_cast<std::size_t>(k - 1)] = check("Unat_" + std::to_string(k)).caption();
-    return names;
 }
 
 }  // namespace varn

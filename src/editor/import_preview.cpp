@@ -147,15 +147,15 @@ std::size_t storePatchAsStep(TVarn_Main& form, const Patch& kept, const std::str
     {
         const auto scope = form.document.beginStep(step);
         form.document.replaceImage(UnitFileImage{a.image});
+        // The names the import brings replace those renamed, even where the header had them.
+        NationNames names = form.document.nationNames();
+        const NationNames brought = nationNamesFromHeader(form.document.image().header());
+        for (const PatchEntry& e : kept.entries)
+            if (e.place.kind == Kind::Nation)
+                names[static_cast<std::size_t>(e.place.index - 1)] =
+                    brought[static_cast<std::size_t>(e.place.index - 1)];
+        form.document.renameNations(names);
     }
-    // Only the names the import brings replace what the nation boxes hold.
-    NationNames captions = form.nationCaptions();
-    const NationNames names = nationNamesFromHeader(form.document.image().header());
-    for (const PatchEntry& e : kept.entries)
-        if (e.place.kind == Kind::Nation)
-            captions[static_cast<std::size_t>(e.place.index - 1)] =
-                names[static_cast<std::size_t>(e.place.index - 1)];
-    form.setNationCaptions(captions);
     const int shownUnit = std::max(form.list("Uno").index(), 0);
     form.fillUnitList();
     form.list("Uno").setIndex(shownUnit);

@@ -144,11 +144,10 @@ class TVarn_Main {
 
     // The unit data file.
     bool locateUnitFile();
-    void readNationNames();
     bool loadUnitFile();
     bool writeUnitFile();
-    void setNationCaptions(const NationNames& names);
-    NationNames nationCaptions();
+    // The first twelve nation boxes show the document's nation names (UnitDocument::nationNames).
+    void showNationNames();
     void File1Click();
     void N2Click();
 

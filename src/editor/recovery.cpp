@@ -106,7 +106,7 @@ void TVarn_Main::startJournal() {
             }
             auto image = replayJournal(document.image().bytes, read.value().entries);
             names = replayedNames(read.value().entries);
-            if (names == nationCaptions()) names.reset();
+            if (names == document.nationNames()) names.reset();
             unconfirmed = replayedUnconfirmed(read.value().entries);
             const int units = changedUnits(image, document.image().bytes);
             // Typing not confirmed is named too: a question that counts no unit would not be
@@ -132,9 +132,8 @@ void TVarn_Main::startJournal() {
         {
             const auto step = document.beginStep("前回の変更の復元");
             document.replaceImage(UnitFileImage{std::move(*recovered)});
-            if (names) document.renameNations(nationCaptions(), *names);
+            if (names) document.renameNations(*names);
         }
-        setNationCaptions(names ? *names : nationNamesFromHeader(document.image().header()));
         fillUnitList();
         // The values typed but not confirmed come back unconfirmed, in their unit.
         const int shown = unconfirmed ? unconfirmed->unit : 0;

@@ -65,12 +65,9 @@ std::optional<NationNames> tableNationNames(const UnitDocument& document,
                                             const DocumentChange& change) {
     switch (change.kind) {
         case DocumentChange::Kind::Image:
-            return document.loaded() ? nationNamesFromHeader(document.image().header())
-                                     : NationNames{};
         case DocumentChange::Kind::NationNames:
-            return nationNamesFromHeader(document.image().header());
         case DocumentChange::Kind::PendingNames:
-            return unpackNationNames(change.after);
+            return document.nationNames();
         case DocumentChange::Kind::Record:
         case DocumentChange::Kind::Records:
             break;

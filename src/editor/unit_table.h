@@ -36,9 +36,8 @@ std::string columnShownHeading(const TableColumn& column, const NationNames& nam
 std::string columnTip(const TableColumn& column);
 // The nation filter's item for nation n (0 … 11): its name, or its number when it has none.
 std::string nationFilterItem(const NationNames& names, int n);
-// The nations' names the table shows after a change of the document: a rename for the next write
-// at once (the image keeps its own until the write), a new image's or header's names; nothing for
-// a change that brings none.
+// The nations' names the table shows after a change of the document (its nationNames(), renames
+// for the next write included); nothing for a change of units only.
 std::optional<NationNames> tableNationNames(const UnitDocument& document,
                                             const DocumentChange& change);
 // A list column's items (UTF-8) for a cell editor, the cell that chooses one of them, and the

@@ -36,7 +36,7 @@ UnitTableModel::UnitTableModel(TVarn_Main& form, QObject* parent)
       form_(form),
       rows_(form.document),
       cells_(kUnitCount),
-      nations_(form.nationCaptions()),
+      nations_(form.document.nationNames()),
       changedBrush_(changedTint()),
       shownBrush_(shownRowColour()) {
     shownFont_.setBold(true);

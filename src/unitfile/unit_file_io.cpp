@@ -10,13 +10,6 @@ Result<UnitFileImage> loadUnitImage(const std::filesystem::path& path) {
     return UnitFileImage{std::move(data.value())};
 }
 
-NationNames readNationNamesFromFile(const std::filesystem::path& path) {
-    // Read like every other file: regular files only, never blocking on a pipe or device.
-    auto header = readFilePrefix(path, kHeaderSize);
-    if (!header) return NationNames{};
-    return nationNamesFromHeader(header.value());
-}
-
 Status writeUnitImage(const std::filesystem::path& path, const UnitFileImage& image) {
     return writeFileSafely(path, image.bytes, Replace::MustExist);
 }

@@ -18,10 +18,6 @@ bool hasLoadableSize(const std::filesystem::path& path);
 // a file that is missing, not a regular file, shorter than 400 complete records or above 64 MiB.
 Result<UnitFileImage> loadUnitImage(const std::filesystem::path& path);
 
-// The nation names of the header of the file on disk, read on their own. A file that is not a
-// regular file of at least the header's 256 bytes gives empty names.
-NationNames readNationNamesFromFile(const std::filesystem::path& path);
-
 // Writes the whole image over the existing file, safely; the file is never recreated.
 Status writeUnitImage(const std::filesystem::path& path, const UnitFileImage& image);
 

@@ -167,7 +167,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     }
     frozenHeader_ = ListView_GetHeader(frozen_);
     tableHeader_ = ListView_GetHeader(table_);
-    nations_ = form_.nationCaptions();
+    nations_ = form_.document.nationNames();
     buildColumns();
     // The backup's value of a tinted cell, under the pointer: one tool over each list, whose
     // text is asked for the cell the pointer is on; over each heading, its field's label and

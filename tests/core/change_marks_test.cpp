@@ -123,7 +123,7 @@ TEST(ChangeList, ListsEveryChangedFieldAndRevertingRowsGivesTheBackupsBytesAsOne
         BackedEditor e(demo::makeDemoUnitFile());
         changeSome(e, rng);
         const auto image = e.image();
-        auto rows = listChanges(*e.form().backupImage(), image, e.form().nationCaptions());
+        auto rows = listChanges(*e.form().backupImage(), image, e.form().document.nationNames());
         std::size_t expected = 0;
         for (int unit = 0; unit < kUnitCount; ++unit)
             for (const FieldDef& def : recordLayout())
@@ -165,10 +165,11 @@ TEST(ChangeList, ListsEveryChangedFieldAndRevertingRowsGivesTheBackupsBytesAsOne
 TEST(ChangeList, NamesAndFiltersByUnitOrField) {
     BackedEditor e(demo::makeDemoUnitFile());
     e.confirmHitPoints(22, "1");
-    NationNames names = e.form().nationCaptions();
+    NationNames names = e.form().document.nationNames();
     names[2] = *encodeSjis("新国");
-    e.form().setNationCaptions(names);
-    auto rows = listChanges(*e.form().backupImage(), e.image(), e.form().nationCaptions());
+    e.form().document.renameNations(names);
+    EXPECT_EQ(e.form().check("Unat_3").caption(), names[2]) << "the box shows the document's name";
+    auto rows = listChanges(*e.form().backupImage(), e.image(), e.form().document.nationNames());
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0].label, "国名 3");
     EXPECT_EQ(rows[0].after, "新国");
@@ -196,7 +197,8 @@ TEST(ChangeList, NamesAndFiltersByUnitOrField) {
     EXPECT_EQ(e.form().currentUnit, 22);
 
     revertChanges(e.form(), std::span(rows).first(1));
-    EXPECT_EQ(e.form().nationCaptions()[2], nationNamesFromHeader(e.loaded)[2]);
+    EXPECT_EQ(e.form().document.nationNames()[2], nationNamesFromHeader(e.loaded)[2]);
+    EXPECT_EQ(e.form().check("Unat_3").caption(), nationNamesFromHeader(e.loaded)[2]);
 }
 
 }  // namespace

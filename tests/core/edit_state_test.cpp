@@ -25,7 +25,6 @@ struct EditorOnDisk {
         writeBytes(folder / "Unit.vz4", onDisk);
         f.form.document.unitFilePath = folder / "Unit.vz4";
         EXPECT_TRUE(f.form.loadUnitFile());
-        f.form.readNationNames();
         f.form.fillUnitList();
         f.form.list("Uno").setIndex(0);
         f.form.showUnit(0);
@@ -275,9 +274,12 @@ TEST(NationNames, RenameTakesTheTextAsTypedAndCancelStillMarks) {
 
 TEST(NationNames, WriteStoresFifteenBytesAndKeepsTheSlotRules) {
     EditorOnDisk e;
-    e.form().check("Unat_1").setCaption("abc");
-    e.form().check("Unat_9").setCaption("xyz");
-    e.form().check("Unat_3").setCaption(std::string(20, 'q'));
+    NationNames names = e.form().document.nationNames();
+    names[0] = "abc";
+    names[8] = "xyz";
+    names[2] = std::string(20, 'q');
+    e.form().document.renameNations(names);
+    EXPECT_EQ(e.form().check("Unat_3").caption(), names[2]) << "shown as given";
     e.form().pendingWrite = true;
     e.platform().answers = {Answer::Yes};
     e.form().N2Click();
@@ -567,7 +569,7 @@ TEST(FileCommands, ARefusedOpenKeepsTheOpenFileWhole) {
         e.form().settingsPath = e.folder / "KWCFG.DAT";
         typeHitPoints(e, true);
         const auto image = e.form().document.image().bytes;
-        const auto names = e.form().nationCaptions();
+        const auto names = e.form().document.nationNames();
         writeBytes(e.folder / c.name, c.bytes);
         if (c.asks) e.platform().answers = {Answer::No};
         e.platform().dialogAnswers = {(e.folder / c.name).string()};
@@ -578,7 +580,7 @@ TEST(FileCommands, ARefusedOpenKeepsTheOpenFileWhole) {
         EXPECT_NE(said[0].find(c.name), std::string::npos) << said[0];
         EXPECT_EQ(e.form().document.unitFilePath, e.folder / "Unit.vz4");
         EXPECT_EQ(e.form().document.image().bytes, image);
-        EXPECT_EQ(e.form().nationCaptions(), names);
+        EXPECT_EQ(e.form().document.nationNames(), names);
         EXPECT_EQ(e.form().list("Uno").count(), kUnitCount);
         EXPECT_EQ(e.form().window().caption, kBase + " *");
         EXPECT_TRUE(e.form().menu("N2").enabled());

@@ -273,5 +273,54 @@ TEST(UndoCommands, ARenameIsOneStepAndTheImageWaitsForTheWrite) {
     EXPECT_EQ(nationNamesFromHeader(readBytes(e.folder / "Unit.vz4"))[2], *encodeSjis("新しい国"));
 }
 
+// The names for the next write are the document's: a step taken back or forward that did not
+// touch a name leaves every rename as it is, and one that changed the header gives its slots.
+TEST(UndoCommands, AStepOfOtherUnitsOrSlotsTakenBackKeepsARename) {
+    BackedEditor e;
+    UnitDocument& document = e.form().document;
+    e.platform().inputAnswers = {"新しい国"};
+    e.form().N7Click(e.form().check("Unat_3"));
+    const NationNames renamed = document.nationNames();
+    ASSERT_EQ(renamed[2], *encodeSjis("新しい国"));
+
+    auto changedRecord = [&](int unit) {
+        std::vector<std::uint8_t> r(document.record(unit).begin(), document.record(unit).end());
+        r[367] ^= 1;
+        return RecordReplacement{unit, r};
+    };
+    {
+        const auto step = document.beginStep("二つのユニット");
+        const std::vector<RecordReplacement> two{changedRecord(10), changedRecord(11)};
+        document.replaceRecords(two);
+    }
+    Bytes image = e.image();
+    storeNationName(std::span(image).subspan<0, kNationSlotSize>(), "Z");
+    {
+        const auto step = document.beginStep("国名 1 の読み込み");
+        document.replaceImage(UnitFileImage{image});
+    }
+    EXPECT_EQ(document.nationNames()[0], "Z");
+    EXPECT_EQ(document.nationNames()[2], renamed[2]) << "a slot the header kept keeps its rename";
+
+    e.platform().answers = {Answer::No};
+    for (int undo = 0; undo < 2; ++undo) {
+        e.form().Undo1Click();
+        EXPECT_EQ(document.nationNames()[2], renamed[2]) << undo;
+        EXPECT_EQ(e.form().check("Unat_3").caption(), renamed[2]) << undo;
+    }
+    EXPECT_EQ(document.nationNames(), renamed);
+    e.form().Undo1Click();
+    EXPECT_EQ(document.nationNames(), nationNamesFromHeader(e.loaded));
+    EXPECT_EQ(e.form().check("Unat_3").caption(), nationNamesFromHeader(e.loaded)[2]);
+    for (int redo = 0; redo < 3; ++redo) e.form().Redo1Click();
+    EXPECT_EQ(document.nationNames()[0], "Z");
+    EXPECT_EQ(document.nationNames()[2], renamed[2]);
+
+    // Read again from disk, the names are the file's.
+    ASSERT_TRUE(document.load());
+    EXPECT_EQ(document.nationNames(), nationNamesFromHeader(e.loaded));
+    EXPECT_EQ(e.form().check("Unat_3").caption(), nationNamesFromHeader(e.loaded)[2]);
+}
+
 }  // namespace
 }  // namespace varn::test

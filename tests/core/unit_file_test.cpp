@@ -55,7 +55,6 @@ struct OnDisk {
     bool load(const std::vector<std::uint8_t>& bytes) {
         writeBytes(path, bytes);
         form.document.unitFilePath = path;
-        form.readNationNames();
         return form.loadUnitFile();
     }
     std::vector<std::string> errors() const {
@@ -261,27 +260,6 @@ TEST(Backup, SomethingElseOfThatNameIsLeftAloneAndNothingIsReported) {
     EXPECT_TRUE(fs::is_empty(folder / "UNIT_VZ4.BAK"));
     EXPECT_TRUE(form.document.loaded());
     EXPECT_TRUE(platform.texts(ScriptedPlatform::Shown::Error).empty());
-}
-
-}  // namespace
-}  // namespace varn::test
-
-namespace varn::test {
-namespace {
-
-TEST(NationNamesFromFile, APipeOrAShortFileGivesEmptyNamesWithoutWaiting) {
-    TempFolder folder;
-    ASSERT_EQ(::mkfifo((folder / "Unit.vz4").c_str(), 0600), 0);
-    // A read that waited for a writer on the pipe would hang the child; it must end at once.
-    const pid_t child = ::fork();
-    if (child == 0) _exit(readNationNamesFromFile(folder / "Unit.vz4") == NationNames{} ? 0 : 1);
-    int status = -1;
-    for (int i = 0; i < 100 && ::waitpid(child, &status, WNOHANG) == 0; ++i) ::usleep(20000);
-    if (!WIFEXITED(status)) ::kill(child, SIGKILL), ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-    writeBytes(folder / "short.vz4", std::vector<std::uint8_t>(100, 'a'));
-    EXPECT_EQ(readNationNamesFromFile(folder / "short.vz4"), NationNames{});
 }
 
 }  // namespace

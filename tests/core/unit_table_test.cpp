@@ -139,7 +139,7 @@ TEST(UnitTableColumns, NationHeadingsGoByTheNamesEachChangeBrings) {
     after[4].clear();
     {
         const auto step = document.beginStep("国名の変更");
-        document.renameNations(before, after);
+        document.renameNations(after);
     }
     ASSERT_FALSE(seen.empty());
     const auto names = tableNationNames(document, seen.back());
@@ -156,9 +156,13 @@ TEST(UnitTableColumns, NationHeadingsGoByTheNamesEachChangeBrings) {
     e.confirmInWindow(3, [](TVarn_Main& w) { w.edit("Uprice").setText("123"); });
     ASSERT_EQ(seen.back().kind, DocumentChange::Kind::Record);
     EXPECT_FALSE(tableNationNames(document, seen.back()));
-    document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
-    EXPECT_EQ(tableNationNames(document, seen.back()),
-              nationNamesFromHeader(document.image().header()));
+    // A new image's header gives the names of the slots it changes; the others keep their renames.
+    auto image = demo::makeDemoUnitFile();
+    storeNationName(std::span(image).subspan<0, kNationSlotSize>(), "X");
+    document.replaceImage(UnitFileImage{image});
+    NationNames expected = after;
+    expected[0] = "X";
+    EXPECT_EQ(tableNationNames(document, seen.back()), expected);
 }
 
 struct FoldCase {

@@ -559,7 +559,7 @@ TEST_F(UnitTableWindowTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHead
     after[2] = *encodeSjis("新しい国");
     {
         const auto step = f.document.beginStep("国名の変更");
-        f.document.renameNations(before, after);
+        f.document.renameNations(after);
     }
     auto* nation = table->findChild<QComboBox*>("TableNation");
     EXPECT_EQ(nation->itemText(3), "新しい国");
@@ -595,7 +595,7 @@ TEST_F(UnitTableWindowTest, EachHeadingAndEachListItemShowsWhole) {
     after[2] = *encodeSjis("とても長い国名");
     {
         const auto step = f.document.beginStep("国名の変更");
-        f.document.renameNations(before, after);
+        f.document.renameNations(after);
     }
     headingsFit();
 
@@ -698,11 +698,12 @@ TEST_F(UnitTableWindowTest, ItOpensWhollyOnTheScreenAlsoAtAPlaceNoScreenShowsAny
     // Left on a screen that is gone.
     t.toggle();
     TableSettings s = t.settings();
-    s.place = std::array<int, 4>{area.right() + 500, area.bottom() + 500, 500, 300};
+    // (600 wide: the bar holds the nation filter with the file's nation names.)
+    s.place = std::array<int, 4>{area.right() + 500, area.bottom() + 500, 600, 300};
     t.applySettings(s);
     t.open();
     EXPECT_EQ(onScreen(), "on the screen");
-    EXPECT_EQ(t.size(), QSize(500, 300));
+    EXPECT_EQ(t.size(), QSize(600, 300));
 }
 
 TEST_F(UnitTableWindowTest, AStyleCellIsPickedFromThePicturesPresent) {

@@ -23,7 +23,6 @@ struct BackedEditor {
         form().backupPath = folder / "UNIT_VZ4.BAK";
         form().document.unitFilePath = folder / "Unit.vz4";
         EXPECT_TRUE(form().loadUnitFile());
-        form().readNationNames();
         form().fillUnitList();
         select(0);
         form().sendEditEvent(EditEvent::Reset);

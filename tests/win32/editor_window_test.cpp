@@ -142,7 +142,6 @@ class Win32EditorTest : public ::testing::Test {
         demo::writeDemoFolder(game);
         model.document.imageForSetup().bytes = readBytes(unitFile);
         model.document.unitFilePath = unitFile;
-        model.form.readNationNames();
         model.form.buildPictureCatalogue();
         model.form.fillUnitList();
         model.form.list("Uno").setIndex(0);
@@ -614,7 +613,7 @@ TEST_F(Win32EditorTest, ANationRenamedThroughItsPopUpIsWrittenAsTheModelWritesIt
     model.platform.inputAnswers = {"新しい国名"};
     model.form.N7Click(model.form.check("Unat_3"));
     model.form.commitCurrentUnit();
-    model.document.setNationNames(model.form.nationCaptions());
+    model.document.setNationNames(model.document.nationNames());
     const auto written = readBytes(unitFile);
     EXPECT_EQ(written, model.document.image().bytes);
     const std::string slot3(written.begin() + 32, written.begin() + 48);

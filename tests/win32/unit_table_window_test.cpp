@@ -872,7 +872,7 @@ TEST_F(Win32UnitTableTest, ANationRenamedForTheNextWriteShowsInTheFilterAndHeadi
     after[2] = *encodeSjis("新しい国");
     {
         const auto step = e.f.document.beginStep("国名の変更");
-        e.f.document.renameNations(before, after);
+        e.f.document.renameNations(after);
     }
     const int third = nationColumn(2);
     ASSERT_GE(third, 0);
@@ -905,9 +905,9 @@ TEST_F(Win32UnitTableTest, ANationsColumnFitsItsNameAndARenameWidensItButNeverNa
     auto fitting = [&](int column) {
         return textWidth(list, win32::wideFromUtf8(heading(column))) + kHeadingRoom;
     };
-    // The names as a load leaves them, in the nation boxes' captions, before the table is made.
+    // The names as a load leaves them, before the table is made.
     const NationNames before = nationNamesFromHeader(e.f.document.image().header());
-    form().setNationCaptions(before);
+    ASSERT_EQ(e.f.document.nationNames(), before);
     open(nullptr);
     list = child(UnitTableWindow::kTableId);
     for (int n = 0; n < kNationCount; ++n) {
@@ -933,7 +933,7 @@ TEST_F(Win32UnitTableTest, ANationsColumnFitsItsNameAndARenameWidensItButNeverNa
         after[static_cast<std::size_t>(c.nation)] = *encodeSjis(longName);
         {
             const auto step = e.f.document.beginStep("国名の変更");
-            e.f.document.renameNations(before, after);
+            e.f.document.renameNations(after);
         }
         ASSERT_EQ(heading(column), longName);
         ASSERT_LT(was, fitting(column)) << "the long name did not fit the column as it was";
