@@ -142,6 +142,7 @@ class Win32EditorTest : public ::testing::Test {
         demo::writeDemoFolder(game);
         model.document.imageForSetup().bytes = readBytes(unitFile);
         model.document.unitFilePath = unitFile;
+        model.form.showNationNames();  // set up without a load, which would announce them
         model.form.buildPictureCatalogue();
         model.form.fillUnitList();
         model.form.list("Uno").setIndex(0);
