@@ -121,6 +121,12 @@ std::vector<fs::path> recoveryFolders(const fs::path& target) {
     return folders;
 }
 
+fs::path newContentOf(const fs::path& copy) {
+    fs::path path = copy;
+    path += ".new";
+    return path;
+}
+
 std::string contentTag(std::span<const std::uint8_t> content) {
     return sha256Hex(content).substr(0, 16);
 }

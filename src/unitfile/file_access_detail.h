@@ -67,6 +67,10 @@ fs::path folderOf(const fs::path& target);
 std::vector<fs::path> recoveryFolders(const fs::path& target);
 // How the name of that copy begins for the file identity describes (see interrupted_write.h).
 std::string recoveryCopyPrefix(const fs::path& target, const FileIdentity& identity);
+// Where a write in place keeps its new content beside that copy: the copy's name and ".new". With
+// it the next open tells a file the ended write left (each byte the old or the new one) from a
+// file written again since.
+fs::path newContentOf(const fs::path& copy);
 // The first 16 hex digits of the SHA-256 of content, as that name holds them.
 std::string contentTag(std::span<const std::uint8_t> content);
 

@@ -253,6 +253,32 @@ Result<fs::path> keepRecoveryCopy(const fs::path& named, const fs::path& target,
     return *first;
 }
 
+// Keeps the new content beside the copy (detail::newContentOf), flushed, with the copy's group and
+// permissions. Its writes are not the data's, which the test hook counts; a write goes on
+// without it, and the next open then judges by time alone.
+void keepNewContent(const fs::path& copy, std::span<const std::uint8_t> content) {
+    const fs::path path = detail::newContentOf(copy);
+    struct stat made {};
+    if (::stat(copy.c_str(), &made) != 0) return;
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0) return;
+    (void)!::fchown(fd.get(), uid_t(-1), made.st_gid);
+    bool ok = ::fchmod(fd.get(), made.st_mode & 07777) == 0;
+    for (std::size_t done = 0; ok && done < content.size();) {
+        const ssize_t w = ::write(fd.get(), content.data() + done, content.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        ok = w > 0;
+        if (ok) done += static_cast<std::size_t>(w);
+    }
+    if (!ok || ::fsync(fd.get()) != 0) ::unlink(path.c_str());
+}
+
+// Removes the copy of the old content and the new content kept beside it, the latter first.
+void removeRecoveryCopy(const fs::path& copy) {
+    ::unlink(detail::newContentOf(copy).c_str());
+    ::unlink(copy.c_str());
+}
+
 // Writes content over the open file from its start, cut to its length, and flushes it.
 bool overwrite(int fd, std::span<const std::uint8_t> content) {
     return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, content) &&
@@ -260,8 +286,8 @@ bool overwrite(int fd, std::span<const std::uint8_t> content) {
 }
 
 // Writes the file itself instead of replacing it, so that every name, owner, group and mount of
-// it stays: first a flushed copy of the old content is kept elsewhere, then the new content is
-// written over the file and flushed, then the copy is removed. When the overwrite fails the old
+// it stays: first a flushed copy of the old content is kept elsewhere (and the new content beside
+// it), then the new content is written over the file and flushed, then the copy is removed. When the overwrite fails the old
 // content is put back; when even that fails the copy stays and the error says where it is.
 Status writeInPlace(const fs::path& named, const fs::path& target, const struct stat& checked,
                     std::span<const std::uint8_t> content, const FileIdentity* expected = nullptr,
@@ -279,10 +305,11 @@ Status writeInPlace(const fs::path& named, const fs::path& target, const struct 
         return detail::cutShort(ErrorCode::ReadFailed, named);
     auto copy = keepRecoveryCopy(named, target, st, old, content);
     if (!copy) return copy.error();
+    keepNewContent(copy.value(), content);
     if (!overwrite(fd.get(), content)) {
         const int err = errno;
         if (overwrite(fd.get(), old)) {
-            ::unlink(copy.value().c_str());
+            removeRecoveryCopy(copy.value());
             return fileError(ErrorCode::WriteFailed, named, systemReason(err));
         }
         return Error{ErrorCode::WriteFailed, "ファイル「" + displayName(named) +
@@ -293,7 +320,7 @@ Status writeInPlace(const fs::path& named, const fs::path& target, const struct 
     }
     reached(WriteStep::WrittenInPlace);
     if (written && ::fstat(fd.get(), &st) == 0) *written = identityOf(st);
-    ::unlink(copy.value().c_str());
+    removeRecoveryCopy(copy.value());
     reached(WriteStep::TemporaryRemoved);
     return Ok{};
 }

@@ -26,6 +26,7 @@ constexpr auto kWriteTakesAtMost = std::chrono::minutes(1);
 struct Copy {
     fs::path path;
     Bytes old;  // empty for a copy that was cut short while it was made, and for another's
+    std::optional<Bytes> fresh;  // the new content the write kept beside its copy, when whole
     std::string oldHex, newHex;
     fs::file_time_type made;
     std::optional<std::string> otherUser;  // who made it, when it is not this user's
@@ -57,8 +58,13 @@ std::vector<Copy> copiesOf(const fs::path& target, const FileIdentity& identity)
             if (!isHex(rest.substr(0, 16)) || rest[16] != '-' || !isHex(rest.substr(17, 16)) ||
                 rest[33] != '-')
                 continue;
-            Copy copy{it->path(), {}, std::string(rest.substr(0, 16)),
-                      std::string(rest.substr(17, 16)), {}, std::nullopt};
+            Copy copy{it->path(),
+                      {},
+                      std::nullopt,
+                      std::string(rest.substr(0, 16)),
+                      std::string(rest.substr(17, 16)),
+                      {},
+                      std::nullopt};
             if (!detail::isOwnLeftover(copy.path)) {
                 copy.otherUser = besideTheFile ? detail::leftoverOwner(copy.path) : std::nullopt;
                 if (!copy.otherUser) continue;
@@ -72,6 +78,11 @@ std::vector<Copy> copiesOf(const fs::path& target, const FileIdentity& identity)
                 if (auto bytes = readWholeFile(copy.path, 0, kMaxCopy);
                     bytes && detail::contentTag(bytes.value()) == copy.oldHex)
                     copy.old = std::move(bytes.value());
+                const fs::path fresh = detail::newContentOf(copy.path);
+                if (auto bytes = readWholeFile(fresh, 0, kMaxCopy);
+                    bytes && detail::isOwnLeftover(fresh) &&
+                    detail::contentTag(bytes.value()) == copy.newHex)
+                    copy.fresh = std::move(bytes.value());
             }
             found.push_back(std::move(copy));
         }
@@ -91,6 +102,26 @@ struct Found {
 
 bool writtenSince(const Copy& c, const Found& f) {
     return f.written > c.made + kWriteTakesAtMost;
+}
+
+// True when now is what a write of fresh over old, ended anywhere, can leave: every byte the old
+// or the new one at its place, the length one of theirs or between.
+bool mixOf(const Bytes& now, const Bytes& old, const Bytes& fresh) {
+    if (now.size() < std::min(old.size(), fresh.size()) ||
+        now.size() > std::max(old.size(), fresh.size()))
+        return false;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (!(i < old.size() && now[i] == old[i]) && !(i < fresh.size() && now[i] == fresh[i]))
+            return false;
+    return true;
+}
+
+// True when the file was written again after the write that left this copy of the user's: it is
+// no longer only what that write left. Judged by the new content kept beside the copy, else by
+// the time.
+bool writtenAgain(const Copy& c, const Found& f) {
+    if (c.fresh) return !mixOf(f.now.bytes, c.old, *c.fresh);
+    return writtenSince(c, f);
 }
 
 // The first of this user's copies, oldest first, whose write left the file neither old nor new.
@@ -122,7 +153,7 @@ std::string copyPlace(const Copy& c) {
 
 // What the user is told of a copy of this user's after which the file was written again: putting
 // it back would undo that later write.
-std::string writtenAgain(const fs::path& path, const Copy& c) {
+std::string writtenAgainNote(const fs::path& path, const Copy& c) {
     return "ファイル「" + displayName(path) +
            "」は、前回の書き込みが途中で終わった後に、さらに書き換えられています。途中で終わった書き込みの前の内容は「" +
            wholePath(c) + "」に残してあります（後の書き込みを消さないよう、書き戻してはいません）。";
@@ -172,7 +203,7 @@ Result<std::string> settleInterruptedWrite(const fs::path& path) {
     if (!found) return std::string();  // nothing to settle, or the read that follows says why
     const Copy* mixed = mixedBy(*found);
     // A copy after which the file was written again stays, with every other, and is named.
-    if (mixed && writtenSince(*mixed, *found)) return writtenAgain(path, *mixed);
+    if (mixed && writtenAgain(*mixed, *found)) return writtenAgainNote(path, *mixed);
     std::string note;
     if (mixed) {
         const auto put = writeIdentifiedFile(target, mixed->old, found->now.identity,
@@ -191,6 +222,7 @@ Result<std::string> settleInterruptedWrite(const fs::path& path) {
     for (const Copy& c : found->copies) {
         if (c.otherUser) continue;
         std::error_code ec;
+        fs::remove(detail::newContentOf(c.path), ec);
         fs::remove(c.path, ec);
     }
     return note;
@@ -200,7 +232,7 @@ std::string interruptedWriteWarning(const fs::path& path) {
     const auto found = lookFor(resolveLinks(path));
     if (!found) return {};
     if (const Copy* mixed = mixedBy(*found)) {
-        if (writtenSince(*mixed, *found)) return writtenAgain(path, *mixed);
+        if (writtenAgain(*mixed, *found)) return writtenAgainNote(path, *mixed);
         return "ファイル「" + displayName(path) +
                "」は、前回の書き込みが途中で終わったか、いま書き込まれている最中で、新しい内容と古い内容が混ざっています。" +
                copyPlace(*mixed) + "書き込みのできる状態で開き直すと、書き込む前の内容に戻します。";

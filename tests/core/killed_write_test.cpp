@@ -44,7 +44,9 @@ std::set<fs::path> temporaries(const fs::path& folder) {
     std::set<fs::path> found;
     for (const auto& e : fs::directory_iterator(folder)) {
         const std::string name = e.path().filename().string();
-        if (name.find(".tmp-") != std::string::npos || name.find(kCopyOfOld) != std::string::npos)
+        // The new content a write in place keeps beside its copy goes with the copy.
+        if (name.find(".tmp-") != std::string::npos ||
+            (name.find(kCopyOfOld) != std::string::npos && !name.ends_with(".new")))
             found.insert(e.path());
     }
     return found;
@@ -52,7 +54,8 @@ std::set<fs::path> temporaries(const fs::path& folder) {
 
 // The entries of folder that are neither one of the names given nor a temporary file of one
 // (".<name>.tmp-" and six more characters, or "<name>.before-write-", the file's, the old and the
-// new content's tags of 16 hex digits, each followed by "-", and six more characters).
+// new content's tags of 16 hex digits, each followed by "-", and six more characters, alone or
+// followed by ".new").
 std::vector<std::string> strays(const fs::path& folder, std::initializer_list<std::string> names) {
     std::vector<std::string> found;
     for (const auto& e : fs::directory_iterator(folder)) {
@@ -61,7 +64,9 @@ std::vector<std::string> strays(const fs::path& folder, std::initializer_list<st
             const std::string temp = "." + n + ".tmp-";
             const std::string copy = n + kCopyOfOld;
             return entry == n || (entry.size() == temp.size() + 6 && entry.starts_with(temp)) ||
-                   (entry.size() == copy.size() + 3 * 17 + 6 && entry.starts_with(copy));
+                   ((entry.size() == copy.size() + 3 * 17 + 6 ||
+                     (entry.size() == copy.size() + 3 * 17 + 6 + 4 && entry.ends_with(".new"))) &&
+                    entry.starts_with(copy));
         });
         if (!known) found.push_back(entry);
     }

@@ -229,15 +229,19 @@ TEST_P(WriteInPlaceFailing, LeavesTheOldContentWholeSomewhereAndSaysWhere) {
     const std::string& message = s.error().message;
     EXPECT_NE(message.find(g.unit.string()), std::string::npos) << message;
     EXPECT_TRUE(fs::is_empty(g.settings));
-    const std::vector<std::string> copies = strays(g.game, {"Unit.vz4"});
+    std::vector<std::string> copies = strays(g.game, {"Unit.vz4"});
+    std::sort(copies.begin(), copies.end());
     if (!c.restoreFails) {
         EXPECT_EQ(readBytes(g.unit), g.old);
         EXPECT_TRUE(copies.empty());
         return;
     }
-    ASSERT_EQ(copies.size(), 1u);
+    // The copy of the old content, and the new content beside it.
+    ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(copies[0].rfind("Unit.vz4.before-write-", 0), 0u) << copies[0];
+    EXPECT_EQ(copies[1], copies[0] + ".new");
     EXPECT_EQ(readBytes(g.game / copies[0]), g.old);
+    EXPECT_EQ(readBytes(g.game / copies[1]), g.now);
     EXPECT_NE(message.find((g.game / copies[0]).string()), std::string::npos) << message;
 }
 

@@ -46,12 +46,15 @@ std::size_t hpAt(int unit) {
     return recordOffset(unit) + fieldForKey("hp")->offset;
 }
 
-// The copies a write in place keeps, in folder.
+// The copies of the old content a write in place keeps, in folder (not the new content it keeps
+// beside each, NAME.new).
 std::vector<fs::path> copiesIn(const fs::path& folder) {
     std::vector<fs::path> found;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find(".before-write-") != std::string::npos)
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".before-write-") != std::string::npos && !name.ends_with(".new"))
             found.push_back(e.path());
+    }
     return found;
 }
 
@@ -218,6 +221,50 @@ TEST(InterruptedWrite, ACopyOlderThanTheFilesLastWriteIsNotPutBack) {
     EXPECT_NE(settled.value().find(copy.string()), std::string::npos) << settled.value();
     EXPECT_EQ(readBytes(g.unit), later);
     EXPECT_TRUE(somethingExists(copy));
+}
+
+// A write in place keeps its new content beside the copy, so that the next open tells what the
+// ended write left (every byte the old or the new one) from a file written again since, however
+// soon or late: written again a moment later (another member's write of one unit), the copy is not
+// put back; left by a write that took long, it is.
+TEST(InterruptedWrite, TheNewContentBesideTheCopyTellsAMixFromALaterWrite) {
+    for (const bool writtenAgain : {true, false}) {
+        SCOPED_TRACE(writtenAgain ? "written again at once" : "a slow write ended midway");
+        Game g;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int writes = 0;  // the copy of the old content is the first, the overwrite the second
+            g_writeFaultHook = [&writes](std::size_t done) {
+                if (done == 0) ++writes;
+                if (writes == 2 && done >= 65536) ::raise(SIGKILL);
+                return true;
+            };
+            (void)writeFileSafely(g.unit, g.now, Replace::MustExist);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const fs::path copy = copiesIn(g.game).at(0);
+        ASSERT_EQ(readBytes(fs::path(copy.string() + ".new")), g.now);
+        Bytes left = readBytes(g.unit);
+        ASSERT_NE(left, g.old);
+        ASSERT_NE(left, g.now);
+        if (writtenAgain) {
+            left[hpAt(300)] = static_cast<std::uint8_t>(g.old[hpAt(300)] + 1);
+            ASSERT_NE(left[hpAt(300)], g.now[hpAt(300)]);
+            writeBytes(g.unit, left);
+        } else {
+            fs::last_write_time(copy, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        }
+        const auto settled = settleInterruptedWrite(g.unit);
+        ASSERT_TRUE(settled) << settled.error().message;
+        EXPECT_EQ(readBytes(g.unit), writtenAgain ? left : g.old);
+        EXPECT_EQ(settled.value().find("書き戻してはいません") != std::string::npos, writtenAgain)
+            << settled.value();
+        EXPECT_EQ(somethingExists(copy), writtenAgain);
+        EXPECT_EQ(somethingExists(fs::path(copy.string() + ".new")), writtenAgain);
+    }
 }
 
 // Members of one group, as the tests act them: uids and a group that own nothing here.
