@@ -1,5 +1,6 @@
 #include "cli/xlsx_table.h"
 
+#include <dlfcn.h>
 #include <expat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -23,6 +24,100 @@ namespace {
 // more is refused before it is unpacked.
 constexpr std::uint64_t kMaxPartSize = std::uint64_t{64} << 20;
 
+// ---- the libraries ----
+
+// libxlsxwriter, libzip and expat are loaded at the first workbook, not at every start of the
+// tool: mapping and relocating them with what they pull in (libcrypto above all) costs each
+// command more than a whole dump to CSV takes.
+struct Libraries {
+    decltype(&::workbook_new) workbook_new = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::zip_error_init) zip_error_init = nullptr;
+    decltype(&::zip_error_fini) zip_error_fini = nullptr;
+    decltype(&::zip_source_buffer_create) zip_source_buffer_create = nullptr;
+    decltype(&::zip_source_free) zip_source_free = nullptr;
+    decltype(&::zip_open_from_source) zip_open_from_source = nullptr;
+    decltype(&::zip_discard) zip_discard = nullptr;
+    decltype(&::zip_stat_init) zip_stat_init = nullptr;
+    decltype(&::zip_stat) zip_stat = nullptr;
+    decltype(&::zip_fopen) zip_fopen = nullptr;
+    decltype(&::zip_fread) zip_fread = nullptr;
+    decltype(&::zip_fclose) zip_fclose = nullptr;
+    decltype(&::XML_ParserCreate) XML_ParserCreate = nullptr;
+    decltype(&::XML_ParserFree) XML_ParserFree = nullptr;
+    decltype(&::XML_SetUserData) XML_SetUserData = nullptr;
+    decltype(&::XML_SetElementHandler) XML_SetElementHandler = nullptr;
+    decltype(&::XML_SetCharacterDataHandler) XML_SetCharacterDataHandler = nullptr;
+    decltype(&::XML_Parse) XML_Parse = nullptr;
+    decltype(&::XML_GetCurrentLineNumber) XML_GetCurrentLineNumber = nullptr;
+    decltype(&::XML_GetErrorCode) XML_GetErrorCode = nullptr;
+    decltype(&::XML_ErrorString) XML_ErrorString = nullptr;
+};
+
+template <class F>
+bool bind(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+struct Loaded {
+    Libraries lib;
+    std::string failure;  // empty when every function was found
+};
+
+Loaded load() {
+    Loaded loaded;
+    Libraries& lib = loaded.lib;
+    const auto open = [&loaded](const char* soname) -> void* {
+        void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+        if (!library && loaded.failure.empty())
+            loaded.failure = std::string(".xlsx に要るライブラリ ") + soname + " を読み込めません";
+        return library;
+    };
+    void* xlsx = open(VARN_XLSXWRITER_SONAME);
+    void* zip = open(VARN_ZIP_SONAME);
+    void* expat = open(VARN_EXPAT_SONAME);
+    if (!loaded.failure.empty()) return loaded;
+    bool ok = true;
+    ok = bind(xlsx, "workbook_new", lib.workbook_new) && ok;
+    ok = bind(xlsx, "workbook_add_worksheet", lib.workbook_add_worksheet) && ok;
+    ok = bind(xlsx, "worksheet_write_string", lib.worksheet_write_string) && ok;
+    ok = bind(xlsx, "worksheet_write_number", lib.worksheet_write_number) && ok;
+    ok = bind(xlsx, "workbook_close", lib.workbook_close) && ok;
+    ok = bind(zip, "zip_error_init", lib.zip_error_init) && ok;
+    ok = bind(zip, "zip_error_fini", lib.zip_error_fini) && ok;
+    ok = bind(zip, "zip_source_buffer_create", lib.zip_source_buffer_create) && ok;
+    ok = bind(zip, "zip_source_free", lib.zip_source_free) && ok;
+    ok = bind(zip, "zip_open_from_source", lib.zip_open_from_source) && ok;
+    ok = bind(zip, "zip_discard", lib.zip_discard) && ok;
+    ok = bind(zip, "zip_stat_init", lib.zip_stat_init) && ok;
+    ok = bind(zip, "zip_stat", lib.zip_stat) && ok;
+    ok = bind(zip, "zip_fopen", lib.zip_fopen) && ok;
+    ok = bind(zip, "zip_fread", lib.zip_fread) && ok;
+    ok = bind(zip, "zip_fclose", lib.zip_fclose) && ok;
+    ok = bind(expat, "XML_ParserCreate", lib.XML_ParserCreate) && ok;
+    ok = bind(expat, "XML_ParserFree", lib.XML_ParserFree) && ok;
+    ok = bind(expat, "XML_SetUserData", lib.XML_SetUserData) && ok;
+    ok = bind(expat, "XML_SetElementHandler", lib.XML_SetElementHandler) && ok;
+    ok = bind(expat, "XML_SetCharacterDataHandler", lib.XML_SetCharacterDataHandler) && ok;
+    ok = bind(expat, "XML_Parse", lib.XML_Parse) && ok;
+    ok = bind(expat, "XML_GetCurrentLineNumber", lib.XML_GetCurrentLineNumber) && ok;
+    ok = bind(expat, "XML_GetErrorCode", lib.XML_GetErrorCode) && ok;
+    ok = bind(expat, "XML_ErrorString", lib.XML_ErrorString) && ok;
+    if (!ok) loaded.failure = ".xlsx に要るライブラリの関数が見つかりません";
+    return loaded;
+}
+
+// The libraries, loaded once; nothing where they cannot be, with the reason in failure.
+const Libraries* libraries(std::string& failure) {
+    static const Loaded loaded = load();
+    failure = loaded.failure;
+    return loaded.failure.empty() ? &loaded.lib : nullptr;
+}
+
 // ---- writing ----
 
 // libxlsxwriter writes to a file: a fresh name in the system's temporary folder, removed after.
@@ -38,29 +133,30 @@ std::filesystem::path temporaryWorkbook() {
 // ---- reading ----
 
 struct Archive {
+    const Libraries& lib;
     zip_t* zip = nullptr;
     ~Archive() {
-        if (zip) zip_discard(zip);
+        if (zip) lib.zip_discard(zip);
     }
 };
 
 // A part of the archive, or nothing where it is missing; refused beyond kMaxPartSize.
-std::optional<std::string> readPart(zip_t* zip, const std::string& name, std::string& refusal) {
+std::optional<std::string> readPart(const Libraries& lib, zip_t* zip, const std::string& name, std::string& refusal) {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip, name.c_str(), 0, &st) != 0) return std::nullopt;
+    lib.zip_stat_init(&st);
+    if (lib.zip_stat(zip, name.c_str(), 0, &st) != 0) return std::nullopt;
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize) {
         refusal = ".xlsx の中の " + name + " が大きすぎます（64 MiB まで）";
         return std::nullopt;
     }
-    zip_file_t* file = zip_fopen(zip, name.c_str(), 0);
+    zip_file_t* file = lib.zip_fopen(zip, name.c_str(), 0);
     if (!file) {
         refusal = ".xlsx の中の " + name + " を読めません";
         return std::nullopt;
     }
     std::string out(static_cast<std::size_t>(st.size), '\0');
-    const zip_int64_t got = zip_fread(file, out.data(), st.size);
-    zip_fclose(file);
+    const zip_int64_t got = lib.zip_fread(file, out.data(), st.size);
+    lib.zip_fclose(file);
     if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
         refusal = ".xlsx の中の " + name + " が壊れています";
         return std::nullopt;
@@ -83,29 +179,29 @@ const XML_Char* attribute(const XML_Char** attrs, std::string_view wanted) {
 
 // Runs expat over a part with a handler object; false with a message on an XML error.
 template <class Handler>
-bool parseXml(const std::string& xml, Handler& handler, std::string& refusal,
+bool parseXml(const Libraries& lib, const std::string& xml, Handler& handler, std::string& refusal,
               const std::string& part) {
-    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
-        XML_ParserCreate("UTF-8"), &XML_ParserFree);
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(lib.XML_ParserFree)> parser(
+        lib.XML_ParserCreate("UTF-8"), lib.XML_ParserFree);
     if (!parser) {
         refusal = "XML を読む準備ができません";
         return false;
     }
-    XML_SetUserData(parser.get(), &handler);
-    XML_SetElementHandler(
+    lib.XML_SetUserData(parser.get(), &handler);
+    lib.XML_SetElementHandler(
         parser.get(),
         [](void* h, const XML_Char* name, const XML_Char** attrs) {
             static_cast<Handler*>(h)->start(localName(name), attrs);
         },
         [](void* h, const XML_Char* name) { static_cast<Handler*>(h)->end(localName(name)); });
-    XML_SetCharacterDataHandler(parser.get(), [](void* h, const XML_Char* s, int len) {
+    lib.XML_SetCharacterDataHandler(parser.get(), [](void* h, const XML_Char* s, int len) {
         static_cast<Handler*>(h)->text(std::string_view(s, static_cast<std::size_t>(len)));
     });
-    if (XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), XML_TRUE) ==
+    if (lib.XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), XML_TRUE) ==
         XML_STATUS_ERROR) {
         refusal = ".xlsx の中の " + part + " の XML が壊れています（" +
-                  std::to_string(XML_GetCurrentLineNumber(parser.get())) + " 行目: " +
-                  XML_ErrorString(XML_GetErrorCode(parser.get())) + "）";
+                  std::to_string(lib.XML_GetCurrentLineNumber(parser.get())) + " 行目: " +
+                  lib.XML_ErrorString(lib.XML_GetErrorCode(parser.get())) + "）";
         return false;
     }
     if (!handler.refusal.empty()) {
@@ -291,12 +387,16 @@ Result<std::string> writeXlsx(const std::vector<std::string>& heading,
                               const std::vector<std::vector<OutCell>>& rows) {
     const std::filesystem::path path = temporaryWorkbook();
     const Error failed{ErrorCode::WriteFailed, ".xlsx を作れませんでした"};
-    lxw_workbook* book = workbook_new(path.string().c_str());
+    std::string failure;
+    const Libraries* loaded = libraries(failure);
+    if (!loaded) return Error{ErrorCode::WriteFailed, failure};
+    const Libraries& lib = *loaded;
+    lxw_workbook* book = lib.workbook_new(path.string().c_str());
     if (!book) return failed;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "units");
+    lxw_worksheet* sheet = lib.workbook_add_worksheet(book, "units");
     bool ok = sheet != nullptr;
     for (std::size_t c = 0; ok && c < heading.size(); ++c)
-        ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), heading[c].c_str(),
+        ok = lib.worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), heading[c].c_str(),
                                     nullptr) == LXW_NO_ERROR;
     for (std::size_t r = 0; ok && r < rows.size(); ++r) {
         const auto row = static_cast<lxw_row_t>(r + 1);
@@ -304,14 +404,14 @@ Result<std::string> writeXlsx(const std::vector<std::string>& heading,
             const OutCell& cell = rows[r][c];
             const auto col = static_cast<lxw_col_t>(c);
             if (cell.number)
-                ok = worksheet_write_number(sheet, row, col, std::stod(cell.text), nullptr) ==
+                ok = lib.worksheet_write_number(sheet, row, col, std::stod(cell.text), nullptr) ==
                      LXW_NO_ERROR;
             else if (!cell.text.empty())
-                ok = worksheet_write_string(sheet, row, col, cell.text.c_str(), nullptr) ==
+                ok = lib.worksheet_write_string(sheet, row, col, cell.text.c_str(), nullptr) ==
                      LXW_NO_ERROR;
         }
     }
-    ok = workbook_close(book) == LXW_NO_ERROR && ok;
+    ok = lib.workbook_close(book) == LXW_NO_ERROR && ok;
     std::string bytes;
     if (ok) {
         std::ifstream in(path, std::ios::binary);
@@ -330,26 +430,30 @@ TableProblems readXlsxRows(std::string_view bytes, RowSink& sink) {
         problems.add({0, 0, "", std::move(reason)});
         return problems;
     };
+    std::string failure;
+    const Libraries* loaded = libraries(failure);
+    if (!loaded) return refuse(failure);
+    const Libraries& lib = *loaded;
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    lib.zip_error_init(&error);
+    zip_source_t* source = lib.zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (!source) return refuse(".xlsx を読む準備ができません");
-    Archive archive;
-    archive.zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
+    Archive archive{lib};
+    archive.zip = lib.zip_open_from_source(source, ZIP_RDONLY, &error);
+    lib.zip_error_fini(&error);
     if (!archive.zip) {
-        zip_source_free(source);
+        lib.zip_source_free(source);
         return refuse(".xlsx として読めません（zip の形になっていません）");
     }
     std::string refusal;
     // The first sheet: the workbook names it, its relationships give its part.
     std::string sheetPart = "xl/worksheets/sheet1.xml";
-    if (const auto book = readPart(archive.zip, "xl/workbook.xml", refusal)) {
+    if (const auto book = readPart(lib, archive.zip, "xl/workbook.xml", refusal)) {
         FirstSheet first;
-        if (!parseXml(*book, first, refusal, "xl/workbook.xml")) return refuse(refusal);
-        if (const auto rels = readPart(archive.zip, "xl/_rels/workbook.xml.rels", refusal)) {
+        if (!parseXml(lib, *book, first, refusal, "xl/workbook.xml")) return refuse(refusal);
+        if (const auto rels = readPart(lib, archive.zip, "xl/_rels/workbook.xml.rels", refusal)) {
             SheetTarget target{first.id, {}, {}};
-            if (!parseXml(*rels, target, refusal, "xl/_rels/workbook.xml.rels"))
+            if (!parseXml(lib, *rels, target, refusal, "xl/_rels/workbook.xml.rels"))
                 return refuse(refusal);
             if (!target.target.empty())
                 sheetPart = target.target[0] == '/' ? target.target.substr(1)
@@ -358,13 +462,13 @@ TableProblems readXlsxRows(std::string_view bytes, RowSink& sink) {
     }
     if (!refusal.empty()) return refuse(refusal);
     SharedStrings shared;
-    if (const auto xml = readPart(archive.zip, "xl/sharedStrings.xml", refusal))
-        if (!parseXml(*xml, shared, refusal, "xl/sharedStrings.xml")) return refuse(refusal);
+    if (const auto xml = readPart(lib, archive.zip, "xl/sharedStrings.xml", refusal))
+        if (!parseXml(lib, *xml, shared, refusal, "xl/sharedStrings.xml")) return refuse(refusal);
     if (!refusal.empty()) return refuse(refusal);
-    const auto sheet = readPart(archive.zip, sheetPart, refusal);
+    const auto sheet = readPart(lib, archive.zip, sheetPart, refusal);
     if (!sheet) return refuse(refusal.empty() ? ".xlsx にシートがありません" : refusal);
     SheetRows rows(shared.strings, sink);
-    if (!parseXml(*sheet, rows, refusal, sheetPart)) return refuse(refusal);
+    if (!parseXml(lib, *sheet, rows, refusal, sheetPart)) return refuse(refusal);
     if (!rows.sawHeading()) problems.add({1, 0, "", "見出しの行がありません"});
     return problems;
 }
