@@ -26,12 +26,11 @@ bool roundTrips(std::string_view bytes) {
 // Whether one character (one byte, or a lead byte and the next) round-trips and is no control
 // byte: 0 not known yet, 1 yes, 2 no. Threads that race compute the same answer.
 bool plainCharacter(std::string_view one) {
-    static std::array<std::atomic<std::uint8_t>, 256 + 65536> known{};
-    const auto b0 = static_cast<unsigned char>(one[0]);
-    const std::size_t slot =
-        one.size() == 1 ? b0 : 256 + (std::size_t{b0} << 8 | static_cast<unsigned char>(one[1]));
+    static std::array<std::atomic<std::uint8_t>, kSjisCharacterSlots> known{};
+    const std::size_t slot = sjisCharacterSlot(one);
     std::uint8_t state = known[slot].load(std::memory_order_relaxed);
     if (state == 0) {
+        const auto b0 = static_cast<unsigned char>(one[0]);
         state = b0 >= 0x20 && b0 != 0x7F && roundTrips(one) ? 1 : 2;
         known[slot].store(state, std::memory_order_relaxed);
     }
@@ -66,7 +65,9 @@ std::string escapeText(std::string_view bytes) {
     // Most texts are valid as a whole: decoded in one step. Control bytes are always escaped, so a
     // cell never holds a tab or a line break.
     if (isPlainText(bytes)) {
-        appendUtf8Escaped(out, decodeSjis(bytes));
+        std::string utf8 = decodeSjis(bytes);
+        if (utf8.find('\\') == std::string::npos) return utf8;  // nothing to escape: as it is
+        appendUtf8Escaped(out, utf8);
         return out;
     }
     for (std::size_t i = 0; i < bytes.size();) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,15 @@ std::optional<std::string> encodeSjis(std::string_view utf8);
 // True for the first byte of a double-byte CP932 character.
 inline bool isSjisLeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// A table slot for each CP932 character, for tables that remember what is known of each: one
+// byte at its value, a lead byte with the next from 256 on.
+inline constexpr std::size_t kSjisCharacterSlots = 256 + 65536;
+inline std::size_t sjisCharacterSlot(std::string_view one) {
+    const auto b0 = static_cast<unsigned char>(one[0]);
+    return one.size() == 1 ? b0
+                           : 256 + (std::size_t{b0} << 8 | static_cast<unsigned char>(one[1]));
 }
 
 // Cuts a byte string to at most n bytes without splitting a double-byte character: one that

@@ -42,6 +42,21 @@ TEST(Codec, InvalidBytesDecodeToReplacementsWithoutLosingTheRest) {
     EXPECT_EQ(decodeSjis("\xA0\x95\xE0"), "\xEF\xBF\xBD歩");
 }
 
+// A text converts through what is known of each of its characters: the same the first time and
+// once they are known, around bytes that are no character, and a character without a form still
+// refuses the whole text.
+TEST(Codec, KnownCharactersConvertAsTheWholeTextDoes) {
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        EXPECT_EQ(decodeSjis("\x95\xE0\xA0\x95\xBA"), "歩\xEF\xBF\xBD兵");
+        EXPECT_EQ(decodeSjis("\xB1\x95\xE0" "A\x82"), "ｱ歩A\xEF\xBF\xBD");
+        EXPECT_EQ(encodeSjis("ｱ歩A①"), std::string("\xB1\x95\xE0" "A\x87\x40"));
+        EXPECT_FALSE(encodeSjis("歩\xF0\x9F\x98\x80"));
+        EXPECT_FALSE(encodeSjis("歩\xED\xA0\x80"));  // the form of a surrogate is no UTF-8
+        EXPECT_FALSE(encodeSjis("歩\xE6\xAD"));       // a character cut off
+    }
+}
+
 TEST(Layout, RecordsSitWhereTheFileHasThem) {
     EXPECT_EQ(recordOffset(0), 256u);
     EXPECT_EQ(recordOffset(399) + kRecordSize - 1, 188655u);
