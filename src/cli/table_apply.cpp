@@ -80,15 +80,10 @@ class TableApplier : public RowSink {
         before_.assign(record.begin(), record.end());
         // The record as it was before each cell, to tell what a cell changed; kept in step.
         old_ = before_;
-        for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            if (const Column* column = columnAt(c); column && column->kind == Column::Kind::Field)
-                applyField(*unit, *column->def, row.cells[c]);
-        }
-        for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            if (const Column* column = columnAt(c);
-                column && column->kind == Column::Kind::ItemText)
-                applyItemText(*unit, *column->def, row.cells[c]);
-        }
+        for (std::size_t c : fieldCells_)
+            if (c < row.cells.size()) applyField(*unit, *columns_[c]->def, row.cells[c]);
+        for (std::size_t c : itemTextCells_)
+            if (c < row.cells.size()) applyItemText(*unit, *columns_[c]->def, row.cells[c]);
     }
 
     // The edited image, for a table without problems.
@@ -121,7 +116,7 @@ class TableApplier : public RowSink {
     void unnamedCells(const InRow& row) {
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             const InCell& cell = row.cells[c];
-            if (cell.text.empty() || (c < unnamed_.size() && !unnamed_[c])) continue;
+            if ((c < unnamed_.size() && !unnamed_[c]) || cell.text.empty()) continue;
             const std::string where = "見出しのない " + std::to_string(cell.position) + " 列目";
             if (options_.ignoreUnknown)
                 skipped(where);
@@ -138,6 +133,9 @@ class TableApplier : public RowSink {
     void resolveColumns(const std::vector<InCell>& names, std::size_t line, std::size_t object) {
         columns_.clear();
         unnamed_.clear();
+        fieldCells_.clear();
+        itemTextCells_.clear();
+        unitCells_.clear();
         bool haveUnit = false;
         fileColumn_ = false;
         for (const InCell& name : names) {
@@ -168,6 +166,12 @@ class TableApplier : public RowSink {
             if (column && column->kind == Column::Kind::File) fileColumn_ = true;
             columns_.push_back(column);
         }
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (!columns_[c]) continue;
+            if (columns_[c]->kind == Column::Kind::Field) fieldCells_.push_back(c);
+            if (columns_[c]->kind == Column::Kind::ItemText) itemTextCells_.push_back(c);
+            if (columns_[c]->kind == Column::Kind::Unit) unitCells_.push_back(c);
+        }
         if (!haveUnit)
             outcome.problems.add({line, 0, "",
                                   object > 0 ? ofObject(object) + "に unit がありません"
@@ -188,10 +192,9 @@ class TableApplier : public RowSink {
 
     std::optional<int> unitOfRow(const InRow& row) {
         std::optional<int> unit;
-        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+        for (std::size_t c : unitCells_) {
+            if (c >= row.cells.size()) continue;
             const InCell& cell = row.cells[c];
-            if (const Column* column = columnAt(c); !column || column->kind != Column::Kind::Unit)
-                continue;
             unit = unitOfCell(cell.text);
             if (!unit) {
                 problem(cell, std::string(kUnitKey),
@@ -282,7 +285,9 @@ class TableApplier : public RowSink {
     bool fileColumn_ = false;
     bool keptRow_ = false;
     std::vector<std::optional<Column>> columns_;
-    std::vector<bool> unnamed_;  // by column: the heading gives it no name
+    std::vector<char> unnamed_;  // by column: the heading gives it no name
+    // The cells of the Field, ItemText and Unit columns, in order.
+    std::vector<std::size_t> fieldCells_, itemTextCells_, unitCells_;
     std::map<int, std::size_t> placeOfUnit_;  // by unit: its row's line, or JSON object
     std::set<std::string> skippedNames_;
     std::vector<std::uint8_t> before_;

@@ -127,6 +127,10 @@ bool isAscii(std::string_view bytes) {
 
 std::optional<std::size_t> firstInvalidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const auto c = utf8CharAt(bytes, i);
         if (!c) return i;
         i += c->length;

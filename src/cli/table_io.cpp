@@ -136,9 +136,14 @@ class DelimitedReader {
                 }
             } else {
                 // An unquoted cell runs to the separator or the line's end, taken in one piece.
-                const std::size_t start = i_;
-                while (i_ < s_.size() && s_[i_] != sep_ && s_[i_] != '\n' && !atLineEnd()) ++i_;
-                cell.assign(s_.data() + start, i_ - start);
+                const char* const start = s_.data() + i_;
+                const char* const end = s_.data() + s_.size();
+                const char* p = start;
+                while (p < end && *p != sep_ && *p != '\n' &&
+                       !(*p == '\r' && p + 1 < end && p[1] == '\n'))
+                    ++p;
+                i_ += static_cast<std::size_t>(p - start);
+                cell.assign(start, static_cast<std::size_t>(p - start));
             }
             if (i_ < s_.size() && s_[i_] == sep_) {
                 ++i_;
@@ -350,8 +355,11 @@ namespace {
 
 // Appends a CSV or TSV cell, quoted where needed (or always); no string of its own is made.
 void appendQuoted(std::string& line, std::string_view cell, char sep, bool always = false) {
-    const char special[] = {sep, '"', '\r', '\n', '\0'};
-    if (!always && cell.find_first_of(special) == std::string_view::npos) {
+    // One pass over the cell, not one search for each of the four bytes.
+    const bool plain = std::none_of(cell.begin(), cell.end(), [sep](char c) {
+        return c == sep || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!always && plain) {
         line += cell;
         return;
     }

@@ -24,6 +24,12 @@ struct ParsedNumber {
 };
 ParsedNumber parseCellNumber(std::string_view cell, const CellOptions& options) {
     constexpr const char* kNotNumber = "数値ではありません";
+    // Most cells are plain digits, far below the ceiling: read in one pass.
+    if (!cell.empty() && cell.size() <= 9 && std::all_of(cell.begin(), cell.end(), isDigit)) {
+        unsigned long value = 0;
+        for (char c : cell) value = value * 10 + static_cast<unsigned long>(c - '0');
+        return {std::min(value, kNumberCeiling), nullptr};
+    }
     const std::size_t dot = cell.find('.');
     const std::string_view whole = cell.substr(0, dot);
     const std::string_view fraction =
