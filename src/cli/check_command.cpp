@@ -12,6 +12,7 @@
 #include "unitfile/field_cells.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/file_access.h"
+#include "unitfile/interrupted_write.h"
 #include "unitfile/nation_names.h"
 #include "unitfile/path_text.h"
 
@@ -40,9 +41,10 @@ const PictureFolder* folderFor(std::string_view file, const std::optional<std::s
 }
 
 // One file's report; its status.
-int checkFile(std::string_view file, const PictureFolder* pictures, Io& io) {
+int checkFile(std::string_view file, const PictureFolder* pictures, CopyListing& listing,
+              Io& io) {
     io.out << "== " << file << '\n';
-    const auto image = loadUnitInput(file, io, "check");
+    const auto image = loadUnitInput(file, io, "check", &listing);
     if (!image) {
         io.out << "refused: " << image.error().message << '\n';
         return kRefused;
@@ -77,9 +79,10 @@ int runCheck(const Args& args, Io& io) {
     }
     const auto given = parsed.value().value("--pictures");
     std::map<std::filesystem::path, PictureFolder> folders;
+    CopyListing listing;
     int status = kSuccess;
     for (std::string_view file : files)
-        status = std::max(status, checkFile(file, folderFor(file, given, folders), io));
+        status = std::max(status, checkFile(file, folderFor(file, given, folders), listing, io));
     return status;
 }
 

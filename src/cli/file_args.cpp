@@ -94,9 +94,10 @@ bool isStdio(std::string_view name) {
     return name == "-";
 }
 
-Result<UnitFileImage> loadUnitInput(std::string_view name, Io& io, std::string_view command) {
+Result<UnitFileImage> loadUnitInput(std::string_view name, Io& io, std::string_view command,
+                                    CopyListing* listing) {
     if (!isStdio(name)) {
-        if (const std::string warning = interruptedWriteWarning(pathFromText(name));
+        if (const std::string warning = interruptedWriteWarning(pathFromText(name), listing);
             !warning.empty())
             io.err << "varn-unit " << command << ": " << warning << "\n";
         return loadUnitImage(pathFromText(name));

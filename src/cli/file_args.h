@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "unitfile/file_access.h"
+#include "unitfile/interrupted_write.h"
 #include "unitfile/result.h"
 #include "unitfile/unit_file_image.h"
 
@@ -41,8 +42,10 @@ bool isStdio(std::string_view name);
 // A unit data file as loadUnitImage reads it: refused when missing, not a regular file, shorter
 // than 400 complete records or above 64 MiB, with a message naming the file and the reason. A
 // file that a write ended midway left half-written is read as it is, and that is told on io.err
-// as "varn-unit COMMAND: …" (a writer that holds the file's lock has put it right first).
-Result<UnitFileImage> loadUnitInput(std::string_view name, Io& io, std::string_view command);
+// as "varn-unit COMMAND: …" (a writer that holds the file's lock has put it right first). A
+// command that reads many files passes one listing for them all (see CopyListing).
+Result<UnitFileImage> loadUnitInput(std::string_view name, Io& io, std::string_view command,
+                                    CopyListing* listing = nullptr);
 
 // A whole file of minSize … maxSize bytes, as readWholeFile.
 Result<std::vector<std::uint8_t>> readWholeInput(std::string_view name, std::istream& in,

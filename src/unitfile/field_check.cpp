@@ -8,6 +8,13 @@
 namespace varn {
 namespace {
 
+// The digits of a number as written in decimal, without writing it.
+std::size_t digitCount(unsigned n) {
+    std::size_t digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
 bool codeInList(const FieldDef& def, std::uint8_t code) {
     switch (def.encoding) {
         case FieldEncoding::UnitType:
@@ -47,7 +54,7 @@ std::optional<FieldProblem> fieldProblem(std::span<const std::uint8_t> record,
             break;
         case FieldEncoding::Byte:
         case FieldEncoding::Word:
-            if (def.cap > 0 && std::to_string(v.number).size() > def.cap)
+            if (def.cap > 0 && digitCount(v.number) > def.cap)
                 return FieldProblem{Kind::WiderThanBox,
                                     std::to_string(v.number) + " はウィンドウの欄（" +
                                         std::to_string(def.cap) + " 桁）より桁が多い値です。"};

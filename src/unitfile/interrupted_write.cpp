@@ -167,12 +167,18 @@ std::string anothersWrite(const fs::path& path, const Copy& c) {
            "」に残っています（ほかの人のコピーから書き戻すことはしません）。";
 }
 
+constexpr std::string_view kCopyMark = ".before-write-";
+
 // True when a folder a write keeps its copies in holds one named for a file of target's name:
 // without one the file itself is not even opened.
-bool anyCopyNamedFor(const fs::path& target) {
+bool anyCopyNamedFor(const fs::path& target, CopyListing* listing) {
     std::string prefix = target.filename().string();
-    prefix += ".before-write-";
+    prefix += kCopyMark;
     for (const fs::path& folder : detail::recoveryFolders(target)) {
+        if (listing) {
+            if (listing->anyNamed(folder, prefix)) return true;
+            continue;
+        }
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
             if (it->path().filename().string().starts_with(prefix)) return true;
@@ -180,8 +186,8 @@ bool anyCopyNamedFor(const fs::path& target) {
     return false;
 }
 
-std::optional<Found> lookFor(const fs::path& target) {
-    if (!anyCopyNamedFor(target)) return std::nullopt;
+std::optional<Found> lookFor(const fs::path& target, CopyListing* listing = nullptr) {
+    if (!anyCopyNamedFor(target, listing)) return std::nullopt;
     FileIdentity identity;
     if (!detail::readRegularFile(target, 0, 0, detail::ReadPart::Head, &identity)) return std::nullopt;
     std::vector<Copy> copies = copiesOf(target, identity);
@@ -195,6 +201,21 @@ std::optional<Found> lookFor(const fs::path& target) {
 }
 
 }  // namespace
+
+bool CopyListing::anyNamed(const fs::path& folder, std::string_view prefix) {
+    auto it = names_.find(folder);
+    if (it == names_.end()) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator dir(folder, ec), end; !ec && dir != end; dir.increment(ec)) {
+            std::string name = dir->path().filename().string();
+            if (name.find(kCopyMark) != std::string::npos) names.push_back(std::move(name));
+        }
+        it = names_.emplace(folder, std::move(names)).first;
+    }
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [prefix](const std::string& name) { return name.starts_with(prefix); });
+}
 
 Result<std::string> settleInterruptedWrite(const fs::path& path) {
     const fs::path target = resolveLinks(path);
@@ -228,8 +249,8 @@ Result<std::string> settleInterruptedWrite(const fs::path& path) {
     return note;
 }
 
-std::string interruptedWriteWarning(const fs::path& path) {
-    const auto found = lookFor(resolveLinks(path));
+std::string interruptedWriteWarning(const fs::path& path, CopyListing* listing) {
+    const auto found = lookFor(resolveLinks(path), listing);
     if (!found) return {};
     if (const Copy* mixed = mixedBy(*found)) {
         if (writtenAgain(*mixed, *found)) return writtenAgainNote(path, *mixed);

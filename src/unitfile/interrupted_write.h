@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "unitfile/result.h"
 
@@ -23,9 +26,24 @@ namespace varn {
 // where it is. A restored file may be a new file in the old one's place: the lock must follow it.
 Result<std::string> settleInterruptedWrite(const std::filesystem::path& path);
 
+// For a command that reads many files in one go (varn-unit check of a whole folder): each folder
+// a write keeps its copies in is listed once, at the first file read, instead of once for every
+// file (a folder of a thousand files was listed a thousand times). The names that may be copies
+// are kept; a copy made after the listing is not seen by the files read after it.
+class CopyListing {
+  public:
+    // Whether folder held, when first listed, a name that begins with prefix.
+    bool anyNamed(const std::filesystem::path& folder, std::string_view prefix);
+
+  private:
+    std::map<std::filesystem::path, std::vector<std::string>> names_;
+};
+
 // For a reader without the lock: when the file holds neither the old nor the new content of a
 // write that left its copy (it ended midway, or another program is writing it now), says so and
-// where the copy is, in Japanese; empty otherwise. Changes nothing.
-std::string interruptedWriteWarning(const std::filesystem::path& path);
+// where the copy is, in Japanese; empty otherwise. Changes nothing. With a listing, the folders
+// are looked at through it.
+std::string interruptedWriteWarning(const std::filesystem::path& path,
+                                    CopyListing* listing = nullptr);
 
 }  // namespace varn

@@ -547,5 +547,23 @@ TEST(InterruptedWrite, VarnUnitTellsAReaderAndPutsItBackForAWriter) {
     EXPECT_TRUE(copiesIn(g.game).empty());
 }
 
+// A check of many files lists their folder once for them all: the half-written file among whole
+// ones before and after it is still told, and it alone.
+TEST(InterruptedWrite, ACheckOfManyFilesTellsTheHalfWrittenOneAmongThem) {
+    Game g;
+    g.killedAfter(65536 + 100);
+    const fs::path before = g.game / "a.vz4", after = g.game / "b.vz4";
+    writeBytes(before, g.old);
+    writeBytes(after, g.old);
+
+    const CliOutcome check = runCli({"check", before.string(), g.unit.string(), after.string()});
+    const std::string warning = "varn-unit check: ファイル「" + g.unit.string() + kMixedWarning;
+    const std::size_t at = check.err.find(warning);
+    ASSERT_NE(at, std::string::npos) << check.err;
+    EXPECT_EQ(check.err.find(warning, at + 1), std::string::npos) << check.err;
+    EXPECT_EQ(check.err.find(before.string()), std::string::npos) << check.err;
+    EXPECT_EQ(check.err.find(after.string()), std::string::npos) << check.err;
+}
+
 }  // namespace
 }  // namespace varn::test
