@@ -31,17 +31,31 @@ else
 fi
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-# Microseconds of one run of the command, the median of $runs.
+# Microseconds of one run of the command, the median of $runs; "failed (exit N)" instead when
+# the command refuses (diff and check exit 1 when they find something, which is no failure), so
+# that a refusal is never timed as if it were the work.
 measure() {
+    local status=0
+    "$@" >/dev/null 2>&1 || status=$?
+    if [ "$status" -gt 1 ]; then
+        echo "failed (exit $status)"
+        return
+    fi
     for _ in $(seq "$runs"); do
         local start end
         start=$(date +%s%N)
-        "$@" >/dev/null || true  # diff and check exit 1 when they find something
+        "$@" >/dev/null 2>&1 || true
         end=$(date +%s%N)
         echo $(((end - start) / 1000))
     done | median
 }
-ratio() { awk -v x="$1" -v y="$2" 'BEGIN {printf "%.2f", x / y}'; }
+# x / y with two decimals (or as many as the third argument says), none when a figure is missing.
+ratio() {
+    case "$1$2" in
+        *[!0-9]*) echo "no figure" ;;
+        *) awk -v x="$1" -v y="$2" -v d="${3:-2}" 'BEGIN {printf "%." d "f", x / y}' ;;
+    esac
+}
 
 echo "== varn-unit: whole processes on the demo file (median of $runs runs)"
 xxd_us=""
@@ -97,4 +111,4 @@ fi
 for i in $(seq -w 1000); do cp "$a" "$work/demo/copy$i.vz4"; done
 check_runs=$(((runs + 1) / 2))
 check_us=$(runs=$check_runs measure "$unit" check "$work"/demo/copy*.vz4)
-echo "varn-unit check of 1000 files: ${check_us} us, $(awk -v t="$check_us" 'BEGIN {printf "%.3f", t / 1000 / 1000}') ms per file (target <= 1 ms; median of $check_runs runs)"
+echo "varn-unit check of 1000 files: ${check_us} us, $(ratio "$check_us" 1000000 3) ms per file (target <= 1 ms; median of $check_runs runs)"
