@@ -12,6 +12,10 @@ if [ -x "$build/bench/varn_core_bench" ]; then
     echo "   unit and every cell of its grid (50 ms)"
     "$build/bench/varn_core_bench" --benchmark_min_time=0.5
 fi
+if [ -x "$build/bench/varn_chart_bench" ]; then
+    echo "== chart: the chart window offscreen (open 50 ms, redraw after an edit 5 ms, hover 1 ms)"
+    "$build/bench/varn_chart_bench" 2>/dev/null
+fi
 for extra in "$here"/run_window.sh "$here"/run_table.sh "$here"/run_startup.sh "$here"/run_cli.sh; do
     [ -e "$extra" ] && "$extra" "$build"
 done

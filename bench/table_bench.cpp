@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "demo/demo_data.h"
 #include "document/unit_document.h"
 #include "editor/commands.h"
@@ -28,18 +29,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double medianMillis(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeOnce(const std::function<void()>& f) {
-    const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+using varn::bench::median;
+using varn::bench::timeOnce;
 
 // The process's peak resident size so far, in KiB.
 long peakKib() {
@@ -161,8 +152,8 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
     }
     QApplication::processEvents();
-    const double open = medianMillis(opens);
-    const double bare = medianMillis(bares);
+    const double open = median(opens);
+    const double bare = median(bares);
 
     auto* view = table->findChild<QTableView*>("UnitTableView");
     auto* find = table->findChild<QLineEdit*>("TableFind");
@@ -202,9 +193,9 @@ int main(int argc, char** argv) {
     std::printf("table: open to first paint %.2f ms; bare QTableView of the same strings %.2f ms\n",
                 open, bare);
     line("open / bare ratio", open / bare, 1.2, "x");
-    line("sort by a number column and repaint, median", medianMillis(sorts), 10);
-    line("one keystroke in the find box and repaint, median", medianMillis(keys), 5);
-    line("bulk edit of one column over 400 units and repaint, median", medianMillis(bulks), 5);
+    line("sort by a number column and repaint, median", median(sorts), 10);
+    line("one keystroke in the find box and repaint, median", median(keys), 5);
+    line("bulk edit of one column over 400 units and repaint, median", median(bulks), 5);
     std::printf("table: peak memory without the table %ld KiB, with it %ld KiB\n", withoutTable,
                 withTable);
     line("peak memory with / without ratio", static_cast<double>(withTable) / withoutTable, 1.15,

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_timing.h"
 #include "demo/demo_data.h"
 #include "document/unit_document.h"
 #include "editor/main_form.h"
@@ -20,17 +21,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double medianMicros(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using varn::bench::median;
 
 double timeOnce(const std::function<void()>& f) {
-    const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    return varn::bench::timeOnce<std::micro>(f);
 }
 
 }  // namespace
@@ -84,18 +78,18 @@ int main(int argc, char** argv) {
         painted.push_back(steps.back() + timeOnce([&] { window.repaint(); }));
     }
 
-    const double show = medianMicros(shows);
-    const double loop = medianMicros(bare);
+    const double show = median(shows);
+    const double loop = median(bare);
     std::printf("window: show one unit, median over %zu shows: %.1f us\n", shows.size(), show);
     std::printf("window: bare loop of %lld edit texts, %lld checks, %lld lists, median: %.1f us\n",
                 static_cast<long long>(edits.size()), static_cast<long long>(checks.size()),
                 static_cast<long long>(combos.size()), loop);
     std::printf("window: show / bare loop ratio: %.2f\n", show / loop);
     std::printf("window: step with Unit_Fwd, median over %zu steps: %.1f us\n", steps.size(),
-                medianMicros(steps));
+                median(steps));
     std::printf("window: the same step including a repaint of the whole window: %.1f us\n",
-                medianMicros(painted));
+                median(painted));
     std::printf("window: fillUnitList with the list widget, median over %zu fills: %.1f us\n",
-                fills.size(), medianMicros(fills));
+                fills.size(), median(fills));
     return 0;
 }

@@ -199,7 +199,7 @@ void drawBoxes(ChartCanvas& canvas, ChartPicture& picture, const ChartInput& in,
             canvas.circle(at, 3, colour, chosen ? kChartChosen : kChartInk, chosen ? 2 : 0.8);
             picture.marks.push_back({v.unit, at, 3, v.value, v.value});
             // Named beside it (on its left at the plot's right edge) where the name meets no
-            // other and stays in the plot.
+            // other and stays in the plot; hovering names it always.
             const auto record = in.source.image.subspan(recordOffset(v.unit), kRecordSize);
             const std::string name = decodeSjis(decodeField(record, *nameField).text);
             const double size = ts * 0.85;
@@ -211,7 +211,8 @@ void drawBoxes(ChartCanvas& canvas, ChartPicture& picture, const ChartInput& in,
             }
             const bool free = std::none_of(named.begin(), named.end(),
                                            [&place](const ChartRect& r) { return r.meets(place); });
-            if (free && place.left >= plot.left && place.right <= plot.right &&
+            // Only rows with room for a line above their box, or the names cover other rows.
+            if (band >= ts * 1.6 && free && place.left >= plot.left && place.right <= plot.right &&
                 place.top >= plot.top) {
                 canvas.text({place.left, place.bottom}, name, TextAnchor::Start, size);
                 named.push_back(place);

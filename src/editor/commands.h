@@ -8,9 +8,11 @@
 #include "platform/file_dialogs.h"
 #include "platform/questions.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/unit_document.h"
@@ -39,6 +41,12 @@ void openUnitFile(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);
 void copyUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions);
 void copyUnitAsText(TVarn_Main& form, Clipboard& clipboard, Questions& questions);
 void pasteUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions);
+
+// Why a file chosen to export into is refused, naming what was to be written there ("パッチ"): it
+// is the data file or its original, which no export overwrites. Nothing when it may be written.
+std::optional<std::string> exportTargetRefusal(const TVarn_Main& form,
+                                               const std::filesystem::path& target,
+                                               std::string_view what);
 
 // The image against the backup as a difference file, and a difference file applied to the backup.
 void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);

@@ -344,6 +344,7 @@ const std::vector<MenuPlace>& mainMenuTree() {
         {"View1", "表示(&V)"},
         {"Changes1", "変更一覧(&C)", "View1", false, false, "Ctrl+D"},
         {"UnitTable1", "ユニット一覧(&L)", "View1", false, true, "Ctrl+L"},
+        {"Graph1", "グラフ(&G)", "View1", false, false, "Ctrl+G"},
         {"E1", "オプション(&O)"},
         {"S1", "ヒントを表示する(&S)", "E1", false, true},
         {"N8", "新規ユニット警告の抑止(&N)", "E1", false, true},

@@ -75,6 +75,15 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
+std::optional<std::string> exportTargetRefusal(const TVarn_Main& form, const fs::path& target,
+                                               std::string_view what) {
+    if (!sameFile(target, form.backupPath) && !sameFile(target, form.document.unitFilePath))
+        return std::nullopt;
+    return "ファイル「" + displayName(target) +
+           "」はバックアップまたはユニットデータのファイルです。" + std::string(what) +
+           "の出力先には、別のファイルを指定してください。";
+}
+
 void copyUnit(TVarn_Main& form, Clipboard& clipboard, Questions& questions) {
     if (!form.document.loaded()) return;
     if (const auto refused = form.refusedNumber()) {
@@ -206,11 +215,8 @@ void savePatchFile(TVarn_Main& form, Questions& questions, FileDialogs& dialogs,
         dialogs.saveFileDialog(patchDialog("SaveDialogPatch"));
     if (!chosen) return;
     const fs::path target = pathFromText(*chosen);
-    if (sameFile(target, form.backupPath) || sameFile(target, form.document.unitFilePath))
-        return questions.error(
-            "ファイル「" + displayName(target) +
-            "」はバックアップまたはユニットデータのファイルです。パッチの出力先には、別のファイルを指定してください。" +
-            kPatchNotExported);
+    if (const auto refused = exportTargetRefusal(form, target, "パッチ"))
+        return questions.error(*refused + kPatchNotExported);
     const std::string text = patchText(patch);
     const Status written = writeFileSafely(
         target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
@@ -228,11 +234,8 @@ void exportDifference(TVarn_Main& form, Questions& questions, FileDialogs& dialo
     const fs::path target = pathFromText(*chosen);
 
     // The backup and the data file are what every difference is measured against and applied to.
-    if (sameFile(target, form.backupPath) || sameFile(target, form.document.unitFilePath))
-        return questions.error(
-            "ファイル「" + displayName(target) +
-            "」はバックアップまたはユニットデータのファイルです。差分ファイルの出力先には、別のファイルを指定してください。" +
-            kNotExported);
+    if (const auto refused = exportTargetRefusal(form, target, "差分ファイル"))
+        return questions.error(*refused + kNotExported);
     auto backup = readOriginal(form.backupPath, form.document.image().size());
     if (!backup) return questions.error(backup.error().message + kNotExported);
     const Status written =

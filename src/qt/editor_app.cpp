@@ -21,6 +21,7 @@
 #include "editor/main_form.h"
 #include "install_layout.h"
 #include "qt/about_window.h"
+#include "qt/chart_window.h"
 #include "qt/main_window.h"
 #include "qt/program_icon.h"
 #include "qt/qt_platform.h"
@@ -158,6 +159,21 @@ int runEditor(int argc, char** argv, const std::function<void(QWidget&)>& whenSh
             return *table;
         };
         form.menu("UnitTable1").onClick = [&madeTable] { madeTable().toggle(); };
+        // The chart beside it, made when first opened, over the table's filter.
+        std::optional<ChartWindow> chart;
+        form.menu("Graph1").onClick = [&] {
+            if (!chart) {
+                chart.emplace(form, platform, &window);
+                chart->tableFilter = [&table] {
+                    return table ? table->currentFilter() : TableFilter{};
+                };
+                chart->openInTable = [&madeTable](const TableFilter& filter,
+                                                  const std::vector<int>& units) {
+                    madeTable().showUnits(filter, units);
+                };
+            }
+            chart->open();
+        };
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
             // The editor that writes the data file keeps the settings.
             if (table && !form.readOnly()) table->saveSettings();

@@ -24,6 +24,7 @@
 #include "editor/form_arrangement.h"
 #include "editor/table_actions.h"
 #include "editor/window_place.h"
+#include "qt/filter_boxes.h"
 #include "qt/frozen_table_view.h"
 #include "qt/modal_run.h"
 #include "qt/table_dialogs.h"
@@ -34,30 +35,6 @@
 #include "unitfile/nation_names.h"
 
 namespace varn {
-
-// The find box: what an input method is composing in it counts as typed, as a browser's find
-// has it, so that the rows are found while the name is still being composed.
-class FindBox : public QLineEdit {
-  public:
-    using QLineEdit::QLineEdit;
-    // The text with the composition where the input method shows it.
-    QString searched() const {
-        return composing_.isEmpty() ? text() : text().insert(cursorPosition(), composing_);
-    }
-    std::function<void()> onComposing;
-
-  protected:
-    void inputMethodEvent(QInputMethodEvent* event) override {
-        const QString before = composing_;
-        // Cleared first: a commit changes the text, and what it changes is searched as it is.
-        composing_ = event->preeditString();
-        QLineEdit::inputMethodEvent(event);
-        if (composing_ != before && onComposing) onComposing();
-    }
-
-  private:
-    QString composing_;
-};
 
 namespace {
 
@@ -77,25 +54,6 @@ const TableColumn& columnAt(int column) {
 ColumnMetrics metricsOf(TextWidths& text) {
     return {[&text](std::string_view utf8) { return text.of(q(utf8)); }, 12, 14, 14};
 }
-
-// A filter's list box, as wide as its longest item taken as full-width characters. A plain
-// QComboBox measures the text of every item (the unit types are 58) each time the window is laid
-// out.
-class FilterBox : public QComboBox {
-  public:
-    using QComboBox::QComboBox;
-    QSize sizeHint() const override { return minimumSizeHint(); }
-    QSize minimumSizeHint() const override {
-        qsizetype longest = 0;
-        for (int i = 0; i < count(); ++i) longest = std::max(longest, itemText(i).size());
-        const QFontMetrics fm = fontMetrics();
-        const QSize text(static_cast<int>(longest) * fm.horizontalAdvance(u'あ'),
-                         std::max(fm.height(), 14) + 2);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
-    }
-};
 
 }  // namespace
 
@@ -225,9 +183,7 @@ void UnitTableWindow::buildFilters() {
     count_->setObjectName(QStringLiteral("TableCount"));
     type_ = new FilterBox(this);
     type_->setObjectName(QStringLiteral("TableType"));
-    type_->addItem(QStringLiteral("すべて"));
-    for (std::string_view item : kUnitTypeItems) type_->addItem(q(item));
-    type_->setMaxVisibleItems(20);
+    fillTypeFilter(*type_);
     nation_ = new FilterBox(this);
     nation_->setObjectName(QStringLiteral("TableNation"));
     connect(find_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
@@ -237,14 +193,7 @@ void UnitTableWindow::buildFilters() {
 }
 
 void UnitTableWindow::fillNationFilter() {
-    const QSignalBlocker block(nation_);
-    const int chosen = nation_->currentIndex();
-    nation_->clear();
-    nation_->addItem(QStringLiteral("すべて"));
-    for (int n = 0; n < kNationCount; ++n)
-        nation_->addItem(q(nationFilterItem(model_->nationNames(), n)));
-    nation_->setCurrentIndex(std::max(chosen, 0));
-    nation_->updateGeometry();  // as wide as its longest name
+    varn::fillNationFilter(*nation_, model_->nationNames());
 }
 
 void UnitTableWindow::fitNationColumns() {
@@ -261,11 +210,7 @@ void UnitTableWindow::fitNationColumns() {
 }
 
 void UnitTableWindow::applyFilter() {
-    TableFilter filter;
-    filter.text = find_->searched().toStdString();
-    filter.unitType = type_->currentIndex() - 1;
-    filter.nation = nation_->currentIndex() - 1;
-    model_->setFilter(std::move(filter));
+    model_->setFilter(filterOf(*find_, *type_, *nation_));
     showCount();
 }
 
@@ -440,6 +385,28 @@ void UnitTableWindow::open() {
     show();
     raise();
     activateWindow();
+}
+
+TableFilter UnitTableWindow::currentFilter() const {
+    return filterOf(*find_, *type_, *nation_);
+}
+
+void UnitTableWindow::showUnits(const TableFilter& filter, const std::vector<int>& units) {
+    setFilterBoxes(*find_, *type_, *nation_, filter);
+    applyFilter();
+    open();
+    QItemSelection rows;
+    for (const int unit : units) {
+        const int row = model_->rows().rowOfUnit(unit);
+        if (row >= 0)
+            rows.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+    }
+    if (!rows.isEmpty()) {
+        view_->selectionModel()->setCurrentIndex(rows.first().topLeft(),
+                                                 QItemSelectionModel::NoUpdate);
+        view_->scrollTo(rows.first().topLeft());
+    }
+    view_->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
 }
 
 void UnitTableWindow::toggle() {

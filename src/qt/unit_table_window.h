@@ -35,6 +35,9 @@ class UnitTableWindow : public QWidget {
     // Shown or closed by the menu item "ユニット一覧(&L)", whose check mark follows.
     void toggle();
     void open();
+    // The filter its boxes choose; opened with a filter set in them and the units' rows chosen.
+    TableFilter currentFilter() const;
+    void showUnits(const TableFilter& filter, const std::vector<int>& units);
 
     // Columns' order and visibility, the place and whether the user left it open.
     TableSettings settings() const;

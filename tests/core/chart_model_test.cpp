@@ -258,6 +258,12 @@ TEST(ChartBoxes, NameTheOutliersAndGiveEachTypeItsQuartiles) {
     EXPECT_EQ(p.marks[0].unit, 4);  // PT76's place, priced 1000
     EXPECT_TRUE(hasText(p, "PT76"));
     EXPECT_TRUE(hasText(p, "ジープ"));
+    // Rows lower than a line and a half name no outlier (the name would cover the next row);
+    // pointing at it still does.
+    const ChartPicture low =
+        buildChart(sourceOver(image, nullptr, {0, 1, 2, 3, 4, 5, 6}), r, 640, 130);
+    ASSERT_EQ(low.marks.size(), 1u);
+    EXPECT_FALSE(hasText(low, "PT76"));
 }
 
 TEST(ChartChanges, TheLinesOfChangedUnitsAreTheChangeListsUnits) {

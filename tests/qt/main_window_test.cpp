@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, OpensWithItsCaptionAndMenus) {
     const std::pair<const char*, QStringList> subMenus[] = {
         {"F1", {"File1", "N2", "N5", "N6", "PatchImport1", "PatchExport1", "Mods1", "Exit1"}},
         {"Edit1", {"Undo1", "Redo1", "Copy1", "CopyText1", "N1"}},
-        {"View1", {"Changes1", "UnitTable1"}},
+        {"View1", {"Changes1", "UnitTable1", "Graph1"}},
         {"E1", {"S1", "N8"}},
         {"Help1", {"N3"}},
         {"NatName", {"N7"}},
