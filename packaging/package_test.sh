@@ -30,7 +30,7 @@ if grep -v '^/usr' <<<"$contents" | grep -qv '^/$'; then
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks Qt's widgets library: $depends"
-for lib in libxlsxwriter libzip libexpat; do
+for lib in libzip libexpat; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib, which varn-unit loads for .xlsx: $depends"
 done
 echo "Depends: $depends"

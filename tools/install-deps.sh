@@ -18,8 +18,8 @@ run_packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
     fonts-ipafont-gothic fonts-ipafont-mincho
-    # varn-unit's .xlsx tables (written with libxlsxwriter, read with libzip and expat)
-    libxlsxwriter-dev libzip-dev libexpat1-dev
+    # varn-unit's .xlsx tables (packed and unpacked with libzip, read with expat)
+    libzip-dev libexpat1-dev
 )
 test_packages=(
     libgtest-dev libbenchmark-dev

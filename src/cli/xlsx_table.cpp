@@ -2,20 +2,16 @@
 
 #include <dlfcn.h>
 #include <expat.h>
-#include <unistd.h>
-#include <xlsxwriter.h>
 #include <zip.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <charconv>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace varn::cli {
 namespace {
@@ -26,15 +22,10 @@ constexpr std::uint64_t kMaxPartSize = std::uint64_t{64} << 20;
 
 // ---- the libraries ----
 
-// libxlsxwriter, libzip and expat are loaded at the first workbook, not at every start of the
-// tool: mapping and relocating them with what they pull in (libcrypto above all) costs each
-// command more than a whole dump to CSV takes.
+// libzip and expat are loaded at the first workbook, not at every start of the tool: mapping and
+// relocating them with what they pull in (libcrypto above all) costs each command more than a
+// whole dump to CSV takes.
 struct Libraries {
-    decltype(&::workbook_new) workbook_new = nullptr;
-    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
-    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
-    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
-    decltype(&::workbook_close) workbook_close = nullptr;
     decltype(&::zip_error_init) zip_error_init = nullptr;
     decltype(&::zip_error_fini) zip_error_fini = nullptr;
     decltype(&::zip_source_buffer_create) zip_source_buffer_create = nullptr;
@@ -46,6 +37,15 @@ struct Libraries {
     decltype(&::zip_fopen) zip_fopen = nullptr;
     decltype(&::zip_fread) zip_fread = nullptr;
     decltype(&::zip_fclose) zip_fclose = nullptr;
+    decltype(&::zip_source_keep) zip_source_keep = nullptr;
+    decltype(&::zip_source_buffer) zip_source_buffer = nullptr;
+    decltype(&::zip_file_add) zip_file_add = nullptr;
+    decltype(&::zip_set_file_compression) zip_set_file_compression = nullptr;
+    decltype(&::zip_close) zip_close = nullptr;
+    decltype(&::zip_source_open) zip_source_open = nullptr;
+    decltype(&::zip_source_stat) zip_source_stat = nullptr;
+    decltype(&::zip_source_read) zip_source_read = nullptr;
+    decltype(&::zip_source_close) zip_source_close = nullptr;
     decltype(&::XML_ParserCreate) XML_ParserCreate = nullptr;
     decltype(&::XML_ParserFree) XML_ParserFree = nullptr;
     decltype(&::XML_SetUserData) XML_SetUserData = nullptr;
@@ -77,16 +77,10 @@ Loaded load() {
             loaded.failure = std::string(".xlsx に要るライブラリ ") + soname + " を読み込めません";
         return library;
     };
-    void* xlsx = open(VARN_XLSXWRITER_SONAME);
     void* zip = open(VARN_ZIP_SONAME);
     void* expat = open(VARN_EXPAT_SONAME);
     if (!loaded.failure.empty()) return loaded;
     bool ok = true;
-    ok = bind(xlsx, "workbook_new", lib.workbook_new) && ok;
-    ok = bind(xlsx, "workbook_add_worksheet", lib.workbook_add_worksheet) && ok;
-    ok = bind(xlsx, "worksheet_write_string", lib.worksheet_write_string) && ok;
-    ok = bind(xlsx, "worksheet_write_number", lib.worksheet_write_number) && ok;
-    ok = bind(xlsx, "workbook_close", lib.workbook_close) && ok;
     ok = bind(zip, "zip_error_init", lib.zip_error_init) && ok;
     ok = bind(zip, "zip_error_fini", lib.zip_error_fini) && ok;
     ok = bind(zip, "zip_source_buffer_create", lib.zip_source_buffer_create) && ok;
@@ -98,6 +92,15 @@ Loaded load() {
     ok = bind(zip, "zip_fopen", lib.zip_fopen) && ok;
     ok = bind(zip, "zip_fread", lib.zip_fread) && ok;
     ok = bind(zip, "zip_fclose", lib.zip_fclose) && ok;
+    ok = bind(zip, "zip_source_keep", lib.zip_source_keep) && ok;
+    ok = bind(zip, "zip_source_buffer", lib.zip_source_buffer) && ok;
+    ok = bind(zip, "zip_file_add", lib.zip_file_add) && ok;
+    ok = bind(zip, "zip_set_file_compression", lib.zip_set_file_compression) && ok;
+    ok = bind(zip, "zip_close", lib.zip_close) && ok;
+    ok = bind(zip, "zip_source_open", lib.zip_source_open) && ok;
+    ok = bind(zip, "zip_source_stat", lib.zip_source_stat) && ok;
+    ok = bind(zip, "zip_source_read", lib.zip_source_read) && ok;
+    ok = bind(zip, "zip_source_close", lib.zip_source_close) && ok;
     ok = bind(expat, "XML_ParserCreate", lib.XML_ParserCreate) && ok;
     ok = bind(expat, "XML_ParserFree", lib.XML_ParserFree) && ok;
     ok = bind(expat, "XML_SetUserData", lib.XML_SetUserData) && ok;
@@ -120,14 +123,254 @@ const Libraries* libraries(std::string& failure) {
 
 // ---- writing ----
 
-// libxlsxwriter writes to a file: a fresh name in the system's temporary folder, removed after.
-std::filesystem::path temporaryWorkbook() {
-    static std::atomic<unsigned> counter{0};
-    std::error_code ec;
-    const auto dir = std::filesystem::temp_directory_path(ec);
-    return (ec ? std::filesystem::path(".") : dir) /
-           ("varn-unit-" + std::to_string(static_cast<unsigned long>(::getpid())) + "-" +
-            std::to_string(counter++) + ".xlsx");
+// The parts of a workbook of one sheet, "units", its texts in the shared strings as Excel keeps
+// them. The sheet and its strings are written here in one pass each; the archive is packed by
+// libzip at its fastest level, which keeps the file a little larger than Excel's own.
+constexpr std::string_view kXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kContentTypes =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" "
+    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/docProps/core.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/sharedStrings.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+    "</Types>";
+constexpr std::string_view kPackageRelationships =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+    "Target=\"docProps/core.xml\"/>"
+    "</Relationships>";
+constexpr std::string_view kWorkbook =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<bookViews><workbookView/></bookViews>"
+    "<sheets><sheet name=\"units\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+    "</workbook>";
+constexpr std::string_view kWorkbookRelationships =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/>"
+    "<Relationship Id=\"rId3\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"sharedStrings.xml\"/>"
+    "</Relationships>";
+constexpr std::string_view kStyles =
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+    "</fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+    "</cellStyleXfs>"
+    "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "</cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
+
+// When the workbook was made, as its core properties give it (UTC).
+std::string coreProperties() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char when[32] = "1980-01-01T00:00:00Z";
+    if (::gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return std::string(kXmlDeclaration) +
+           "<cp:coreProperties "
+           "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + when + "</dcterms:created>"
+           "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + when + "</dcterms:modified>"
+           "</cp:coreProperties>";
+}
+
+// A text as XML character data: &, < and > as entities, a control character (which XML cannot
+// hold) as Excel writes one, _xHHHH_.
+void appendXmlText(std::string& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            out += "_x00";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+            out += '_';
+        } else {
+            out += c;
+        }
+    }
+}
+
+// A column's letters: A … Z, AA …
+std::string columnLetters(std::size_t column) {
+    std::string letters;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters;
+}
+
+// The sheet and its shared strings: each text once in the strings, in the order first met.
+struct SheetParts {
+    std::string sheet, strings;
+};
+
+SheetParts sheetParts(const std::vector<std::string>& heading,
+                      const std::vector<std::vector<OutCell>>& rows) {
+    std::size_t width = heading.size();
+    for (const auto& row : rows) width = std::max(width, row.size());
+    std::vector<std::string> letters(width);
+    for (std::size_t c = 0; c < width; ++c) letters[c] = columnLetters(c);
+
+    std::unordered_map<std::string_view, std::size_t> index;
+    std::vector<std::string_view> texts;
+    std::size_t uses = 0;
+    std::string data;
+    data.reserve(rows.size() * width * 24 + 1024);
+    std::size_t lastRow = 0, lastColumn = 0;
+    bool any = false;
+    const auto row = [&](std::size_t r, std::size_t count, const auto& cellAt) {
+        char number[24];
+        const std::string_view rowNumber(
+            number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, r).ptr -
+                                             number));
+        data += "<row r=\"";
+        data += rowNumber;
+        data += "\">";
+        for (std::size_t c = 0; c < count; ++c) {
+            const auto [text, isNumber] = cellAt(c);
+            if (text.empty()) continue;  // an empty text is no cell
+            any = true;
+            lastRow = r;
+            lastColumn = std::max(lastColumn, c);
+            data += "<c r=\"";
+            data += letters[c];
+            data += rowNumber;
+            if (isNumber) {
+                data += "\"><v>";
+                data += text;
+            } else {
+                const auto [it, fresh] = index.emplace(text, texts.size());
+                if (fresh) texts.push_back(text);
+                ++uses;
+                char digits[24];
+                const char* end = std::to_chars(digits, digits + sizeof digits, it->second).ptr;
+                data += "\" t=\"s\"><v>";
+                data.append(digits, static_cast<std::size_t>(end - digits));
+            }
+            data += "</v></c>";
+        }
+        data += "</row>";
+    };
+    row(1, heading.size(), [&](std::size_t c) {
+        return std::pair<std::string_view, bool>(heading[c], false);
+    });
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        row(r + 2, rows[r].size(), [&](std::size_t c) {
+            return std::pair<std::string_view, bool>(rows[r][c].text, rows[r][c].number);
+        });
+
+    SheetParts parts;
+    std::string& sheet = parts.sheet;
+    sheet.reserve(data.size() + 512);
+    sheet += kXmlDeclaration;
+    sheet += "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<dimension ref=\"A1";
+    if (any && (lastRow > 1 || lastColumn > 0))
+        sheet += ":" + letters[lastColumn] + std::to_string(lastRow);
+    sheet += "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+             "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData>";
+    sheet += data;
+    sheet += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+             "header=\"0.3\" footer=\"0.3\"/></worksheet>";
+
+    std::string& strings = parts.strings;
+    strings += kXmlDeclaration;
+    strings += "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+               std::to_string(uses) + "\" uniqueCount=\"" + std::to_string(texts.size()) + "\">";
+    for (std::string_view text : texts) {
+        // Spaces at either end are kept only where the text says so.
+        const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        strings += space(text.front()) || space(text.back()) ? "<si><t xml:space=\"preserve\">"
+                                                             : "<si><t>";
+        appendXmlText(strings, text);
+        strings += "</t></si>";
+    }
+    strings += "</sst>";
+    return parts;
+}
+
+// The parts packed into a zip archive in memory; nothing where libzip fails.
+std::optional<std::string> packed(const Libraries& lib,
+                                  const std::vector<std::pair<const char*, std::string>>& parts) {
+    zip_error_t error;
+    lib.zip_error_init(&error);
+    zip_source_t* archive = lib.zip_source_buffer_create(nullptr, 0, 0, &error);
+    lib.zip_error_fini(&error);
+    if (!archive) return std::nullopt;
+    lib.zip_error_init(&error);
+    zip_t* zip = lib.zip_open_from_source(archive, ZIP_TRUNCATE, &error);
+    lib.zip_error_fini(&error);
+    if (!zip) {
+        lib.zip_source_free(archive);
+        return std::nullopt;
+    }
+    lib.zip_source_keep(archive);  // its bytes are read after the close
+    bool ok = true;
+    for (const auto& [name, bytes] : parts) {
+        zip_source_t* part = lib.zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        const zip_int64_t at = part ? lib.zip_file_add(zip, name, part, ZIP_FL_ENC_UTF_8) : -1;
+        if (at < 0) {
+            if (part) lib.zip_source_free(part);
+            ok = false;
+            break;
+        }
+        ok = lib.zip_set_file_compression(zip, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, 1) == 0;
+        if (!ok) break;
+    }
+    if (!ok || lib.zip_close(zip) != 0) {
+        lib.zip_discard(zip);
+        lib.zip_source_free(archive);
+        return std::nullopt;
+    }
+    std::optional<std::string> out;
+    zip_stat_t st;
+    lib.zip_stat_init(&st);
+    if (lib.zip_source_open(archive) == 0) {
+        if (lib.zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            std::string bytes(static_cast<std::size_t>(st.size), '\0');
+            if (lib.zip_source_read(archive, bytes.data(), st.size) ==
+                static_cast<zip_int64_t>(st.size))
+                out = std::move(bytes);
+        }
+        lib.zip_source_close(archive);
+    }
+    lib.zip_source_free(archive);
+    return out;
 }
 
 // ---- reading ----
@@ -385,43 +628,33 @@ bool xlsxAvailable() {
 
 Result<std::string> writeXlsx(const std::vector<std::string>& heading,
                               const std::vector<std::vector<OutCell>>& rows) {
-    const std::filesystem::path path = temporaryWorkbook();
     const Error failed{ErrorCode::WriteFailed, ".xlsx を作れませんでした"};
+    // What a sheet can hold: 1,048,576 rows of 16,384 cells, 32,767 characters in a cell.
+    std::size_t width = heading.size();
+    for (const auto& row : rows) {
+        width = std::max(width, row.size());
+        for (const OutCell& cell : row)
+            if (cell.text.size() > 32767) return failed;
+    }
+    if (rows.size() + 1 > 1048576 || width > 16384) return failed;
     std::string failure;
-    const Libraries* loaded = libraries(failure);
-    if (!loaded) return Error{ErrorCode::WriteFailed, failure};
-    const Libraries& lib = *loaded;
-    lxw_workbook* book = lib.workbook_new(path.string().c_str());
-    if (!book) return failed;
-    lxw_worksheet* sheet = lib.workbook_add_worksheet(book, "units");
-    bool ok = sheet != nullptr;
-    for (std::size_t c = 0; ok && c < heading.size(); ++c)
-        ok = lib.worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), heading[c].c_str(),
-                                    nullptr) == LXW_NO_ERROR;
-    for (std::size_t r = 0; ok && r < rows.size(); ++r) {
-        const auto row = static_cast<lxw_row_t>(r + 1);
-        for (std::size_t c = 0; ok && c < rows[r].size(); ++c) {
-            const OutCell& cell = rows[r][c];
-            const auto col = static_cast<lxw_col_t>(c);
-            if (cell.number)
-                ok = lib.worksheet_write_number(sheet, row, col, std::stod(cell.text), nullptr) ==
-                     LXW_NO_ERROR;
-            else if (!cell.text.empty())
-                ok = lib.worksheet_write_string(sheet, row, col, cell.text.c_str(), nullptr) ==
-                     LXW_NO_ERROR;
-        }
-    }
-    ok = lib.workbook_close(book) == LXW_NO_ERROR && ok;
-    std::string bytes;
-    if (ok) {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-        ok = in.good() || in.eof();
-    }
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    if (!ok) return failed;
-    return bytes;
+    const Libraries* lib = libraries(failure);
+    if (!lib) return Error{ErrorCode::WriteFailed, failure};
+    SheetParts sheet = sheetParts(heading, rows);
+    const auto declared = [](std::string_view xml) { return std::string(kXmlDeclaration) += xml; };
+    const std::vector<std::pair<const char*, std::string>> parts{
+        {"[Content_Types].xml", declared(kContentTypes)},
+        {"_rels/.rels", declared(kPackageRelationships)},
+        {"docProps/core.xml", coreProperties()},
+        {"xl/workbook.xml", declared(kWorkbook)},
+        {"xl/_rels/workbook.xml.rels", declared(kWorkbookRelationships)},
+        {"xl/styles.xml", declared(kStyles)},
+        {"xl/sharedStrings.xml", std::move(sheet.strings)},
+        {"xl/worksheets/sheet1.xml", std::move(sheet.sheet)},
+    };
+    auto bytes = packed(*lib, parts);
+    if (!bytes) return failed;
+    return std::move(*bytes);
 }
 
 TableProblems readXlsxRows(std::string_view bytes, RowSink& sink) {

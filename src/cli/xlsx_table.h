@@ -10,8 +10,9 @@
 namespace varn::cli {
 
 // Office Open XML workbooks (.xlsx): one sheet of typed cells, numbers as numbers and texts as
-// text cells, so that no spreadsheet retypes a name. Built with libxlsxwriter, libzip and expat
-// (xlsx_table.cpp); a build without them refuses both with a message (xlsx_table_none.cpp).
+// text cells, so that no spreadsheet retypes a name. Written and packed with libzip, read with
+// libzip and expat (xlsx_table.cpp); a build without them refuses both with a message
+// (xlsx_table_none.cpp).
 bool xlsxAvailable();
 
 // The bytes of a workbook holding the heading and the rows.
