@@ -27,7 +27,7 @@ export DISPLAY=:$(cat "$tmp/display")
 editor=$(realpath "$build/src/varn-editor")
 (cd "$tmp/demo" && exec env XDG_RUNTIME_DIR="$tmp/run" QT_QPA_PLATFORM=xcb "$editor") &
 pids+=($!)
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^リアルタイムヴェルダリスユニットエディター$' | head -1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name ' - リアルタイムヴェルダリスユニットエディター$' | head -1)
 sleep 1  # the first unit and its picture painted
 import -window "$window" "$out"
 echo "wrote $out"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,10 @@ std::string decodePathField(std::string_view field);
 // text is UTF-8, %XX decoded as above elsewhere; on Windows a field that is not UTF-8 gives an
 // empty path.
 std::string decodeUtf8PathField(std::string_view field);
+
+// A path as people read it: on Windows the long form of an existing file's path, each short (8.3)
+// name the settings field gave spelled out; elsewhere, and for a path the system cannot expand,
+// the path itself.
+std::filesystem::path longPathForm(const std::filesystem::path& path);
 
 }  // namespace varn

@@ -57,4 +57,8 @@ std::string decodePathField(std::string_view field) {
     return out;
 }
 
+std::filesystem::path longPathForm(const std::filesystem::path& path) {
+    return path;
+}
+
 }  // namespace varn

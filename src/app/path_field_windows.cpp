@@ -40,4 +40,15 @@ std::string decodeUtf8PathField(std::string_view field) {
     return n > 0 ? std::string(field) : std::string();
 }
 
+std::filesystem::path longPathForm(const std::filesystem::path& path) {
+    const std::wstring given = path.wstring();
+    const DWORD n = ::GetLongPathNameW(given.c_str(), nullptr, 0);
+    if (n == 0) return path;
+    std::wstring longForm(n, L'\0');
+    const DWORD got = ::GetLongPathNameW(given.c_str(), longForm.data(), n);
+    if (got == 0 || got >= n) return path;
+    longForm.resize(got);
+    return std::filesystem::path(longForm);
+}
+
 }  // namespace varn

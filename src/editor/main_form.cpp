@@ -2,6 +2,9 @@
 
 #include <cassert>
 
+#include "app/path_field.h"
+#include "unitfile/path_text.h"
+
 namespace varn {
 
 TVarn_Main::TVarn_Main(UnitDocument& doc, Platform& platform, bool readOnly)
@@ -58,9 +61,27 @@ PageControl& TVarn_Main::page(std::string_view name) {
     return as<PageControl>(find(name));
 }
 
+std::string windowTitle(const std::filesystem::path& openFile, const std::string& caption) {
+    if (openFile.empty()) return caption;
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(openFile, ec);
+    if (ec) full = openFile;
+    full = longPathForm(full.lexically_normal());
+    return textOfPath(full.filename()) + " (" + textOfPath(full.parent_path()) + ") - " + caption;
+}
+
 void TVarn_Main::setCaption(std::string utf8) {
-    if (window_.caption == utf8) return;
+    // The file's part is looked up again only when another file is open.
+    const std::filesystem::path open =
+        document.loaded() ? document.unitFilePath : std::filesystem::path();
+    if (open != titledFile_) {
+        titledFile_ = open;
+        titleFilePart_ = windowTitle(open, "");
+    }
+    std::string title = titleFilePart_ + utf8;
+    if (window_.caption == utf8 && window_.title == title) return;
     window_.caption = std::move(utf8);
+    window_.title = std::move(title);
     if (onWindowUpdate) onWindowUpdate();
 }
 

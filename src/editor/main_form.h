@@ -29,13 +29,20 @@ inline constexpr const char* kAppTitle = "リアルタイムヴェルダリス�
 inline constexpr std::size_t kClipboardRecordSize = 472;
 
 struct WindowState {
-    std::string caption = kAppTitle;  // UTF-8
+    std::string caption = kAppTitle;  // UTF-8: the program's name and the marks of unfinished work
+    std::string title = kAppTitle;    // UTF-8: what the title bar shows, see windowTitle
     int left = 271;
     int top = 125;
     int width = 773;
     int height = 502;
     bool showHints = false;
 };
+
+// The main window's title: the open data file's name and folder before the caption, in the usual
+// desktop form ("Unit.vz4 (/home/a/varn) - リアルタイムヴェルダリスユニットエディター *"), a
+// relative path taken from the working folder, short names spelled out (longPathForm); the caption
+// alone while no file is open (empty).
+std::string windowTitle(const std::filesystem::path& openFile, const std::string& caption);
 
 // What the program entry hands to the start-up: the command line's one argument, and where the
 // installed default settings file (empty when not installed) and the user's settings folder are.
@@ -72,7 +79,8 @@ class TVarn_Main {
     const std::deque<PushButton>& buttons() const { return buttons_; }
     const std::deque<MenuItem>& menus() const { return menus_; }
 
-    // The window's caption, place, size and hint option, and a hook for the view.
+    // The window's caption, place, size and hint option, and a hook for the view. The title
+    // follows the caption and the file open when the caption is set.
     const WindowState& window() const { return window_; }
     void setCaption(std::string utf8);
     void setGeometry(int left, int top, int width, int height);
@@ -273,9 +281,12 @@ class TVarn_Main {
     std::optional<std::vector<std::uint8_t>> backupImage_;  // the backup, for the marks
     // The unit's record in the backup; only while there is one.
     std::span<const std::uint8_t> backupRecord(int unit) const;
-    std::filesystem::path marksNotedFor_;
+    std::filesystem::path marksNotedFor_;  // the file whose marks' note was said
     // The place read from the settings, while the window stands aside from it unmoved.
-    std::optional<std::pair<int, int>> savedPlace_;  // the file whose marks' note was said
+    std::optional<std::pair<int, int>> savedPlace_;
+    // The file the title names, and its part of the title.
+    std::filesystem::path titledFile_;
+    std::string titleFilePart_;
     int documentListener_ = -1;
 };
 

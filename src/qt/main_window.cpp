@@ -735,10 +735,12 @@ QTabWidget* MainWindow::makePages(PageControl& pages, QWidget* parent) {
 
 void MainWindow::applyWindowState() {
     const WindowState& state = form_.window();
-    const QString caption = fromUtf8(state.caption);
-    if (caption != shownCaption_) {
-        shownCaption_ = caption;
-        setWindowTitle(caption);
+    const QString title = fromUtf8(state.title);
+    if (title != shownTitle_) {
+        shownTitle_ = title;
+        // Qt takes "[*]" for the place of its own modified mark and drops it; doubled, a folder's
+        // name shows it as it is.
+        setWindowTitle(QString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
     }
     // The size is the window's own; the place is the model's unless the user just moved it.
     if (!reportingGeometry_) {

@@ -101,7 +101,7 @@ class MainWindow : public QMainWindow {
     QImage pictureSource_;
 
     // What the window shows of the model's window state.
-    QString shownCaption_;
+    QString shownTitle_;
     bool hintsShown_ = false;
     bool reportingGeometry_ = false;
 

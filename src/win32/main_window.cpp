@@ -244,10 +244,10 @@ MainWindow::MainWindow(TVarn_Main& form, HINSTANCE instance) : form_(form), inst
     const Size client = mainFormClientSize();
     RECT frame{0, 0, client.width, client.height};
     ::AdjustWindowRectEx(&frame, kStyle, TRUE, kExStyle);
-    // Made with the caption and at the place the model has, as every widget below is.
-    shownCaption_ = wideFromUtf8(form_.window().caption);
+    // Made with the title and at the place the model has, as every widget below is.
+    shownTitle_ = wideFromUtf8(form_.window().title);
     const POINT at = placeOnScreen(form_.window().left, form_.window().top);
-    hwnd_ = ::CreateWindowExW(kExStyle, kMainWindowClass, shownCaption_.c_str(), kStyle, at.x, at.y,
+    hwnd_ = ::CreateWindowExW(kExStyle, kMainWindowClass, shownTitle_.c_str(), kStyle, at.x, at.y,
                               frame.right - frame.left, frame.bottom - frame.top, nullptr, menuBar_,
                               instance, this);
     // The menu bar may take more than one line's height: the client area is made whole.
@@ -915,10 +915,10 @@ void MainWindow::show() {
 
 void MainWindow::applyWindowState() {
     const WindowState& state = form_.window();
-    const std::wstring caption = wideFromUtf8(state.caption);
-    if (caption != shownCaption_) {
-        shownCaption_ = caption;
-        ::SetWindowTextW(hwnd_, caption.c_str());
+    const std::wstring title = wideFromUtf8(state.title);
+    if (title != shownTitle_) {
+        shownTitle_ = title;
+        ::SetWindowTextW(hwnd_, title.c_str());
     }
     if (!reportingGeometry_) setFixedPlace(state.left, state.top);
     if (state.showHints != hintsShown_) {

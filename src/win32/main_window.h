@@ -126,7 +126,7 @@ class MainWindow {
     std::unique_ptr<ChangeListWindow> changeList_;  // made when first asked for
     CheckBox* natTarget_ = nullptr;
 
-    std::wstring shownCaption_;
+    std::wstring shownTitle_;
     bool hintsShown_ = false;
     bool reportingGeometry_ = false;
     bool settingText_ = false;  // the program is changing a widget: no user action

@@ -2,6 +2,7 @@
 #include "support/form_fixture.h"
 #include "support/named_cases.h"
 #include "support/temp_folder.h"
+#include "unitfile/path_text.h"
 #include "unitfile/sjis_codec.h"
 
 namespace varn::test {
@@ -10,6 +11,43 @@ namespace {
 const std::string kBase = kAppTitle;
 const char* const kQ1 = "データ修正後に確定をしていませんが、確定しますか？";
 const char* const kQ2 = "ユニットデータを、ディスクに書きこみますか？";
+
+// The title names the open file and its folder, as a desktop's windows do, before the caption.
+TEST(WindowTitle, NamesTheOpenFileAndItsFolderBeforeTheCaption) {
+    const std::string cwd = textOfPath(std::filesystem::current_path());
+    const struct {
+        const char* path;  // UTF-8
+        std::string title;
+    } cases[] = {
+        {"", kBase + " *"},
+#ifdef _WIN32
+        {"C:\\games\\varn\\Unit.vz4", "Unit.vz4 (C:\\games\\varn) - " + kBase + " *"},
+        {"C:/games/varn/../コピー/./Unit.vz4", "Unit.vz4 (C:\\games\\コピー) - " + kBase + " *"},
+        {"C:\\Unit.vz4", "Unit.vz4 (C:\\) - " + kBase + " *"},
+        {"mod\\Other.vz4", "Other.vz4 (" + cwd + "\\mod) - " + kBase + " *"},
+#else
+        {"/games/varn/Unit.vz4", "Unit.vz4 (/games/varn) - " + kBase + " *"},
+        {"/games/varn/../コピー/./Unit.vz4", "Unit.vz4 (/games/コピー) - " + kBase + " *"},
+        {"/Unit.vz4", "Unit.vz4 (/) - " + kBase + " *"},
+        {"mod/Other.vz4", "Other.vz4 (" + cwd + "/mod) - " + kBase + " *"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(windowTitle(pathFromText(c.path), kBase + " *"), c.title);
+    }
+}
+
+// A start whose file is refused shows the caption alone: no file is open.
+TEST(WindowTitle, WithoutAnOpenFileIsTheCaption) {
+    TempFolder folder;
+    writeBytes(folder / "Unit.vz4", std::vector<std::uint8_t>(kCompleteFileSize - 1));
+    FormFixture f;
+    f.form.document.unitFilePath = folder / "Unit.vz4";
+    EXPECT_FALSE(f.form.loadUnitFile());
+    f.form.sendEditEvent(EditEvent::Reset);
+    EXPECT_EQ(f.form.window().title, kBase);
+}
 
 // A writer over a real data file on disk, unit 0 shown, clean edit state.
 struct EditorOnDisk {
@@ -422,14 +460,17 @@ TEST(FileCommands, OpenAsksForUnfinishedWorkOnceAFileIsChosen) {
         EXPECT_EQ(readBytes(e.folder / "Unit.vz4")[recordOffset(0) + 367],
                   c.written ? 1 : e.onDisk[recordOffset(0) + 367]);
         EXPECT_EQ(e.form().document.unitFilePath, e.folder / (c.opened ? "Other.vz4" : "Unit.vz4"));
+        const std::string folder = " (" + textOfPath(e.folder.path()) + ") - ";
         if (c.opened) {
             EXPECT_EQ(e.form().document.image().bytes, other);
             EXPECT_EQ(e.form().window().caption, kBase);
+            EXPECT_EQ(e.form().window().title, "Other.vz4" + folder + kBase);
             EXPECT_FALSE(e.form().pendingWrite);
         } else {
             EXPECT_EQ(e.form().edit("Uhp").text(), "1");
             EXPECT_TRUE(e.form().pendingWrite);
             EXPECT_EQ(e.form().window().caption, kBase + (c.typed ? " **" : " *"));
+            EXPECT_EQ(e.form().window().title, "Unit.vz4" + folder + e.form().window().caption);
         }
     }
 }
@@ -583,6 +624,8 @@ TEST(FileCommands, ARefusedOpenKeepsTheOpenFileWhole) {
         EXPECT_EQ(e.form().document.nationNames(), names);
         EXPECT_EQ(e.form().list("Uno").count(), kUnitCount);
         EXPECT_EQ(e.form().window().caption, kBase + " *");
+        EXPECT_EQ(e.form().window().title,
+                  "Unit.vz4 (" + textOfPath(e.folder.path()) + ") - " + kBase + " *");
         EXPECT_TRUE(e.form().menu("N2").enabled());
         // The work can still be written, and the settings name the file that was open.
         e.platform().answers = {Answer::Yes};

@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <QWindow>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -843,6 +844,21 @@ TEST_F(MainWindowTest, RenamingANationThroughItsPopUp) {
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_EQ(f.form.check("Unat_10").caption(), sj("北の国"));
     EXPECT_EQ(f.form.check("Unat_3").caption(), sj("新しい名前"));
+}
+
+// The title bar names the open file and its folder before the caption, and follows the marks; a
+// "[*]" in a folder's name is shown, not taken for Qt's own mark.
+TEST_F(MainWindowTest, TheTitleNamesTheOpenFile) {
+    for (const char* folder : {"/games/ヴェルダリス", "/games/a[*]b"}) {
+        SCOPED_TRACE(folder);
+        f.form.document.unitFilePath = std::filesystem::path(folder) / "Unit.vz4";
+        f.form.sendEditEvent(EditEvent::Changed);
+        const std::string shown = std::string("Unit.vz4 (") + folder + ") - " + kBase + " **";
+        EXPECT_EQ(window->windowHandle()->title(), u(shown));
+        f.form.sendEditEvent(EditEvent::Reset);
+        EXPECT_EQ(window->windowHandle()->title(),
+                  u(std::string("Unit.vz4 (") + folder + ") - " + kBase));
+    }
 }
 
 // キャンセル to a question of closing keeps the window open with the work; いいえ then closes it.

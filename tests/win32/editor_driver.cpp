@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/main_form.h"
 #include "win32/control_ids.h"
 #include "win32/wide_text.h"
 
@@ -85,7 +86,8 @@ Win32Editor::Win32Editor(const std::filesystem::path& folder, std::string_view a
     : Win32Editor(editorProgramPath(), folder, arguments, {}) {}
 
 Win32Editor::Win32Editor(const std::filesystem::path& program, const std::filesystem::path& folder,
-                         std::string_view arguments, const Variable& variable) {
+                         std::string_view arguments, const Variable& variable)
+    : folder_(std::filesystem::absolute(folder).lexically_normal()) {
     std::wstring line = L"\"" + program.wstring() + L"\"";
     if (!arguments.empty()) line += L" " + wideFromUtf8(arguments);
     // This process's environment, the variable replaced: NAME=value strings, an empty one last.
@@ -135,6 +137,10 @@ HWND Win32Editor::control(std::string_view name) const {
 
 std::string Win32Editor::title() const {
     return utf8FromWide(windowText(main_));
+}
+
+std::string Win32Editor::titleWith(const std::string& caption) const {
+    return varn::windowTitle(folder_ / "Unit.vz4", caption);
 }
 
 std::string Win32Editor::text(std::string_view name) const {

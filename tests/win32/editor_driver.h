@@ -35,6 +35,8 @@ class Win32Editor {
     HWND main() const { return main_; }
     HWND control(std::string_view name) const;  // nullptr for a name the window lacks
     std::string title() const;                  // UTF-8
+    // The main window's whole title with the start folder's Unit.vz4 open and this caption.
+    std::string titleWith(const std::string& caption) const;
     std::string text(std::string_view control) const;
     int caret(std::string_view control) const;
     bool checked(std::string_view control) const;
@@ -94,6 +96,7 @@ class Win32Editor {
     int waitForEnd();
 
   private:
+    std::filesystem::path folder_;
     PROCESS_INFORMATION process_{};
     HWND main_ = nullptr;
 };

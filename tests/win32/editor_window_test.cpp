@@ -153,7 +153,8 @@ class Win32EditorTest : public ::testing::Test {
 TEST_F(Win32EditorTest, ShowsTheFirstUnitAsTheWindowModelDoes) {
     Win32Editor editor(game);
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
-    EXPECT_EQ(editor.title(), kAppTitle);
+    // The open file and its folder, as Windows writes them, before the program's name.
+    EXPECT_EQ(editor.title(), "Unit.vz4 (" + textOfPath(game) + ") - " + kAppTitle);
     for (const EditBox& box : model.form.edits())
         EXPECT_EQ(editor.text(box.name()), decodeSjis(box.text())) << box.name();
     for (const CheckBox& box : model.form.checks()) {
@@ -186,16 +187,16 @@ TEST_F(Win32EditorTest, AKeyMarksTheUnitAndConfirmAndWriteStoreTheTypedName) {
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
     const std::vector<std::uint8_t> before = readBytes(unitFile);
     editor.pressKey("Uname");
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " **"));
     editor.setText("Uname", "");
     editor.type("Uname", "歩兵A");
     editor.menu("N4");
     editor.settle();
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " *"));
     EXPECT_EQ(readBytes(unitFile), before) << "a confirm writes nothing";
 
     ASSERT_EQ(writeAnsweringYes(editor), kWriteQuestion);
-    EXPECT_EQ(editor.title(), kAppTitle);
+    EXPECT_EQ(editor.title(), editor.titleWith(kAppTitle));
 
     // The same edit through the window model here: the file holds exactly its bytes.
     model.form.edit("Uname").setText(sj("歩兵A"));
@@ -219,16 +220,16 @@ TEST_F(Win32EditorTest, OnlyKeysThatCanChangeAValueMarkTheUnitAndAltSConfirms) {
         ::PostMessageW(uhp, WM_KEYDOWN, key, 1);
         ::PostMessageW(uhp, WM_KEYUP, key, 0xC0000001);
         editor.settle();
-        EXPECT_EQ(editor.title(), kAppTitle);
+        EXPECT_EQ(editor.title(), editor.titleWith(kAppTitle));
     }
     editor.focus("Uhp");
     editor.setText("Uhp", "");
     editor.pressKey("Uhp");
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " **"));
     editor.type("Uhp", "12");
     ASSERT_TRUE(editor.pressKeys({VK_MENU, 'S'}));
     editor.settle();
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " *"));
     EXPECT_EQ(closeAnsweringNo(editor), 0);
 }
 
@@ -248,7 +249,7 @@ TEST_F(Win32EditorTest, AValuePastItsFieldsLimitIsRefusedAtTheConfirm) {
               "「値段」に 99999 は入りません。0～65535 の範囲で入力してください。");
     Win32Editor::answer(refused, IDOK);
     ASSERT_TRUE(editor.waitForNoMessageBox());
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " **"));
     EXPECT_EQ(editor.text("Uprice"), "99999");
     // Closed with every question answered いいえ, the file keeps its bytes.
     EXPECT_EQ(closeAnsweringNo(editor), 0);
@@ -263,7 +264,7 @@ TEST_F(Win32EditorTest, AConfirmIsUndoneAndRedoneThroughTheEditMenu) {
     editor.setText("Uname", "歩兵A");
     editor.menu("N4");
     editor.settle();
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " *"));
 
     editor.menu("Undo1");
     editor.settle();
@@ -308,7 +309,7 @@ TEST_F(Win32EditorTest, AUnitPastedFromItsClipboardTextIsConfirmedAndWritten) {
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
     editor.menu("N1");
     editor.settle();
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " *"));
     EXPECT_EQ(editor.text("Uname"), decodeSjis(textField(unit6.first(kTextFieldSize))));
     editor.menu("N2");
     HWND question = editor.waitForMessageBox();
@@ -339,7 +340,7 @@ TEST_F(Win32EditorTest, NoToTheWriteKeepsTheWorkAndCancelKeepsTheWindowOpen) {
     EXPECT_EQ(::GetDlgItem(write, IDCANCEL), nullptr) << "the write command's question";
     Win32Editor::answer(write, IDNO);
     ASSERT_TRUE(editor.waitForNoMessageBox());
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " *"));
 
     ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
     HWND closing = editor.waitForMessageBox();
@@ -360,7 +361,7 @@ TEST_F(Win32EditorTest, NoToTheWriteKeepsTheWorkAndCancelKeepsTheWindowOpen) {
     Win32Editor::answer(closing, IDCANCEL);
     ASSERT_TRUE(editor.waitForNoMessageBox());
     EXPECT_TRUE(::IsWindowVisible(editor.main()));
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " *"));
     EXPECT_EQ(readBytes(unitFile), before);
 
     ::PostMessageW(editor.main(), WM_CLOSE, 0, 0);
@@ -382,8 +383,8 @@ TEST_F(Win32EditorTest, ASecondEditorOfTheSameFileIsReadOnlyAndStandsAside) {
     ASSERT_NE(why, nullptr) << "the reason it is read-only";
     Win32Editor::answer(why, IDOK);
     ASSERT_NE(reader.waitForMainWindow(), nullptr);
-    EXPECT_EQ(writer.title(), kAppTitle);
-    EXPECT_EQ(reader.title(), std::string(kAppTitle) + "（参照専用）");
+    EXPECT_EQ(writer.title(), writer.titleWith(kAppTitle));
+    EXPECT_EQ(reader.title(), reader.titleWith(std::string(kAppTitle) + "（参照専用）"));
     RECT a;
     RECT b;
     ::GetWindowRect(writer.main(), &a);
@@ -397,7 +398,7 @@ TEST_F(Win32EditorTest, ASecondEditorOfTheSameFileIsReadOnlyAndStandsAside) {
     reader.menu("N4");
     reader.menu("N2");
     reader.settle();
-    EXPECT_EQ(reader.title(), std::string(kAppTitle) + "（参照専用）");
+    EXPECT_EQ(reader.title(), reader.titleWith(std::string(kAppTitle) + "（参照専用）"));
     EXPECT_EQ(reader.waitForMessageBox(std::chrono::seconds(1)), nullptr);
     reader.setText("Uname", writer.text("Uname").c_str());
     EXPECT_EQ(reader.text("Uname"), writer.text("Uname"));
@@ -414,7 +415,7 @@ TEST_F(Win32EditorTest, ASecondEditorOfTheSameFileIsReadOnlyAndStandsAside) {
     demo::writeDemoFolder(otherGame);
     Win32Editor other(otherGame);
     ASSERT_NE(other.waitForMainWindow(), nullptr);
-    EXPECT_EQ(other.title(), kAppTitle);
+    EXPECT_EQ(other.title(), other.titleWith(kAppTitle));
     EXPECT_EQ(other.waitForMessageBox(std::chrono::seconds(1)), nullptr);
     EXPECT_EQ(other.close(), 0);
 
@@ -475,7 +476,7 @@ TEST_F(Win32EditorTest, ValuesTypedButNotConfirmedComeBackAfterAKill) {
         editor.pressKey("Uname");
         editor.setText("Uname", "歩兵A");
         editor.settle();
-        EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+        EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " **"));
     }  // ended as a crash ends it
     EXPECT_EQ(readBytes(unitFile), data);
 
@@ -489,10 +490,10 @@ TEST_F(Win32EditorTest, ValuesTypedButNotConfirmedComeBackAfterAKill) {
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
     ASSERT_TRUE(editor.waitForNoMessageBox());
     EXPECT_EQ(editor.text("Uname"), "歩兵A");
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " **"));
     editor.menu("N4");
     editor.settle();
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " *");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " *"));
     ASSERT_EQ(writeAnsweringYes(editor), kWriteQuestion);
     EXPECT_EQ(editor.close(), 0);
     model.form.edit("Uname").setText(sj("歩兵A"));
@@ -606,7 +607,7 @@ TEST_F(Win32EditorTest, ANationRenamedThroughItsPopUpIsWrittenAsTheModelWritesIt
     Win32Editor::answerInput(box, "新しい国名");
     ASSERT_TRUE(editor.waitForNoWindow(L"VarnModal"));
     EXPECT_EQ(editor.text("Unat_3"), "新しい国名");
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " **"));
 
     editor.menu("N4");
     ASSERT_EQ(writeAnsweringYes(editor), kWriteQuestion);
@@ -651,7 +652,7 @@ TEST_F(Win32EditorTest, TheNationPopUpFromTheKeyboardOpensUnderTheBoxAndACancelK
         ::PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 1);
         ASSERT_TRUE(editor.waitForNoWindow(L"#32768"));
     }
-    EXPECT_EQ(editor.title(), kAppTitle) << "a pop-up closed is no edit";
+    EXPECT_EQ(editor.title(), editor.titleWith(kAppTitle)) << "a pop-up closed is no edit";
 
     ::PostMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), -1);
     HWND popup = editor.waitForWindow(L"#32768");
@@ -664,7 +665,7 @@ TEST_F(Win32EditorTest, TheNationPopUpFromTheKeyboardOpensUnderTheBoxAndACancelK
     Win32Editor::answer(input, IDCANCEL);
     ASSERT_TRUE(editor.waitForNoWindow(L"VarnModal"));
     EXPECT_EQ(editor.text("Unat_3"), name);
-    EXPECT_EQ(editor.title(), std::string(kAppTitle) + " **");
+    EXPECT_EQ(editor.title(), editor.titleWith(std::string(kAppTitle) + " **"));
     EXPECT_EQ(closeAnsweringNo(editor), 0);
 }
 

@@ -84,7 +84,8 @@ TEST(EditorClipboard, AUnitCopiedInAReadOnlyEditorIsPastedAndWrittenByTheWriter)
     // It says why it is read-only, once, before its window comes up.
     ASSERT_NE(reader.waitForOtherWindow(), 0u) << reader.errors();
     ASSERT_TRUE(pressKeys("Return"));
-    ASSERT_NE(reader.waitForMainWindow(kReadOnlyTitle), 0u) << reader.errors();
+    ASSERT_NE(reader.waitForMainWindow(kReadOnlyTitle, writerFolder / "Unit.vz4"), 0u)
+        << reader.errors();
 
     // The read-only editor: to the source unit, then 編集(&E) → コピー(&C).
     ASSERT_TRUE(reader.bringToFront());
@@ -108,7 +109,7 @@ TEST(EditorClipboard, AUnitCopiedInAReadOnlyEditorIsPastedAndWrittenByTheWriter)
     ASSERT_TRUE(writer.openMenuByKey('e'));
     ASSERT_NE(writer.waitForOtherWindow(), 0u) << "the Edit menu of the writer";
     ASSERT_TRUE(pressKeys("p"));
-    const std::string unwritten = std::string(kWriterTitle) + " *";
+    const std::string unwritten = writer.titleWith(std::string(kWriterTitle) + " *");
     ASSERT_TRUE(waitUntil([&] { return writer.title() == unwritten; })) << writer.title();
 
     // ファイル(&F) → ユニットデータ書き込み(&W) by mouse, so that no key counts as an edit: the one
@@ -125,8 +126,9 @@ TEST(EditorClipboard, AUnitCopiedInAReadOnlyEditorIsPastedAndWrittenByTheWriter)
             if (w != writer.mainWindow() && w != question) return true;
         return false;
     };
-    ASSERT_TRUE(waitUntil([&] { return writer.title() == kWriterTitle || anotherBox(); }))
-        << writer.title();
+    ASSERT_TRUE(waitUntil([&] {
+        return writer.title() == writer.titleWith(kWriterTitle) || anotherBox();
+    })) << writer.title();
     ASSERT_FALSE(anotherBox()) << "a second question or a message after the write question";
 
     // The target record is the source byte for byte (a demo unit survives show and commit

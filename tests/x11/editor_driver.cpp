@@ -4,11 +4,12 @@
 #include <iterator>
 
 #include "editor/form_arrangement.h"
+#include "editor/main_form.h"
 
 namespace varn::x11 {
 
 Editor::Editor(const fs::path& folder, const fs::path& runtimeDir, const std::string& name)
-    : errPath_(runtimeDir / (name + ".err")) {
+    : folder_(fs::absolute(folder).lexically_normal()), errPath_(runtimeDir / (name + ".err")) {
     std::string display;
     if (const char* d = std::getenv("DISPLAY")) display = d;
     std::string leakOptions;
@@ -30,8 +31,18 @@ std::string Editor::errors() const {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-Window Editor::waitForMainWindow(const std::string& title) {
-    const std::string exact = "^" + title + "$";
+std::string Editor::titleWith(const std::string& caption, const fs::path& file) const {
+    return windowTitle(file.empty() ? folder_ / "Unit.vz4" : file, caption);
+}
+
+Window Editor::waitForMainWindow(const std::string& caption, const fs::path& file) {
+    // The file's part taken literally, the caption as given.
+    std::string named;
+    for (const char c : titleWith("", file)) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) named += '\\';
+        named += c;
+    }
+    const std::string exact = "^" + named + caption + "$";
     waitUntil([&] {
         const std::vector<Window> found = visibleWindows(process_->pid(), exact);
         main_ = found.empty() ? 0 : found.front();

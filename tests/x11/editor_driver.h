@@ -22,8 +22,11 @@ class Editor {
     // What the editor wrote on stderr so far.
     std::string errors() const;
 
-    // Waits for the main window with exactly this title; 0 when it did not come.
-    Window waitForMainWindow(const std::string& title);
+    // Waits for the main window with this caption (a regular expression) after the open file's
+    // name and folder: the file given, else the start folder's Unit.vz4; 0 when it did not come.
+    Window waitForMainWindow(const std::string& caption, const fs::path& file = {});
+    // The main window's whole title with that file open and this caption.
+    std::string titleWith(const std::string& caption, const fs::path& file = {}) const;
     Window mainWindow() const { return main_; }
     std::string title() const { return windowName(main_); }
 
@@ -46,6 +49,7 @@ class Editor {
     int menuBarHeight() const;
 
     std::unique_ptr<Child> process_;
+    fs::path folder_;
     fs::path errPath_;
     Window main_ = 0;
 };

@@ -45,7 +45,7 @@ TEST(EditorRecovery, ValuesTypedButNotConfirmedComeBackAfterAKill) {
         ASSERT_TRUE(pressKeys("ctrl+a"));
         ASSERT_TRUE(pressKeys(std::to_string(typed / 10)));
         ASSERT_TRUE(pressKeys(std::to_string(typed % 10)));
-        const std::string unconfirmed = std::string(kWriterTitle) + " **";
+        const std::string unconfirmed = killed.titleWith(std::string(kWriterTitle) + " **");
         ASSERT_TRUE(waitUntil([&] { return killed.title() == unconfirmed; })) << killed.title();
         // The typing is on disk before the kill.
         const fs::path journal = game / "UNIT_VZ4.JNL";
@@ -54,7 +54,8 @@ TEST(EditorRecovery, ValuesTypedButNotConfirmedComeBackAfterAKill) {
             if (!read) return false;
             const auto form = replayedUnconfirmed(read.value().entries);
             return form && form->unit == 0 && form->record[kHpOffset] == typed;
-        })) << "no unconfirmed values in " << journal;
+        })) << "no unconfirmed values in "
+            << journal;
         killed.process().signal(SIGKILL);
         const auto status = killed.process().waitExit();
         ASSERT_TRUE(status && WIFSIGNALED(*status));
@@ -66,7 +67,8 @@ TEST(EditorRecovery, ValuesTypedButNotConfirmedComeBackAfterAKill) {
     ASSERT_NE(next.waitForOtherWindow(), 0u) << next.errors();
     ASSERT_TRUE(pressKeys("y"));
     // (The title is matched as a regular expression.)
-    ASSERT_NE(next.waitForMainWindow(std::string(kWriterTitle) + " \\*\\*"), 0u) << shownTitles(next) << next.errors();
+    ASSERT_NE(next.waitForMainWindow(std::string(kWriterTitle) + " \\*\\*"), 0u)
+        << shownTitles(next) << next.errors();
 
     // Closed through the window: the confirm question and the write question, both はい(&Y).
     ASSERT_TRUE(next.waitForMainWindowAlone());
