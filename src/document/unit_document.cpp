@@ -93,6 +93,28 @@ Status UnitDocument::write(bool overwriteChanged) {
     return Ok{};
 }
 
+Status UnitDocument::writeAs(const std::filesystem::path& path) {
+    assert(image_);
+    // The new file's lock first, so that a file another editor holds is refused with nothing
+    // written; the open file's lock is kept until the new one is written.
+    FileLock lock = FileLock::take(path);
+    if (!lock.held()) return Error{ErrorCode::WriteFailed, lock.problem()};
+    if (Status written = writeFileSafely(path, image_->bytes, Replace::CreateOrReplace); !written)
+        return written;
+    // The file written is the open one from now on: its lock, its identity.
+    const std::filesystem::path file = resolveLinks(path);
+    lock.follow(file);
+    auto now = readIdentifiedFile(file, 0, kMaxUnitFileSize);
+    lock_ = std::move(lock);
+    lockedPath_ = path;
+    lockRefused_ = false;
+    unitFilePath = path;
+    filePath_ = file;
+    if (now) identity_ = now.value().identity;
+    stampDisk();
+    return Ok{};
+}
+
 void UnitDocument::stampDisk() {
     diskBytes_ = image_->bytes;
     onDisk_ = FileStamp{unitFilePath, diskBytes_.size(), contentHash(diskBytes_)};

@@ -98,6 +98,10 @@ class UnitDocument {
     // it holds what was read (refused with ChangedOnDisk), or, with overwriteChanged (the user
     // said so), whatever file is there now; never a link put in its place (IsLink).
     Status write(bool overwriteChanged = false);
+    // Writes the whole image to another file, made or replaced whole by the safe write, which
+    // then is the open file: its lock is taken first, so a file another editor holds is refused
+    // with nothing written, and the lock of the file that was open is let go once it is written.
+    Status writeAs(const std::filesystem::path& path);
 
     // False when the last load could not have the right to write its file (another editor, in
     // this process or any other, holds it, or no lock can be made there); lockProblem() then says

@@ -34,6 +34,19 @@ bool writeUnitData(TVarn_Main& form, Questions& questions);
 // キャンセル changes nothing.
 void openUnitFile(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);
 
+// 名前を付けて保存: offers the unconfirmed edit, asks for a file and writes the whole image
+// there, which then is the open file with its lock, its own original and journal and the
+// settings' file; a cancelled dialog, one of the editor's own files or a failed write changes
+// nothing. The open file itself chosen is written as the write command writes it.
+void saveUnitFileAs(TVarn_Main& form, Questions& questions, FileDialogs& dialogs);
+
+// Whether a file is one the editor keeps for itself, by its name in any folder and any case: the
+// settings "KWCFG.DAT" and "KWTABLE.DAT", every "UNIT_VZ4…" (the settings' file's original and
+// journal, each file's original, journal and record, journals kept aside), a data file's lock
+// ".NAME.lock" and the copy a write in place keeps, "NAME.before-write-…". Unit data written
+// over one is lost or loses what it kept: a journal is deleted after the write it records.
+bool isEditorFileName(const std::filesystem::path& file);
+
 // The shown unit to the clipboard as text: the unit text other editors read, or (as text) a line
 // for each field that a person reads and posts. The clipboard's unit text, or such lines, into
 // the selected slot. A copy is refused, with the reason told, while a number box holds a value

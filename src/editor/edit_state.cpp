@@ -50,8 +50,8 @@ void TVarn_Main::FormKeyDown() {
 
 bool TVarn_Main::sendEditEvent(EditEvent event) {
     const std::string base = kAppTitle;
-    constexpr const char* kWritingCommands[] = {"N1", "N2", "N4", "N5", "N6", "PatchImport1",
-                                                "PatchExport1", "Mods1"};
+    constexpr const char* kWritingCommands[] = {"N1", "N2",           "SaveAs1",      "N4",   "N5",
+                                                "N6", "PatchImport1", "PatchExport1", "Mods1"};
     // Every command ends with an event: the history's menu items then name its next steps.
     showHistoryMenu();
     // What would change a value takes no input where nothing can be kept; a file this editor may

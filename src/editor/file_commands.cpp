@@ -1,4 +1,5 @@
 // Finding, loading, writing and reopening the unit data file, and its nation names.
+#include "app/table_settings.h"
 #include "document/unit_check.h"
 #include "editor/commands.h"
 #include "editor/main_form.h"
@@ -126,6 +127,78 @@ void openUnitFile(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) 
     // The questions are answered: the journal starts over on the file opened.
     if (form.journal) form.journal->restart();
     form.startJournal();
+}
+
+bool isEditorFileName(const std::filesystem::path& file) {
+    std::string name = textOfPath(file.filename());
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    auto startsWith = [&](std::string_view s) { return name.starts_with(s); };
+    return name == "KWCFG.DAT" || name == "KWTABLE.DAT" || startsWith("UNIT_VZ4") ||
+           (startsWith(".") && name.ends_with(".LOCK")) ||
+           name.find(".BEFORE-WRITE-") != std::string::npos;
+}
+
+namespace {
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return !b.empty() && std::filesystem::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+void saveUnitFileAs(TVarn_Main& form, Questions& questions, FileDialogs& dialogs) {
+    UnitDocument& document = form.document;
+    if (form.readOnly() || !document.loaded()) return;
+    // What the window holds unconfirmed is offered first, as before a write.
+    if (!form.sendEditEvent(EditEvent::Leaving)) return;
+    auto chosen = dialogs.saveFileDialog(FileDialogOptions{
+        "SaveDialogUnit",
+        "リアルタイムヴェルダリスユニットデータ (*.vz4)|*.vz4|全てのファイル (*.*)|*.*", "vz4",
+        textOfPath(document.unitFilePath)});
+    if (!chosen) return;
+    const std::filesystem::path path = pathFromText(*chosen);
+    // The open file itself, under whatever name: the write command's write, asking nothing more.
+    if (sameFile(path, document.unitFilePath)) {
+        if (writeUnitData(form, questions)) form.sendEditEvent(EditEvent::Reset);
+        return;
+    }
+    // The editor's own files by their names, also where a link leads, and this folder's under
+    // any other name.
+    const std::filesystem::path table = form.settingsPath.empty()
+                                            ? std::filesystem::path()
+                                            : form.settingsPath.parent_path() / kTableSettingsName;
+    if (isEditorFileName(path) || isEditorFileName(resolveLinks(path)) ||
+        sameFile(path, form.settingsPath) || sameFile(path, table) ||
+        sameFile(path, form.backupPath) || sameFile(path, form.journalPath)) {
+        questions.error(
+            "ファイル「" + displayName(path) +
+            "」は、エディターが自分のために使うファイル（設定、元の値、変更の記録など）です。"
+            "名前を付けて保存する先には、別のファイルを指定してください。"
+            "\nユニットデータは書き込まれていません。");
+        return;
+    }
+    document.setNationNames(document.nationNames());
+    if (const Status written = document.writeAs(path); !written) {
+        questions.error(written.error().message + "\nユニットデータは書き込まれていません。");
+        return;
+    }
+    // Nothing is left to recover of the file that was open: the work is in the new one, which
+    // from now on has the lock, its own original and journal, and is named by the settings.
+    if (form.journal) form.journal->restart();
+    form.fileWritten();
+    form.readBackupForMarks();
+    form.showListMarks();
+    form.buildPictureCatalogue();
+    form.showUnit(form.currentUnit);
+    form.saveSettings();
+    form.sendEditEvent(EditEvent::Reset);
+    form.startJournal();
+}
+
+void TVarn_Main::SaveAs1Click() {
+    saveUnitFileAs(*this, platform_, platform_);
 }
 
 void TVarn_Main::File1Click() {

@@ -328,6 +328,7 @@ const std::vector<MenuPlace>& mainMenuTree() {
         {"F1", "ファイル(&F)"},
         {"File1", "ユニットデータを開く(&O)", "F1"},
         {"N2", "ユニットデータ書き込み(&W)", "F1"},
+        {"SaveAs1", "名前を付けて保存(&A)", "F1", false, false, "Ctrl+Shift+S"},
         {"N5", "差分データ読み込み(&L)", "F1"},
         {"N6", "差分ファイル書き込み(&S)", "F1"},
         {"PatchImport1", "パッチ読み込み(&P)", "F1", true},

@@ -126,6 +126,7 @@ void TVarn_Main::wireHandlers() {
 
     menu("File1").onClick = command(&TVarn_Main::File1Click);
     menu("N2").onClick = command(&TVarn_Main::N2Click);
+    menu("SaveAs1").onClick = command(&TVarn_Main::SaveAs1Click);
     menu("N5").onClick = command(&TVarn_Main::N5Click);
     menu("N6").onClick = command(&TVarn_Main::N6Click);
     menu("PatchImport1").onClick = command(&TVarn_Main::PatchImportClick);

@@ -158,6 +158,7 @@ class TVarn_Main {
     void showNationNames();
     void File1Click();
     void N2Click();
+    void SaveAs1Click();
 
     // Unit list and navigation.
     void fillUnitList();

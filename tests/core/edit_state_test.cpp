@@ -1,7 +1,10 @@
+#include "app/file_lock.h"
 #include "app/settings_file.h"
+#include "editor/commands.h"
 #include "support/form_fixture.h"
 #include "support/named_cases.h"
 #include "support/temp_folder.h"
+#include "unitfile/nation_names.h"
 #include "unitfile/path_text.h"
 #include "unitfile/sjis_codec.h"
 
@@ -137,7 +140,7 @@ TEST(ReadOnly, NoEventChangesMarksAsksOrWrites) {
         EXPECT_FALSE(form.pendingWrite);
         EXPECT_EQ(form.window().caption, kBase + "（参照専用）");
     }
-    for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
+    for (const char* item : {"N1", "N2", "SaveAs1", "N4", "N5", "N6"})
         EXPECT_FALSE(form.menu(item).enabled()) << item;
     for (const char* item : {"Copy1", "File1", "Exit1", "N3"})
         EXPECT_TRUE(form.menu(item).enabled()) << item;
@@ -647,6 +650,177 @@ TEST(FileCommands, APlainlyForeignFileOpensOnYes) {
     e.form().File1Click();
     EXPECT_EQ(e.form().document.unitFilePath, e.folder / "units.csv");
     EXPECT_EQ(e.form().document.image().bytes, textTable());
+}
+
+// 名前を付けて保存 writes the image to the file named, which is the open file from then on: with
+// its lock, its own original and journal, named by the settings. The next write goes there; the
+// file it was keeps its bytes, and its journal, whose work is written, is cleared.
+TEST(FileCommands, SaveAsWritesAnotherFileThatBecomesTheOpenOne) {
+    EditorOnDisk e;
+    e.form().settingsPath = e.folder / "KWCFG.DAT";
+    ASSERT_TRUE(e.form().loadUnitFile());
+    e.form().startJournal();
+    const auto firstOriginal = e.form().backupPath;
+    const auto firstJournal = e.form().journalPath;
+    ASSERT_TRUE(std::filesystem::exists(firstOriginal));
+    typeHitPoints(e, true);
+    e.form().FormKeyDown();
+    e.form().edit("Uhp").setText("9");
+    NationNames names = e.form().document.nationNames();
+    names[1] = "abc";
+    e.form().document.renameNations(names);
+    ASSERT_TRUE(std::filesystem::exists(firstJournal)) << "the work is journalled";
+    std::filesystem::create_directory(e.folder / "mod");
+    const auto target = e.folder / "mod" / "Unit.vz4";
+    e.platform().answers = {Answer::Yes};  // confirm the typed value
+    e.platform().dialogAnswers = {textOfPath(target)};
+    e.form().menu("SaveAs1").onClick();
+
+    EXPECT_EQ(e.platform().questions(), std::vector<std::string>{kQ1});
+    EXPECT_TRUE(e.platform().texts(ScriptedPlatform::Shown::Error).empty());
+    ASSERT_EQ(e.platform().dialogs.size(), 1u);
+    EXPECT_EQ(e.platform().dialogs[0].initialPath, textOfPath(e.folder / "Unit.vz4"));
+    const auto written = readBytes(target);
+    ASSERT_EQ(written.size(), e.onDisk.size());
+    EXPECT_EQ(written[recordOffset(0) + 367], 9);
+    EXPECT_EQ(nationNamesFromHeader(written)[1], "abc");
+    EXPECT_EQ(readBytes(e.folder / "Unit.vz4"), e.onDisk);
+    EXPECT_EQ(e.form().document.unitFilePath, target);
+    EXPECT_EQ(e.form().window().caption, kBase);
+    EXPECT_EQ(e.form().window().title,
+              "Unit.vz4 (" + textOfPath(e.folder / "mod") + ") - " + kBase);
+    EXPECT_FALSE(e.form().pendingWrite);
+    EXPECT_FALSE(FileLock::take(target).held()) << "the editor holds the new file";
+    EXPECT_TRUE(FileLock::take(e.folder / "Unit.vz4").held()) << "and has let the old one go";
+    const auto line = readBytes(e.form().settingsPath);
+    const auto settings = parseSettingsLine(std::string(line.begin(), line.end()));
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(std::filesystem::absolute(pathFromText(settings->path)).lexically_normal(), target);
+    // Its own original, as it was written; its own journal; the first file's journal cleared.
+    EXPECT_NE(e.form().backupPath, firstOriginal);
+    EXPECT_EQ(readBytes(e.form().backupPath), written);
+    EXPECT_EQ(readBytes(firstOriginal), e.onDisk);
+    EXPECT_NE(e.form().journalPath, firstJournal);
+    EXPECT_FALSE(std::filesystem::exists(firstJournal));
+
+    e.form().FormKeyDown();
+    e.form().edit("Uhp").setText("8");
+    e.form().N4Click();
+    EXPECT_TRUE(std::filesystem::exists(e.form().journalPath));
+    EXPECT_FALSE(std::filesystem::exists(firstJournal));
+    e.platform().answers = {Answer::Yes};
+    e.form().N2Click();
+    EXPECT_EQ(readBytes(target)[recordOffset(0) + 367], 8);
+    EXPECT_EQ(readBytes(e.folder / "Unit.vz4"), e.onDisk);
+}
+
+// The open file chosen again, under its own name, is written as the write command writes it.
+TEST(FileCommands, SaveAsOverTheOpenFileIsItsWrite) {
+    EditorOnDisk e;
+    typeHitPoints(e, true);
+    e.platform().dialogAnswers = {textOfPath(e.folder / "Unit.vz4")};
+    e.form().SaveAs1Click();
+    EXPECT_TRUE(e.platform().questions().empty());
+    EXPECT_TRUE(e.platform().texts(ScriptedPlatform::Shown::Error).empty());
+    EXPECT_EQ(readBytes(e.folder / "Unit.vz4")[recordOffset(0) + 367], 1);
+    EXPECT_EQ(e.form().window().caption, kBase);
+}
+
+// The editor's own files, by their names in any folder and any case.
+TEST(FileCommands, TheEditorsOwnFilesAreKnownByTheirNames) {
+    const struct {
+        const char* name;
+        bool own;
+    } cases[] = {
+        {"KWCFG.DAT", true},
+        {"kwcfg.dat", true},
+        {"KWTABLE.DAT", true},
+        {"UNIT_VZ4.BAK", true},
+        {"UNIT_VZ4.JNL", true},
+        {"unit_vz4.jnl", true},
+        {"UNIT_VZ4.0123456789ABCDEF.BAK", true},
+        {"UNIT_VZ4.0123456789ABCDEF.JNL", true},
+        {"UNIT_VZ4.0123456789abcdef.INF", true},
+        {"UNIT_VZ4.JNL.1", true},
+        {".Unit.vz4.lock", true},
+        {"Unit.vz4.before-write-1-2-3-aBcDeF", true},
+        {"Unit.vz4", false},
+        {"UNIT.VZ4", false},
+        {"mod.vz4", false},
+        {"UNITVZ4.BAK", false},
+        {"KWCFG.DAT.vz4", false},
+        {"Unit.vz4.lock", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isEditorFileName(std::filesystem::path("game") / c.name), c.own);
+    }
+}
+
+// A cancelled dialog, a file another editor holds and the editor's own files, under their names
+// or another, change nothing and write nothing: the file there keeps its bytes, and the open file
+// stays open with its work pending.
+TEST(FileCommands, SaveAsCancelledOrRefusedKeepsEverything) {
+    enum class Setup { None, Held, SymbolicLink, HardLink };
+    const struct {
+        const char* name;
+        const char* target;  // nullptr: the dialog is cancelled
+        Setup setup;
+    } cases[] = {
+        {"cancelled", nullptr, Setup::None},
+        {"held by another editor", "Other.vz4", Setup::Held},
+        {"the settings", "KWCFG.DAT", Setup::None},
+        {"the table's settings", "kwtable.dat", Setup::None},
+        {"the settings' original", "UNIT_VZ4.BAK", Setup::None},
+        {"the settings' journal", "UNIT_VZ4.JNL", Setup::None},
+        {"a file's record", "UNIT_VZ4.0123456789ABCDEF.INF", Setup::None},
+        {"a data file's lock", ".Unit.vz4.lock", Setup::None},
+#ifndef _WIN32
+        {"a link to the settings", "link.vz4", Setup::SymbolicLink},
+        {"another name of the settings", "other-name.vz4", Setup::HardLink},
+#endif
+    };
+    const std::vector<std::uint8_t> kept = {'k', 'e', 'p', 't', '\n'};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorOnDisk e;
+        e.form().settingsPath = e.folder / "KWCFG.DAT";
+        writeBytes(e.form().settingsPath, kept);
+        typeHitPoints(e, true);
+        const auto target = c.target ? e.folder / c.target : std::filesystem::path();
+        FileLock other;
+        switch (c.setup) {
+            case Setup::None:
+                if (c.target) writeBytes(target, kept);
+                break;
+            case Setup::Held:
+                writeBytes(target, kept);
+                other = FileLock::take(target);
+                ASSERT_TRUE(other.held());
+                break;
+            case Setup::SymbolicLink:
+                std::filesystem::create_symlink("KWCFG.DAT", target);
+                break;
+            case Setup::HardLink:
+                std::filesystem::create_hard_link(e.form().settingsPath, target);
+                break;
+        }
+        e.platform().dialogAnswers = {c.target ? std::optional(textOfPath(target)) : std::nullopt};
+        e.form().SaveAs1Click();
+        const auto errors = e.platform().texts(ScriptedPlatform::Shown::Error);
+        ASSERT_EQ(errors.size(), c.target ? 1u : 0u);
+        if (c.target && c.setup != Setup::Held) {
+            EXPECT_NE(errors[0].find(c.target), std::string::npos) << errors[0];
+        }
+        if (c.target) {
+            EXPECT_EQ(readBytes(target), kept);
+        }
+        EXPECT_EQ(readBytes(e.form().settingsPath), kept);
+        EXPECT_EQ(readBytes(e.folder / "Unit.vz4"), e.onDisk);
+        EXPECT_EQ(e.form().document.unitFilePath, e.folder / "Unit.vz4");
+        EXPECT_TRUE(e.form().pendingWrite);
+        EXPECT_EQ(e.form().window().caption, kBase + " *");
+    }
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ TEST(Startup, ReadOnlyEditorOpensOffsetAndNeverWritesItsSettings) {
     EXPECT_EQ(f.window().height, 480);
     EXPECT_EQ(f.window().width, 640);
     EXPECT_EQ(f.window().caption, kBase + "（参照専用）");
-    for (const char* item : {"N1", "N2", "N4", "N5", "N6"}) EXPECT_FALSE(f.menu(item).enabled());
+    for (const char* item : {"N1", "N2", "SaveAs1", "N4", "N5", "N6"}) EXPECT_FALSE(f.menu(item).enabled());
     EXPECT_EQ(f.list("Uno").count(), kUnitCount);
 
     f.S1Click();

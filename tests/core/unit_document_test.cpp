@@ -215,7 +215,7 @@ TEST(UnitDocument, OnlyOneEditorOfAFileMayWriteIt) {
         std::vector<std::string>{
             "このユニットデータは、別のエディターが書き込み用に開いています。\n参照専用で開きました。"});
     EXPECT_EQ(second.f.form.window().caption, std::string(kAppTitle) + "（参照専用）");
-    for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
+    for (const char* item : {"N1", "N2", "SaveAs1", "N4", "N5", "N6"})
         EXPECT_FALSE(second.f.form.menu(item).enabled()) << item;
     EXPECT_TRUE(second.f.form.edit("Uhp").readOnly());
     second.f.form.edit("Uhp").setText("9");
@@ -231,7 +231,7 @@ TEST(UnitDocument, OnlyOneEditorOfAFileMayWriteIt) {
     second.f.form.File1Click();
     EXPECT_TRUE(second.f.document.writable());
     EXPECT_EQ(second.f.form.window().caption, kAppTitle);
-    for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
+    for (const char* item : {"N1", "N2", "SaveAs1", "N4", "N5", "N6"})
         EXPECT_TRUE(second.f.form.menu(item).enabled()) << item;
     EXPECT_FALSE(second.f.form.edit("Uhp").readOnly());
     EXPECT_TRUE(second.f.form.check("Unat_1").enabled());
@@ -271,7 +271,7 @@ TEST(UnitDocument, AWriteWithoutTheLockFailsButLeavesTheEditorAWriter) {
     EXPECT_EQ(f.form.window().caption, std::string(kAppTitle) + " *");
     f.form.FormKeyDown();
     EXPECT_EQ(f.form.window().caption, std::string(kAppTitle) + " **");
-    for (const char* item : {"N1", "N2", "N4", "N5", "N6"})
+    for (const char* item : {"N1", "N2", "SaveAs1", "N4", "N5", "N6"})
         EXPECT_TRUE(f.form.menu(item).enabled()) << item;
 }
 

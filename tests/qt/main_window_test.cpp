@@ -110,7 +110,8 @@ TEST_F(MainWindowTest, OpensWithItsCaptionAndMenus) {
     EXPECT_EQ(widget<QAction>("N4")->menu(), nullptr) << "N4 is a command on the bar itself";
 
     const std::pair<const char*, QStringList> subMenus[] = {
-        {"F1", {"File1", "N2", "N5", "N6", "PatchImport1", "PatchExport1", "Mods1", "Exit1"}},
+        {"F1",
+         {"File1", "N2", "SaveAs1", "N5", "N6", "PatchImport1", "PatchExport1", "Mods1", "Exit1"}},
         {"Edit1", {"Undo1", "Redo1", "Copy1", "CopyText1", "N1"}},
         {"View1", {"Changes1", "UnitTable1", "Graph1"}},
         {"E1", {"S1", "N8"}},
@@ -435,6 +436,33 @@ TEST_F(MainWindowTest, ACommandsKeyMarksNothing) {
     QTest::keyClick(uhp, Qt::Key_5);
     EXPECT_EQ(caption(), kBase + " **");
     f.form.menu("UnitTable1").onClick = nullptr;
+}
+
+// Ctrl+Shift+S in a box is 名前を付けて保存 of the ファイル menu: the work is written to the file
+// chosen, which the title then names, with nothing left unwritten.
+TEST(MainWindowSaveAs, CtrlShiftSWritesAnotherFileThatTheTitleNames) {
+    BackedEditor e(demo::makeDemoUnitFile());
+    MainWindow window(e.form(), e.platform());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* save = window.findChild<QAction*>("SaveAs1");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), QStringLiteral("名前を付けて保存(&A)"));
+    EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    e.confirmHitPoints(0, "9");
+    const auto target = e.folder / "mod.vz4";
+    e.platform().dialogAnswers = {target.string()};
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* uhp = window.findChild<QLineEdit*>("Uhp");
+    uhp->setFocus();
+    QTest::keyClick(uhp, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(e.platform().dialogs.size(), 1u);
+    EXPECT_EQ(readBytes(target)[recordOffset(0) + 367], 9);
+    EXPECT_EQ(readBytes(e.folder / "Unit.vz4"), e.loaded);
+    EXPECT_EQ(window.windowHandle()->title(),
+              u("mod.vz4 (" + e.folder.path().string() + ") - " + kBase));
+    EXPECT_EQ(e.caption(), kBase);
 }
 
 // Every key that edits reaches the model once, whichever widget takes it and whatever came before:

@@ -69,6 +69,15 @@ void expectCaptionsFit(HWND question) {
     ::DeleteObject(font);
 }
 
+// A new name typed over the shown unit's, key by key, and confirmed.
+void typeAndConfirmName(Win32Editor& editor, const char* utf8) {
+    editor.pressKey("Uname");
+    editor.setText("Uname", "");
+    editor.type("Uname", utf8);
+    editor.menu("N4");
+    editor.settle();
+}
+
 // The write command with its question answered はい: the question it asked ("" for none).
 std::string writeAnsweringYes(Win32Editor& editor) {
     editor.menu("N2");
@@ -323,17 +332,43 @@ TEST_F(Win32EditorTest, AUnitPastedFromItsClipboardTextIsConfirmedAndWritten) {
     EXPECT_EQ(editor.close(), 0);
 }
 
+// Ctrl+Shift+S, 名前を付けて保存 of the ファイル menu, writes the work to another file (beside it,
+// where its pictures are), which the title then names and the next write writes; the file that
+// was open keeps its bytes.
+TEST_F(Win32EditorTest, SaveAsWritesAnotherFileThatTheNextWriteWritesToo) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    const std::vector<std::uint8_t> before = readBytes(unitFile);
+    const auto target = game / "mod.vz4";
+    typeAndConfirmName(editor, "歩兵C");
+    editor.focus("Uname");
+    ASSERT_TRUE(editor.pressKeys({VK_CONTROL, VK_SHIFT, 'S'}));
+    HWND dialog = editor.waitForFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    Win32Editor::chooseFile(dialog, target);
+    ASSERT_TRUE(editor.waitForNoMessageBox());
+    editor.settle();
+    EXPECT_EQ(editor.title(), "mod.vz4 (" + textOfPath(game) + ") - " + kAppTitle);
+    ASSERT_TRUE(std::filesystem::exists(target));
+    auto written = readBytes(target);
+    EXPECT_EQ(std::string(written.begin() + 256, written.begin() + 256 + 5), sj("歩兵C"));
+    EXPECT_EQ(readBytes(unitFile), before);
+
+    typeAndConfirmName(editor, "歩兵D");
+    ASSERT_EQ(writeAnsweringYes(editor), kWriteQuestion);
+    written = readBytes(target);
+    EXPECT_EQ(std::string(written.begin() + 256, written.begin() + 256 + 5), sj("歩兵D"));
+    EXPECT_EQ(readBytes(unitFile), before);
+    EXPECT_EQ(editor.close(), 0);
+}
+
 // いいえ to the write command keeps the work pending; the questions of closing offer キャンセル,
 // which Escape and the close box do not stand for, and which keeps the window and the work.
 TEST_F(Win32EditorTest, NoToTheWriteKeepsTheWorkAndCancelKeepsTheWindowOpen) {
     Win32Editor editor(game);
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
     const std::vector<std::uint8_t> before = readBytes(unitFile);
-    editor.pressKey("Uname");
-    editor.setText("Uname", "");
-    editor.type("Uname", "歩兵B");
-    editor.menu("N4");
-    editor.settle();
+    typeAndConfirmName(editor, "歩兵B");
     editor.menu("N2");
     HWND write = editor.waitForMessageBox();
     ASSERT_NE(write, nullptr);
