@@ -20,6 +20,7 @@
 #include "install_layout.h"
 #include "unitfile/path_text.h"
 #include "varn_version.h"
+#include "win32/chart_window.h"
 #include "win32/main_window.h"
 #include "win32/modal_windows.h"
 #include "win32/unit_table_window.h"
@@ -134,12 +135,29 @@ int runEditor(const std::function<void(HWND, TVarn_Main&)>& whenShown) {
             UnitTableWindow& made = madeTable();
             made.toggle();
         };
+        // The chart beside it, made when first opened, over the table's filter.
+        std::optional<ChartWindow> chart;
+        form.menu("Graph1").onClick = [&] {
+            if (!chart) {
+                chart.emplace(form, platform, instance, window.handle());
+                chart->tableFilter = [&table] {
+                    return table ? table->currentFilter() : TableFilter{};
+                };
+                chart->openInTable = [&madeTable](const TableFilter& filter,
+                                                  const std::vector<int>& units) {
+                    madeTable().showUnits(filter, units);
+                };
+            }
+            chart->open();
+        };
         window.show();
         if (whenShown) whenShown(window.handle(), form);
         if (tableSettings.open) madeTable().open();
         MSG msg;
         while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            if (window.preview(msg) || (table && table->preview(msg))) continue;
+            if (window.preview(msg) || (table && table->preview(msg)) ||
+                (chart && chart->preview(msg)))
+                continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }

@@ -901,6 +901,27 @@ void UnitTableWindow::open() {
     keepPlace();
 }
 
+void UnitTableWindow::showUnits(const TableFilter& filter, const std::vector<int>& units) {
+    finishEdit(true);
+    ::SetWindowTextW(find_, wideFromUtf8(filter.text).c_str());
+    ::SendMessageW(type_, CB_SETCURSEL, static_cast<WPARAM>(filter.unitType + 1), 0);
+    ::SendMessageW(nation_, CB_SETCURSEL, static_cast<WPARAM>(filter.nation + 1), 0);
+    applyFilter();
+    open();
+    // The units' whole rows chosen, the first of them current and in view.
+    int first = -1;
+    for (const int unit : units)
+        if (const int row = rows_.rowOfUnit(unit); row >= 0 && (first < 0 || row < first))
+            first = row;
+    if (first < 0) return;
+    setCurrentCell(first, current_.column, Choose::Keep);
+    choice_.clear();
+    choice_.setBlock(units, order_);
+    single_ = false;
+    ensureVisible(current_);
+    for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
+}
+
 void UnitTableWindow::toggle() {
     if (!::IsWindowVisible(hwnd_)) return open();
     finishEdit(true);

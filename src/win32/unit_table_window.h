@@ -41,6 +41,9 @@ class UnitTableWindow {
     void toggle();
     void open();
     bool isOpen() const { return open_; }
+    // The filter its boxes choose; opened with a filter set in them and the units' rows chosen.
+    TableFilter currentFilter() const { return rows_.filter(); }
+    void showUnits(const TableFilter& filter, const std::vector<int>& units);
 
     // The place and whether the user left it open, and the columns' order; written at the end
     // by an editor that writes its settings (settingsPath not empty).

@@ -942,8 +942,8 @@ TEST_F(Win32EditorTest, TheUnitTableIsMadeWhenFirstOpenedAndItsSettingsOutliveAS
     EXPECT_FALSE(readTableSettings(tableFile).open);
 }
 
-// The unit table and the change list open beside the main window at their first showing, not
-// over it where the screen has room, and wholly on the screen.
+// The unit table, the change list and the chart open beside the main window at their first showing,
+// not over it where the screen has room, and wholly on the screen.
 TEST_F(Win32EditorTest, TheTableAndTheChangeListOpenBesideTheMainWindow) {
     Win32Editor editor(game);
     ASSERT_NE(editor.waitForMainWindow(), nullptr);
@@ -953,7 +953,8 @@ TEST_F(Win32EditorTest, TheTableAndTheChangeListOpenBesideTheMainWindow) {
     const WindowRect work = workArea();
     const WindowRect main = frameOf(editor.main());
     for (const auto& [command, cls] :
-         {std::pair{"UnitTable1", kUnitTableClass}, std::pair{"Changes1", L"VarnChangeList"}}) {
+         {std::pair{"UnitTable1", kUnitTableClass}, std::pair{"Changes1", L"VarnChangeList"},
+          std::pair{"Graph1", L"VarnChart"}}) {
         SCOPED_TRACE(command);
         editor.menu(command);
         HWND window = editor.waitForWindow(cls);
@@ -965,6 +966,21 @@ TEST_F(Win32EditorTest, TheTableAndTheChangeListOpenBesideTheMainWindow) {
             EXPECT_GE(frame.x, main.x + main.width) << "beside, not over the main window";
         }
     }
+    EXPECT_EQ(closeAnsweringNo(editor), 0);
+}
+
+// 表示 → グラフ and its key Ctrl+G open the chart, made when first asked for.
+TEST_F(Win32EditorTest, TheMenuItemAndCtrlGOpenTheChart) {
+    Win32Editor editor(game);
+    ASSERT_NE(editor.waitForMainWindow(), nullptr);
+    EXPECT_FALSE(editor.hasWindow(L"VarnChart"));
+    editor.menu("Graph1");
+    HWND chart = editor.waitForWindow(L"VarnChart");
+    ASSERT_NE(chart, nullptr);
+    ::PostMessageW(chart, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(editor.waitForNoWindow(L"VarnChart"));
+    ASSERT_TRUE(editor.pressKeys({VK_CONTROL, 'G'}));
+    EXPECT_NE(editor.waitForWindow(L"VarnChart"), nullptr);
     EXPECT_EQ(closeAnsweringNo(editor), 0);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo/demo_data.h"
+#include "editor/chart_values.h"
 #include "editor/search_text.h"
 #include "editor/table_actions.h"
 #include "support/backed_editor.h"
@@ -1019,6 +1020,30 @@ TEST_F(Win32UnitTableTest, CtrlAChoosesEveryShownCell) {
     setKeys(false, false);
     EXPECT_EQ(e.f.platform.clipboard,
               copyRange(e.f.document, {table->rows().unitAt(2)}, {columnOf("Uprice")}));
+}
+
+// Units chosen in the chart open in the table with the filter it gives, their rows chosen whole
+// and the first of them current.
+TEST_F(Win32UnitTableTest, UnitsOpenedFromTheChartShowWithTheirFilterAndTheirRowsChosen) {
+    TableFilter tanks;
+    tanks.unitType =
+        static_cast<int>(std::find(kUnitTypeItems.begin(), kUnitTypeItems.end(), "主力戦車") -
+                         kUnitTypeItems.begin());
+    const std::vector<int> units = filteredUnits(e.f.document, tanks);
+    ASSERT_EQ(units.size(), 14u);
+    const std::vector<int> chosen{units[2], units[5]};
+    table->showUnits(tanks, chosen);
+    EXPECT_TRUE(table->isOpen());
+    EXPECT_EQ(table->currentFilter().unitType, tanks.unitType);
+    EXPECT_EQ(::SendMessageW(child(UnitTableWindow::kTypeId), CB_GETCURSEL, 0, 0),
+              tanks.unitType + 1);
+    ASSERT_EQ(table->rows().units(), units);
+    EXPECT_EQ(table->rows().unitAt(table->currentRow()), units[2]);
+    for (int row = 0; row < table->rows().rowCount(); ++row)
+        for (const int column : {0, columnOf("Uprice")}) {
+            const bool wanted = row == 2 || row == 5;
+            EXPECT_EQ(table->chosen(row, column), wanted) << row << " " << column;
+        }
 }
 
 // The cells chosen by the keys and the mouse, as the Qt table's extended selection chooses them:
