@@ -67,6 +67,9 @@ FileDialogOptions chartFileDialog(ChartFile kind) {
 
 void exportChart(TVarn_Main& form, Questions& questions, FileDialogs& dialogs, ChartFile kind,
                  std::span<const std::uint8_t> bytes) {
+    // A painter that could not make its image gives none: an empty file is no picture.
+    if (bytes.empty())
+        return questions.error("グラフの画像を作れませんでした。" + std::string(kNotSaved));
     const auto chosen = dialogs.saveFileDialog(chartFileDialog(kind));
     if (!chosen) return;
     const fs::path target = pathFromText(*chosen);

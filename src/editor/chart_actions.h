@@ -63,7 +63,8 @@ TableFilter tableFilterShowing(const UnitDocument& document, const TableFilter& 
                                const std::vector<int>& units);
 
 // The picture saved as a PNG or SVG file where the user chooses (never over the data file or its
-// backup); a failed write is told, and nothing half-written is left.
+// backup); a failed write is told, and nothing half-written is left. No bytes (the painter could
+// not make the image) are told before any file is asked for.
 enum class ChartFile { Png, Svg };
 FileDialogOptions chartFileDialog(ChartFile kind);
 void exportChart(TVarn_Main& form, Questions& questions, FileDialogs& dialogs, ChartFile kind,

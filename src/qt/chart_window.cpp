@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "editor/chart_actions.h"
-#include "editor/chart_svg.h"
+#include "editor/chart_session.h"
 #include "editor/commands.h"
 #include "editor/window_place.h"
 #include "qt/chart_painter.h"
@@ -257,35 +257,15 @@ void ChartWindow::rebuildLater() {
 
 void ChartWindow::rebuild() {
     if (!isVisible()) return;  // made again when shown
-    image_.clear();
-    original_.clear();
-    if (form_.document.loaded()) {
-        image_ = form_.document.image().bytes;
-        if (const auto& backup = form_.backupImage(); backup && backup->size() == image_.size())
-            original_ = *backup;
-    }
-    source_.image = image_;
-    source_.original = original_;
-    source_.units = image_.empty() ? std::vector<int>{} : rows_.units();
-    std::sort(source_.units.begin(), source_.units.end());
-    source_.filter = filterOf(*find_, *type_, *nation_);
-    source_.nationNames = form_.document.nationNames();
-    const auto shown = source_.units;
-    std::erase_if(request_.selected, [&shown](int unit) {
-        return !std::binary_search(shown.begin(), shown.end(), unit);
-    });
-    view_->setPicture(buildChart(source_, request_, view_->width(), view_->height()));
+    snapshot_.take(form_, rows_.units(), filterOf(*find_, *type_, *nation_), request_);
+    view_->setPicture(buildChart(snapshot_.source(), request_, view_->width(), view_->height()));
     status_->setText(q(chartChoiceStatus(request_.selected.size())));
     enableControls();
     fillStatistics();
 }
 
 void ChartWindow::fillStatistics() {
-    const auto values = request_.originalsOnly && !original_.empty()
-                            ? std::span<const std::uint8_t>(original_)
-                            : std::span<const std::uint8_t>(image_);
-    statistics_ =
-        values.empty() ? StatisticsTable{} : typeStatistics(values, source_.units, request_.y);
+    statistics_ = snapshot_.statistics(request_);
     statisticsTitle_->setText(q(statisticsHeading(statistics_)));
     statisticsTable_->setRowCount(static_cast<int>(statistics_.rows.size()));
     for (int r = 0; r < statisticsTable_->rowCount(); ++r) {
@@ -307,8 +287,7 @@ void ChartWindow::fillStatistics() {
 }
 
 void ChartWindow::hover(ChartPoint at, QPoint global) {
-    const auto hit = hitTest(view_->picture(), at);
-    hoverText_ = hit ? q(hitText(source_, request_, *hit)) : QString();
+    hoverText_ = q(chartHoverText(view_->picture(), snapshot_.source(), request_, at));
     if (hoverText_.isEmpty())
         QToolTip::hideText();
     else
@@ -316,10 +295,7 @@ void ChartWindow::hover(ChartPoint at, QPoint global) {
 }
 
 void ChartWindow::click(ChartPoint at) {
-    const auto hit = hitTest(view_->picture(), at);
-    if (!hit || hit->unit < 0) return;
-    form_.finishComposition();
-    showUnitFromTable(form_, hit->unit);
+    clickChart(form_, view_->picture(), at);
 }
 
 void ChartWindow::choose(ChartRect rect) {
@@ -344,9 +320,7 @@ void ChartWindow::exportPng() {
 }
 
 void ChartWindow::exportSvg() {
-    const std::string svg = chartSvg(view_->picture());
-    exportChart(form_, platform_, platform_, ChartFile::Svg,
-                std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()));
+    exportChartSvg(form_, platform_, platform_, view_->picture());
 }
 
 void ChartWindow::copyStatistics() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/chart_model.h"
+#include "editor/chart_session.h"
 #include "editor/main_form.h"
 #include "editor/unit_statistics.h"
 #include "editor/unit_table.h"
@@ -40,7 +41,7 @@ class ChartWindow : public QWidget {
 
     ChartView* view() const { return view_; }
     const ChartRequest& request() const { return request_; }
-    const ChartSource& source() const { return source_; }
+    const ChartSource& source() const { return snapshot_.source(); }
     const StatisticsTable& statistics() const { return statistics_; }
     // What pointing at the chart says now; "" over nothing.
     const QString& hoverText() const { return hoverText_; }
@@ -72,11 +73,7 @@ class ChartWindow : public QWidget {
     Platform& platform_;
     UnitTableRows rows_;
     ChartRequest request_;
-    ChartSource source_;
-    // The source's bytes: copies of the image and of the original it is compared with, so that
-    // the source stays whole until the next change is followed.
-    std::vector<std::uint8_t> image_;
-    std::vector<std::uint8_t> original_;
+    ChartSnapshot snapshot_;
     StatisticsTable statistics_;
     QString hoverText_;
     bool rebuildPending_ = false;

@@ -5,8 +5,7 @@
 #include <algorithm>
 
 #include "editor/chart_actions.h"
-#include "editor/chart_svg.h"
-#include "editor/commands.h"
+#include "editor/chart_session.h"
 #include "editor/main_form.h"
 #include "platform/platform.h"
 #include "unitfile/code_tables.h"
@@ -324,37 +323,17 @@ void ChartWindow::enableControls() {
 
 void ChartWindow::rebuild() {
     if (!::IsWindowVisible(hwnd_)) return;  // made again when shown
-    image_.clear();
-    original_.clear();
-    if (form_.document.loaded()) {
-        image_ = form_.document.image().bytes;
-        if (const auto& backup = form_.backupImage(); backup && backup->size() == image_.size())
-            original_ = *backup;
-    }
-    source_.image = image_;
-    source_.original = original_;
-    source_.units = image_.empty() ? std::vector<int>{} : rows_.units();
-    std::sort(source_.units.begin(), source_.units.end());
-    source_.filter = shownFilter();
-    source_.nationNames = form_.nationCaptions();
-    const auto& shown = source_.units;
-    std::erase_if(request_.selected, [&shown](int unit) {
-        return !std::binary_search(shown.begin(), shown.end(), unit);
-    });
+    snapshot_.take(form_, rows_.units(), shownFilter(), request_);
     RECT r;
     ::GetClientRect(view_->handle(), &r);
-    view_->setPicture(buildChart(source_, request_, r.right, r.bottom));
+    view_->setPicture(buildChart(snapshot_.source(), request_, r.right, r.bottom));
     ::SetWindowTextW(status_, wideFromUtf8(chartChoiceStatus(request_.selected.size())).c_str());
     enableControls();
     fillStatistics();
 }
 
 void ChartWindow::fillStatistics() {
-    const auto values = request_.originalsOnly && !original_.empty()
-                            ? std::span<const std::uint8_t>(original_)
-                            : std::span<const std::uint8_t>(image_);
-    statistics_ =
-        values.empty() ? StatisticsTable{} : typeStatistics(values, source_.units, request_.y);
+    statistics_ = snapshot_.statistics(request_);
     ::SetWindowTextW(statisticsTitle_, wideFromUtf8(statisticsHeading(statistics_)).c_str());
     // An edit changes a row or two: only the cells whose text changed are set again.
     std::vector<std::vector<std::string>> cells;
@@ -394,16 +373,12 @@ HWND ChartWindow::tipWindow() const {
 }
 
 void ChartWindow::hover(POINT at) {
-    const auto hit = hitTest(picture(), pointOf(at));
-    hoverText_ = hit ? hitText(source_, request_, *hit) : std::string();
+    hoverText_ = chartHoverText(picture(), snapshot_.source(), request_, pointOf(at));
     view_->showTip(hoverText_, at);
 }
 
 void ChartWindow::click(POINT at) {
-    const auto hit = hitTest(picture(), pointOf(at));
-    if (!hit || hit->unit < 0) return;
-    form_.finishComposition();
-    showUnitFromTable(form_, hit->unit);
+    clickChart(form_, picture(), pointOf(at));
 }
 
 void ChartWindow::choose(const RECT& band) {
@@ -425,16 +400,11 @@ void ChartWindow::openChosenInTable() {
 }
 
 void ChartWindow::exportPng() {
-    const std::vector<std::uint8_t> png = chartPng(picture(), view_->fonts());
-    if (png.empty())
-        return platform_.error("PNG 画像を作れませんでした。\nグラフは保存されていません。");
-    exportChart(form_, platform_, platform_, ChartFile::Png, png);
+    exportChart(form_, platform_, platform_, ChartFile::Png, chartPng(picture(), view_->fonts()));
 }
 
 void ChartWindow::exportSvg() {
-    const std::string svg = chartSvg(picture());
-    exportChart(form_, platform_, platform_, ChartFile::Svg,
-                std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()));
+    exportChartSvg(form_, platform_, platform_, picture());
 }
 
 void ChartWindow::copyStatistics() {

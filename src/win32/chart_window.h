@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/chart_model.h"
+#include "editor/chart_session.h"
 #include "editor/unit_statistics.h"
 #include "editor/unit_table.h"
 #include "win32/main_menu_keys.h"
@@ -47,7 +48,7 @@ class ChartWindow {
     HWND view() const;
     const ChartPicture& picture() const;
     const ChartRequest& request() const { return request_; }
-    const ChartSource& source() const { return source_; }
+    const ChartSource& source() const { return snapshot_.source(); }
     const StatisticsTable& statistics() const { return statistics_; }
     // What pointing at the chart says now (UTF-8); "" over nothing.
     const std::string& hoverText() const { return hoverText_; }
@@ -130,11 +131,7 @@ class ChartWindow {
     MainMenuKeys menuKeys_;
     UnitTableRows rows_;
     ChartRequest request_;
-    ChartSource source_;
-    // The source's bytes: copies of the image and of the original it is compared with, so that
-    // the source stays whole until the next change is followed.
-    std::vector<std::uint8_t> image_;
-    std::vector<std::uint8_t> original_;
+    ChartSnapshot snapshot_;
     StatisticsTable statistics_;
     std::vector<std::vector<std::string>> statisticsShown_;  // the cells as the list has them
     std::string hoverText_;

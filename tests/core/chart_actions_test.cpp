@@ -53,6 +53,14 @@ TEST(ChartActions, ExportWritesTheBytesWhereChosenAndNeverOverTheDataFile) {
     e.platform().dialogAnswers.push_back(std::nullopt);
     exportChart(e.form(), e.platform(), e.platform(), ChartFile::Svg, bytes);
     EXPECT_EQ(e.platform().texts(ScriptedPlatform::Shown::Error).size(), 3u);
+
+    // No image made: told, and no file asked for or written.
+    e.platform().dialogAnswers.push_back(target.string());
+    exportChart(e.form(), e.platform(), e.platform(), ChartFile::Png, {});
+    EXPECT_EQ(e.platform().dialogs.size(), 5u);
+    EXPECT_EQ(readBytes(target), bytes);
+    EXPECT_EQ(e.platform().texts(ScriptedPlatform::Shown::Error).back(),
+              "グラフの画像を作れませんでした。\nグラフは保存されていません。");
 }
 
 }  // namespace
