@@ -491,6 +491,13 @@ LRESULT ChartWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kRebuildLater:
             rebuild();
             return 0;
+        case WM_NEXTDLGCTL: {
+            // A label's key (Alt+Y) moves the focus on to its box, as in a dialog box.
+            HWND to = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                     : ::GetNextDlgTabItem(hwnd_, ::GetFocus(), wParam != 0);
+            if (to) ::SetFocus(to);
+            return 0;
+        }
         case WM_CLOSE:
             view_->showTip({}, {});
             ::ShowWindow(hwnd_, SW_HIDE);  // kept for the next time, as it was left

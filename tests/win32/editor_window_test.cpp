@@ -21,6 +21,7 @@
 #include "unitfile/field_codec.h"
 #include "unitfile/path_text.h"
 #include "unitfile/sjis_codec.h"
+#include "win32/chart_window.h"
 #include "win32/control_ids.h"
 #include "win32/editor_driver.h"
 #include "win32/text_width.h"
@@ -980,7 +981,14 @@ TEST_F(Win32EditorTest, TheMenuItemAndCtrlGOpenTheChart) {
     ::PostMessageW(chart, WM_CLOSE, 0, 0);
     ASSERT_TRUE(editor.waitForNoWindow(L"VarnChart"));
     ASSERT_TRUE(editor.pressKeys({VK_CONTROL, 'G'}));
-    EXPECT_NE(editor.waitForWindow(L"VarnChart"), nullptr);
+    ASSERT_EQ(editor.waitForWindow(L"VarnChart"), chart);
+    // Its boxes are reached by their keys: Alt+Y, then an arrow, chooses the next 縦軸.
+    HWND y = ::GetDlgItem(chart, win32::ChartWindow::kYId);
+    const LRESULT before = ::SendMessageW(y, CB_GETCURSEL, 0, 0);
+    ASSERT_TRUE(editor.pressKeys({VK_MENU, 'Y'}));
+    ASSERT_TRUE(editor.pressKeys({VK_DOWN}));
+    editor.settle();
+    EXPECT_EQ(::SendMessageW(y, CB_GETCURSEL, 0, 0), before + 1);
     EXPECT_EQ(closeAnsweringNo(editor), 0);
 }
 
