@@ -14,6 +14,9 @@ struct ViewColour {
 inline constexpr ViewColour kChangedTint{0xFF, 0xE4, 0x9C};
 // The unit table's row of the unit the main window shows.
 inline constexpr ViewColour kShownUnitRow{0xD6, 0xE6, 0xFA};
+// The text of a cell of the unit table the user cannot edit (the unit's number; every cell of a
+// read-only editor).
+inline constexpr ViewColour kUneditableText{0x60, 0x60, 0x60};
 // The reason a pasted cell is refused, in the unit table's paste preview.
 inline constexpr ViewColour kRefusedText{0xFF, 0x00, 0x00};
 // The margin of the enlarged battle picture.

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "qt/change_tint.h"
+#include "editor/table_look.h"
 #include "qt/group_header.h"
 #include "unitfile/field_codec.h"
 #include "unitfile/nation_names.h"
@@ -25,10 +26,6 @@ QString q(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-bool rightAligned(const TableColumn& c) {
-    return !c.def || isNumberColumn(c) || c.def->encoding == FieldEncoding::StyleCode;
-}
-
 }  // namespace
 
 UnitTableModel::UnitTableModel(TVarn_Main& form, QObject* parent)
@@ -38,7 +35,8 @@ UnitTableModel::UnitTableModel(TVarn_Main& form, QObject* parent)
       cells_(kUnitCount),
       nations_(form.document.nationNames()),
       changedBrush_(changedTint()),
-      shownBrush_(shownRowColour()) {
+      shownBrush_(shownRowColour()),
+      uneditableBrush_(qColour(kUneditableText)) {
     shownFont_.setBold(true);
     for (const TableColumn& c : unitTableColumns()) {
         headings_.push_back(q(columnShownHeading(c, nations_)));
@@ -107,12 +105,19 @@ QVariant UnitTableModel::cellData(int unit, int column, int role) const {
             return cellFlag(form_.document.record(unit), c) ? Qt::Checked : Qt::Unchecked;
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(
-                (rightAligned(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+                (columnAlignsRight(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
         case Qt::BackgroundRole:
-            // A value that differs from the backup is tinted as in the main window; the shown
-            // unit's row is marked in another colour, so both can be told apart.
-            if (c.def && form_.backupValueIfChanged(unit, *c.def)) return changedBrush_;
-            if (unit == rows_.shownUnit()) return shownBrush_;
+            switch (cellBackground(form_, rows_, unit, column)) {
+                case CellBackground::Changed:
+                    return changedBrush_;
+                case CellBackground::ShownRow:
+                    return shownBrush_;
+                case CellBackground::Plain:
+                    break;
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (!cellEditable(form_, column)) return uneditableBrush_;
             return {};
         case Qt::ToolTipRole:
             if (!c.def) return {};
@@ -120,7 +125,7 @@ QVariant UnitTableModel::cellData(int unit, int column, int role) const {
                 return q(note);
             return {};
         case Qt::FontRole:
-            if (unit == rows_.shownUnit() && column < kFrozenColumns) return shownFont_;
+            if (cellBold(rows_, unit, column)) return shownFont_;
             return {};
         default:
             return {};
@@ -140,7 +145,7 @@ Qt::ItemFlags UnitTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (!index.isValid()) return f;
     const TableColumn& c = columnAt(index.column());
-    if (!editable() || !c.def) return f;
+    if (!cellEditable(form_, index.column())) return f;
     return f | (isFlagColumn(c) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 

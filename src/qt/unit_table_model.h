@@ -74,6 +74,7 @@ class UnitTableModel : public QAbstractTableModel {
     NationNames nations_;
     QBrush changedBrush_;
     QBrush shownBrush_;
+    QBrush uneditableBrush_;
     QFont shownFont_;
 };
 

@@ -23,6 +23,8 @@
 #include "editor/commands.h"
 #include "editor/form_arrangement.h"
 #include "editor/table_actions.h"
+#include "editor/table_controller.h"
+#include "editor/table_keys.h"
 #include "editor/window_place.h"
 #include "qt/filter_boxes.h"
 #include "qt/frozen_table_view.h"
@@ -138,27 +140,17 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* 
     layout->addWidget(view_, 1);
     layout->addWidget(status);
 
-    auto command = [this](const char* name, const QString& text, const QKeySequence& key,
-                          void (UnitTableWindow::*run)()) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QString::fromUtf8(name));
-        action->setShortcut(key);
+    for (const TableMenuCommand& c : kTableMenuCommands) {
+        auto* action = new QAction(q(c.text), this);
+        action->setObjectName(q(c.name));
+        action->setShortcut(QKeySequence(q(tableKeyText(c)), QKeySequence::PortableText));
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, run] {
+        connect(action, &QAction::triggered, this, [this, command = c.command] {
             form_.finishComposition();
-            (this->*run)();
+            runTableCommand(form_, platform_, *this, command);
         });
         addAction(action);
-    };
-    command("TableCopy", QStringLiteral("コピー(&C)"), QKeySequence::Copy,
-            &UnitTableWindow::copySelection);
-    command("TablePaste", QStringLiteral("貼り付け(&P)…"), QKeySequence::Paste,
-            &UnitTableWindow::pasteClipboard);
-    command("TableBulk", QStringLiteral("一括変更(&B)…"), QKeySequence(QStringLiteral("Ctrl+B")),
-            &UnitTableWindow::bulkEditSelection);
-    command("TableColumn", QStringLiteral("この列を選択(&S)"),
-            QKeySequence(QStringLiteral("Ctrl+Space")), &UnitTableWindow::selectColumn);
-    command("TablePatch", q(kUnitsPatchCaption), QKeySequence(), &UnitTableWindow::patchSelection);
+    }
 
     connect(model_, &UnitTableModel::nationNamesChanged, this, [this] {
         fillNationFilter();
@@ -257,57 +249,69 @@ std::vector<int> UnitTableWindow::columnsShownFrom(int logical) const {
 }
 
 void UnitTableWindow::copySelection() {
-    if (!form_.document.loaded()) return;
-    const auto units = selectedUnits();
-    const auto columns = selectedColumns();
-    if (units.empty() || columns.empty()) return;
-    platform_.setClipboardText(copyRange(form_.document, units, columns));
-    findChild<QLabel*>(QStringLiteral("TableStatus"))
-        ->setText(q(copyStatus(units.size(), columns.size())));
+    runTableCommand(form_, platform_, *this, TableCommand::Copy);
 }
 
 void UnitTableWindow::pasteClipboard() {
-    if (!form_.document.loaded()) return;
-    if (!model_->editable()) {
-        platform_.notice(std::string(kTableReadOnlyNote));
-        return;
-    }
-    const QModelIndex current = view_->currentIndex();
-    const auto text = platform_.clipboardText();
-    if (!current.isValid() || !text) return;
-    const auto& all = model_->rows().units();
-    const PasteTarget target = pasteTarget(*text, selectedUnits(), selectedColumns(),
-                                           std::vector<int>(all.begin() + current.row(), all.end()),
-                                           columnsShownFrom(current.column()));
-    const PastePlan plan = planPaste(form_.document, target.units, target.columns, *text,
-                                     &form_.list("Ustyle").items());
-    PastePreviewDialog preview(plan, this);
-    if (runModal(preview) != QDialog::Accepted) return;
-    report(storePaste(form_, target, *text, plan));
-}
-
-void UnitTableWindow::patchSelection() {
-    if (const auto units = selectedUnits(); !units.empty())
-        exportUnitsPatch(form_, platform_, platform_, units);
+    runTableCommand(form_, platform_, *this, TableCommand::Paste);
 }
 
 void UnitTableWindow::bulkEditSelection() {
-    if (!form_.document.loaded()) return;
-    const auto columns = selectedColumns();
-    const auto units = selectedUnits();
-    if (const auto refusal = bulkEditRefusal(form_, columns)) {
-        platform_.notice(*refusal);
-        return;
-    }
-    const TableColumn& c = columnAt(columns[0]);
-    BulkEditDialog dialog(c, static_cast<int>(units.size()), this);
-    if (runModal(dialog) != QDialog::Accepted) return;
-    const BulkResult bulk =
-        storeBulkEdit(form_, columns, units, dialog.operation(), dialog.operand());
-    report(bulk.edit);
-    if (bulk.stored)
-        findChild<QLabel*>(QStringLiteral("TableStatus"))
-            ->setText(q(bulkEditStatus(c, units.size(), bulk.edit.clamped)));
+    runTableCommand(form_, platform_, *this, TableCommand::BulkEdit);
+}
+
+std::vector<int> UnitTableWindow::unitsFromCurrent() const {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid()) return {};
+    const auto& all = model_->rows().units();
+    return std::vector<int>(all.begin() + current.row(), all.end());
+}
+
+std::vector<int> UnitTableWindow::columnsFromCurrent() const {
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? columnsShownFrom(current.column()) : std::vector<int>();
+}
+
+void UnitTableWindow::showStatus(const std::string& text) {
+    findChild<QLabel*>(QStringLiteral("TableStatus"))->setText(q(text));
+}
+
+std::optional<TableDialogs::BulkChoice> UnitTableWindow::askBulkEdit(const TableColumn& column,
+                                                                     std::size_t cells) {
+    BulkEditDialog dialog(column, static_cast<int>(cells), this);
+    if (runModal(dialog) != QDialog::Accepted) return std::nullopt;
+    return BulkChoice{dialog.operation(), dialog.operand()};
+}
+
+bool UnitTableWindow::previewPaste(const PastePlan& plan) {
+    PastePreviewDialog preview(plan, this);
+    return runModal(preview) == QDialog::Accepted;
+}
+
+void UnitTableWindow::selectAll() {
+    view_->selectAll();
+}
+
+void UnitTableWindow::showCurrentUnit() {
+    const QModelIndex current = view_->currentIndex();
+    if (current.isValid()) showUnitFromTable(form_, model_->unitAt(current.row()));
+}
+
+void UnitTableWindow::editCurrentCell() {
+    const QModelIndex current = view_->currentIndex();
+    if (current.isValid()) view_->edit(current);
+}
+
+void UnitTableWindow::toggleCurrentFlag() {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || !(model_->flags(current) & Qt::ItemIsUserCheckable)) return;
+    const bool set = current.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    model_->setData(current, set ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+void UnitTableWindow::showCellMenu() {
+    const QModelIndex current = view_->currentIndex();
+    if (current.isValid()) showCellMenu(view_->visualRect(current).bottomLeft());
 }
 
 void UnitTableWindow::selectColumn() {

@@ -6,6 +6,7 @@
 #include "app/table_settings.h"
 #include "editor/main_form.h"
 #include "editor/table_edits.h"
+#include "editor/table_controller.h"
 #include "platform/platform.h"
 
 class QComboBox;
@@ -23,7 +24,7 @@ class UnitTableModel;
 // and paste with spreadsheets. Every edit is stored through the window's way
 // (storeTableRecords), one change of the document each. The window model and platform must
 // outlive it.
-class UnitTableWindow : public QWidget {
+class UnitTableWindow : public QWidget, private TableView {
     Q_OBJECT
   public:
     UnitTableWindow(TVarn_Main& form, Platform& platform, QWidget* parent = nullptr);
@@ -50,8 +51,7 @@ class UnitTableWindow : public QWidget {
     void copySelection();
     void pasteClipboard();
     void bulkEditSelection();
-    void patchSelection();
-    void selectColumn();
+    void selectColumn() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +77,20 @@ class UnitTableWindow : public QWidget {
     std::vector<int> selectedColumns() const;
     std::vector<int> columnsShownFrom(int logical) const;
     void report(const TableEdit& edit);
+
+    // What the table's commands ask of the view (TableView).
+    std::vector<int> chosenUnits() const override { return selectedUnits(); }
+    std::vector<int> chosenColumns() const override { return selectedColumns(); }
+    std::vector<int> unitsFromCurrent() const override;
+    std::vector<int> columnsFromCurrent() const override;
+    void showStatus(const std::string& text) override;
+    void selectAll() override;
+    void showCurrentUnit() override;
+    void editCurrentCell() override;
+    void toggleCurrentFlag() override;
+    void showCellMenu() override;
+    std::optional<BulkChoice> askBulkEdit(const TableColumn& column, std::size_t cells) override;
+    bool previewPaste(const PastePlan& plan) override;
 
     TVarn_Main& form_;
     Platform& platform_;

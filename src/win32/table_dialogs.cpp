@@ -19,9 +19,10 @@ constexpr int kReasonColumn = static_cast<int>(kPastePreviewHeads.size()) - 1;
 
 }  // namespace
 
-std::optional<BulkChoice> runBulkEditDialog(HINSTANCE instance, HWND owner,
-                                            const TableColumn& column, std::size_t cells) {
-    BulkChoice choice;
+std::optional<TableDialogs::BulkChoice> runBulkEditDialog(HINSTANCE instance, HWND owner,
+                                                          const TableColumn& column,
+                                                          std::size_t cells) {
+    TableDialogs::BulkChoice choice;
     Dialog d;
     d.title = kBulkEditTitle;
     d.width = 360;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/table_controller.h"
 #include "editor/table_edits.h"
 #include "editor/unit_table.h"
 
@@ -12,17 +13,11 @@ namespace varn::win32 {
 
 // The unit table's two dialogs, modal over the table window.
 
-// A bulk edit of one column: the operation (a column of numbers offers all three) and its value
-// (UTF-8, trimmed); nothing on キャンセル.
-struct BulkChoice {
-    BulkOperation operation = BulkOperation::Set;
-    std::string operand;
-};
-std::optional<BulkChoice> runBulkEditDialog(HINSTANCE instance, HWND owner,
+// A bulk edit of one column (see TableDialogs::askBulkEdit).
+std::optional<TableDialogs::BulkChoice> runBulkEditDialog(HINSTANCE instance, HWND owner,
                                             const TableColumn& column, std::size_t cells);
 
-// What a paste will do, cell by cell, before anything changes; true for OK, which stands only
-// when the plan changes something and refuses nothing.
+// What a paste will do, cell by cell, before anything changes (see TableDialogs::previewPaste).
 bool runPastePreview(HINSTANCE instance, HWND owner, const PastePlan& plan);
 
 // Titles and child ids, for a test driver.

@@ -9,6 +9,9 @@
 #include "editor/digit_rule.h"
 #include "editor/main_form.h"
 #include "editor/table_actions.h"
+#include "editor/table_controller.h"
+#include "editor/table_keys.h"
+#include "editor/table_look.h"
 #include "editor/window_place.h"
 #include "platform/platform.h"
 #include "unitfile/code_tables.h"
@@ -51,6 +54,7 @@ constexpr wchar_t kFrameClass[] = L"VarnUnitTableFrame";
 constexpr wchar_t kBandClass[] = L"VarnUnitTableBand";
 const COLORREF kTint = colourRef(kChangedTint);
 const COLORREF kShownRow = colourRef(kShownUnitRow);
+const COLORREF kUneditable = colourRef(kUneditableText);
 constexpr COLORREF kChosen = RGB(0xCC, 0xE0, 0xF4);  // the chosen block of cells
 constexpr int kBarHeight = 24;
 
@@ -59,10 +63,6 @@ const TableColumn& columnAt(int column) {
 }
 int columnCount() {
     return static_cast<int>(unitTableColumns().size());
-}
-
-bool rightAligned(const TableColumn& c) {
-    return !c.def || isNumberColumn(c) || c.def->encoding == FieldEncoding::StyleCode;
 }
 
 std::wstring windowText(HWND hwnd) {
@@ -101,6 +101,12 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// A cell menu item's text, with its key after a tab where it has one.
+std::string menuText(const TableMenuCommand& command) {
+    const std::string key = tableKeyText(command);
+    return std::string(command.text) + (key.empty() ? "" : "\t" + key);
+}
+
 }  // namespace
 
 UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE instance,
@@ -110,7 +116,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
       instance_(instance),
       owner_(owner),
       rows_(form.document),
-      choice_(columnCount()) {
+      selection_(rows_) {
     registerWindowClass(instance, kTableClass, windowProc);
     registerWindowClass(instance, kFrameClass, frameProc);
     registerWindowClass(instance, kBandClass, bandProc);
@@ -155,7 +161,6 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     ::SendMessageW(frozen_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES);
     status_ =
         make(hwnd_, L"STATIC", L"", SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0, kStatusId);
-    hidden_.assign(static_cast<std::size_t>(columnCount()), false);
     // The lists have the table's procedure before their own, and the headers none: a window
     // subclassed the common controls' way looks its chain up in the window server at every
     // message under Wine, and the lists ask their headers a question per column as they paint.
@@ -199,7 +204,7 @@ UnitTableWindow::UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE
     fillNationFilter();
     setHeadings();
     rowsChanged();
-    chooseBlock();
+    selection_.imageChanged();
     layOut();
 }
 
@@ -232,7 +237,7 @@ void UnitTableWindow::buildColumns() {
     for (int c = 0; c < columnCount(); ++c) {
         LVCOLUMNW column{};
         column.mask = LVCF_WIDTH | LVCF_FMT | LVCF_TEXT;
-        column.fmt = rightAligned(columnAt(c)) && subItemOf(c) > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        column.fmt = columnAlignsRight(columnAt(c)) && subItemOf(c) > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
         column.cx = widths_[static_cast<std::size_t>(c)];
         column.pszText = const_cast<wchar_t*>(L"");
         ::SendMessageW(listOf(c), LVM_INSERTCOLUMNW, static_cast<WPARAM>(subItemOf(c)),
@@ -277,20 +282,9 @@ void UnitTableWindow::applyFilter() {
 }
 
 void UnitTableWindow::refilter(const std::function<void()>& change) {
-    const int unit = rows_.rowCount() > 0 ? rows_.unitAt(current_.row) : -1;
-    const int anchorUnit = rows_.rowCount() > 0 ? rows_.unitAt(anchor_.row) : -1;
+    const TableSelection::KeptUnits kept = selection_.keepUnits();
     change();
-    // The cells of the rows left keep their choice, those of the rows filtered away lose it, as
-    // in the Qt table; the anchor stays on its unit while it is shown.
-    choice_.keepUnits(rows_.units());
-    const int row = unit >= 0 ? rows_.rowOfUnit(unit) : -1;
-    const int anchorRow = anchorUnit >= 0 ? rows_.rowOfUnit(anchorUnit) : -1;
-    current_.row = std::max(row, 0);
-    if (anchorRow >= 0)
-        anchor_.row = anchorRow;
-    else
-        anchor_ = current_;
-    single_ = false;
+    selection_.rowsFiltered(kept);
     rowsChanged();
 }
 
@@ -298,8 +292,7 @@ void UnitTableWindow::refilter(const std::function<void()>& change) {
 void UnitTableWindow::rowsChanged() {
     finishEdit(false);
     const int count = rows_.rowCount();
-    current_.row = std::clamp(current_.row, 0, std::max(count - 1, 0));
-    anchor_.row = std::clamp(anchor_.row, 0, std::max(count - 1, 0));
+    selection_.clampToRows();
     for (HWND list : {frozen_, table_}) {
         ::SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
         ::InvalidateRect(list, nullptr, FALSE);
@@ -335,10 +328,7 @@ void UnitTableWindow::documentChanged(const DocumentChange& change) {
             // Another file: the current cell alone is chosen.
             rows_.documentChanged(change);
             rowsChanged();
-            choice_.clear();
-            anchor_ = current_;
-            chooseBlock();
-            single_ = true;
+            selection_.imageChanged();
             break;
         case DocumentChange::Kind::NationNames:
         case DocumentChange::Kind::PendingNames:
@@ -358,7 +348,7 @@ void UnitTableWindow::documentChanged(const DocumentChange& change) {
             const ColumnWidths w = columnWidthsFor(columnAt(c), nations_, dc);
             sortedWidths_[i] = w.sorted;
             const auto sub = static_cast<WPARAM>(subItemOf(c));
-            if (hidden_[i])
+            if (selection_.columnHidden(c))
                 widths_[i] = std::max(widths_[i], w.shown);
             else if (::SendMessageW(table_, LVM_GETCOLUMNWIDTH, sub, 0) < w.shown)
                 ::SendMessageW(table_, LVM_SETCOLUMNWIDTH, sub, w.shown);
@@ -376,8 +366,7 @@ void UnitTableWindow::followShownUnit() {
 void UnitTableWindow::clickHeading(int column) {
     if (column < 0 || column >= columnCount()) return;
     const bool descending = rows_.sortColumn() == column && !rows_.sortDescending();
-    const int unit = rows_.rowCount() > 0 ? rows_.unitAt(current_.row) : -1;
-    const int anchorUnit = rows_.rowCount() > 0 ? rows_.unitAt(anchor_.row) : -1;
+    const TableSelection::KeptUnits kept = selection_.keepUnits();
     rows_.sortBy(column, descending);
     // The sorted heading shows its label beside the sort mark.
     HWND list = listOf(column);
@@ -385,8 +374,7 @@ void UnitTableWindow::clickHeading(int column) {
     const int need = sortedWidths_[static_cast<std::size_t>(column)];
     if (column >= kFrozenColumns && ::SendMessageW(list, LVM_GETCOLUMNWIDTH, sub, 0) < need)
         ::SendMessageW(list, LVM_SETCOLUMNWIDTH, sub, need);
-    if (unit >= 0) current_.row = std::max(rows_.rowOfUnit(unit), 0);
-    if (anchorUnit >= 0) anchor_.row = std::max(rows_.rowOfUnit(anchorUnit), 0);
+    selection_.rowsSorted(kept);
     setHeadings();
     rowsChanged();
 }
@@ -402,27 +390,12 @@ int UnitTableWindow::subItemOf(int column) const {
 }
 
 void UnitTableWindow::refreshOrder() {
-    order_.clear();
-    for (int c = 0; c < kFrozenColumns; ++c) order_.push_back(c);
     std::vector<int> order(static_cast<std::size_t>(columnCount() - kFrozenColumns));
     ::SendMessageW(table_, LVM_GETCOLUMNORDERARRAY, order.size(),
                    reinterpret_cast<LPARAM>(order.data()));
-    for (int sub : order) order_.push_back(sub + kFrozenColumns);
-    shown_.clear();
-    for (int c : order_)
-        if (!hidden_[static_cast<std::size_t>(c)]) shown_.push_back(c);
-    placeOf_.assign(order_.size(), -1);
-    for (std::size_t i = 0; i < shown_.size(); ++i)
-        placeOf_[static_cast<std::size_t>(shown_[i])] = static_cast<int>(i);
+    for (int& sub : order) sub += kFrozenColumns;
+    selection_.setColumnOrder(order);
     if (band_) ::InvalidateRect(band_, nullptr, TRUE);
-}
-
-std::vector<int> UnitTableWindow::shownColumns() const {
-    return shown_;
-}
-
-int UnitTableWindow::shownPlace(int column) const {
-    return placeOf_[static_cast<std::size_t>(column)];
 }
 
 bool UnitTableWindow::cellRect(int row, int column, RECT& rect) const {
@@ -436,30 +409,6 @@ bool UnitTableWindow::cellRect(int row, int column, RECT& rect) const {
                           reinterpret_cast<LPARAM>(&rect)) != 0;
 }
 
-bool UnitTableWindow::chosen(int row, int column) const {
-    return shownPlace(column) >= 0 && row >= 0 && row < rows_.rowCount() &&
-           choice_.chosen(rows_.unitAt(row), column);
-}
-
-std::vector<int> UnitTableWindow::selectedUnits() const {
-    return choice_.units(rows_.units());
-}
-
-std::vector<int> UnitTableWindow::selectedColumns() const {
-    return choice_.columns(shownColumns());
-}
-
-void UnitTableWindow::chooseBlock() {
-    if (rows_.rowCount() == 0) return;
-    const auto& all = rows_.units();
-    const auto top = all.begin() + std::min(anchor_.row, current_.row);
-    const auto bottom = all.begin() + std::max(anchor_.row, current_.row) + 1;
-    // Over the columns in the lists' order, hidden ones too, as a Qt view's block takes them.
-    const auto a = std::find(order_.begin(), order_.end(), anchor_.column);
-    const auto b = std::find(order_.begin(), order_.end(), current_.column);
-    choice_.setBlock(std::vector<int>(top, bottom),
-                     std::vector<int>(std::min(a, b), std::max(a, b) + 1));
-}
 
 bool UnitTableWindow::editable() const {
     return !form_.readOnly() && form_.document.loaded();
@@ -468,61 +417,33 @@ bool UnitTableWindow::editable() const {
 void UnitTableWindow::setCurrentCell(int row, int column, Choose how) {
     if (rows_.rowCount() == 0) return;
     finishEdit(true);
-    const Cell was = current_;
-    const bool wasSingle = single_;
-    current_ =
-        Cell{std::clamp(row, 0, rows_.rowCount() - 1), std::clamp(column, 0, columnCount() - 1)};
-    switch (how) {
-        case Choose::Only:
-            choice_.clear();
-            anchor_ = current_;
-            chooseBlock();
-            single_ = true;
-            break;
-        case Choose::Extend:
-            chooseBlock();
-            single_ = false;
-            break;
-        case Choose::Toggle:
-            // A drag on from here takes cells away if this one was chosen, else adds them.
-            choice_.startBlock(!chosen(current_.row, current_.column));
-            anchor_ = current_;
-            chooseBlock();
-            single_ = false;
-            break;
-        case Choose::Keep:
-            anchor_ = current_;
-            single_ = false;
-            break;
-    }
+    const TableCell was = selection_.current();
+    followMove(was, selection_.setCurrentCell(row, column, how));
+}
+
+void UnitTableWindow::followMove(const TableCell& was, bool twoRows) {
     // One chosen cell moving to another draws their two rows again; anything else, everything
     // shown.
-    if (wasSingle && single_) {
+    if (twoRows) {
         redrawRows(was.row, was.row);
-        redrawRows(current_.row, current_.row);
+        redrawRows(selection_.current().row, selection_.current().row);
     } else {
         for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
     }
-    ensureVisible(current_);
+    ensureVisible(selection_.current());
 }
 
 void UnitTableWindow::selectColumn() {
-    if (rows_.rowCount() == 0) return;
-    choice_.clear();
-    choice_.setBlock(rows_.units(), {current_.column});
-    single_ = false;
+    selection_.selectColumn();
     for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
 }
 
 void UnitTableWindow::selectAll() {
-    if (rows_.rowCount() == 0) return;
-    choice_.clear();
-    choice_.setBlock(rows_.units(), order_);
-    single_ = false;
+    selection_.selectAll();
     for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
 }
 
-void UnitTableWindow::ensureVisible(const Cell& cell) {
+void UnitTableWindow::ensureVisible(const TableCell& cell) {
     ::SendMessageW(table_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(cell.row), FALSE);
     syncFrozen();
     if (cell.column < kFrozenColumns) return;
@@ -563,18 +484,14 @@ void UnitTableWindow::syncFrozen() {
 void UnitTableWindow::setColumnHidden(int column, bool hidden) {
     if (column < kFrozenColumns || column >= columnCount()) return;
     const auto c = static_cast<std::size_t>(column);
-    if (hidden_[c] == hidden) return;
+    if (selection_.columnHidden(column) == hidden) return;
     finishEdit(true);
     const auto sub = static_cast<WPARAM>(subItemOf(column));
     // A hidden column is one of no width; shown again, it has the width it had.
     if (hidden) widths_[c] = static_cast<int>(::SendMessageW(table_, LVM_GETCOLUMNWIDTH, sub, 0));
-    hidden_[c] = hidden;
+    selection_.setColumnHidden(column, hidden);
     ::SendMessageW(table_, LVM_SETCOLUMNWIDTH, sub, hidden ? 0 : widths_[c]);
-    refreshOrder();
-    // The current cell and the block's corner leave a column that is hidden.
-    for (Cell* cell : {&current_, &anchor_})
-        if (hidden_[static_cast<std::size_t>(cell->column)])
-            cell->column = nearestShown(cell->column);
+    ::InvalidateRect(band_, nullptr, TRUE);
     for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
 }
 
@@ -614,17 +531,8 @@ UnitTableWindow::Cell UnitTableWindow::cellUnder(HWND from, POINT at) const {
     }
     if (hit.iSubItem < 0) return Cell{-1, -1};
     const int c = hit.iSubItem + (list == frozen_ ? 0 : kFrozenColumns);
-    if (c >= columnCount() || hidden_[static_cast<std::size_t>(c)]) return Cell{-1, -1};
+    if (c >= columnCount() || selection_.columnHidden(c)) return Cell{-1, -1};
     return Cell{hit.iItem, c};
-}
-
-int UnitTableWindow::nearestShown(int column) const {
-    const auto at = std::find(order_.begin(), order_.end(), column);
-    for (auto it = at; it != order_.end(); ++it)
-        if (!hidden_[static_cast<std::size_t>(*it)]) return *it;
-    for (auto it = at; it != order_.begin();)
-        if (!hidden_[static_cast<std::size_t>(*--it)]) return *it;
-    return 0;
 }
 
 HMENU UnitTableWindow::makeColumnMenu() const {
@@ -640,7 +548,7 @@ HMENU UnitTableWindow::makeColumnMenu() const {
             ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(group),
                           wideFromUtf8(groupHeading).c_str());
         }
-        const UINT checked = hidden_[static_cast<std::size_t>(c)] ? MF_UNCHECKED : MF_CHECKED;
+        const UINT checked = selection_.columnHidden(c) ? MF_UNCHECKED : MF_CHECKED;
         ::AppendMenuW(group, MF_STRING | checked, static_cast<UINT_PTR>(kColumnCommand + c),
                       wideFromUtf8(columnShortHeading(column)).c_str());
     }
@@ -651,11 +559,11 @@ HMENU UnitTableWindow::makeColumnMenu() const {
 
 HMENU UnitTableWindow::makeCellMenu() const {
     HMENU menu = ::CreatePopupMenu();
-    ::AppendMenuW(menu, MF_STRING, kCopyCommand, L"コピー(&C)\tCtrl+C");
-    ::AppendMenuW(menu, MF_STRING, kPasteCommand, L"貼り付け(&P)…\tCtrl+V");
-    ::AppendMenuW(menu, MF_STRING, kBulkCommand, L"一括変更(&B)…\tCtrl+B");
-    ::AppendMenuW(menu, MF_STRING, kSelectColumnCommand, L"この列を選択(&S)\tCtrl+Space");
-    ::AppendMenuW(menu, MF_STRING, kPatchCommand, wideFromUtf8(kUnitsPatchCaption).c_str());
+    for (std::size_t i = 0; i < kTableMenuCommands.size(); ++i) {
+        const TableMenuCommand& c = kTableMenuCommands[i];
+        ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kCellCommand + static_cast<int>(i)),
+                      wideFromUtf8(menuText(c)).c_str());
+    }
     return menu;
 }
 
@@ -663,32 +571,16 @@ void UnitTableWindow::menuCommand(UINT id) {
     const int command = static_cast<int>(id);
     if (command >= kColumnCommand && command < kColumnCommand + columnCount()) {
         const int column = command - kColumnCommand;
-        setColumnHidden(column, !hidden_[static_cast<std::size_t>(column)]);
+        setColumnHidden(column, !selection_.columnHidden(column));
         return;
     }
-    switch (command) {
-        case kShowAllCommand:
-            for (int c = kFrozenColumns; c < columnCount(); ++c) setColumnHidden(c, false);
-            break;
-        case kCopyCommand:
-            copySelection();
-            break;
-        case kPasteCommand:
-            pasteClipboard();
-            break;
-        case kBulkCommand:
-            bulkEditSelection();
-            break;
-        case kSelectColumnCommand:
-            selectColumn();
-            break;
-        case kPatchCommand:
-            if (const auto units = selectedUnits(); !units.empty())
-                exportUnitsPatch(form_, platform_, platform_, units);
-            break;
-        default:
-            break;
+    if (command == kShowAllCommand) {
+        for (int c = kFrozenColumns; c < columnCount(); ++c) setColumnHidden(c, false);
+        return;
     }
+    const int item = command - kCellCommand;
+    if (item >= 0 && item < static_cast<int>(kTableMenuCommands.size()))
+        this->command(kTableMenuCommands[static_cast<std::size_t>(item)].command);
 }
 
 void UnitTableWindow::trackMenu(HMENU menu, POINT at) {
@@ -708,8 +600,8 @@ void UnitTableWindow::showCellMenu(POINT at) {
     // From the keyboard: at the current cell.
     if (at.x == -1 && at.y == -1) {
         RECT cell;
-        HWND list = listOf(current_.column);
-        if (!cellRect(current_.row, current_.column, cell)) return;
+        HWND list = listOf(selection_.current().column);
+        if (!cellRect(selection_.current().row, selection_.current().column, cell)) return;
         at = POINT{cell.left, cell.bottom};
         ::ClientToScreen(list, &at);
     }
@@ -727,30 +619,30 @@ std::vector<std::string> UnitTableWindow::editorItems(const TableColumn& c) cons
 void UnitTableWindow::activate() {
     if (rows_.rowCount() == 0) return;
     finishEdit(true);
-    showUnitFromTable(form_, rows_.unitAt(current_.row));
+    showUnitFromTable(form_, rows_.unitAt(selection_.current().row));
 }
 
 void UnitTableWindow::beginEdit(wchar_t typed) {
     if (rows_.rowCount() == 0 || editor_) return;
-    const TableColumn& c = columnAt(current_.column);
+    const TableColumn& c = columnAt(selection_.current().column);
     if (!c.def) return;
     if (!editable()) {
         showStatus(std::string(kTableReadOnlyNote));
         return;
     }
-    const int unit = rows_.unitAt(current_.row);
+    const int unit = rows_.unitAt(selection_.current().row);
     const auto record = form_.document.record(unit);
     if (isFlagColumn(c)) {
         if (typed && typed != L' ') return;
         const TableEdit edit =
-            storeTableCell(form_, unit, current_.column, cellFlag(record, c) ? "0" : "1");
+            storeTableCell(form_, unit, selection_.current().column, cellFlag(record, c) ? "0" : "1");
         if (edit.refusal) platform_.error(*edit.refusal);
         return;
     }
-    ensureVisible(current_);
+    ensureVisible(selection_.current());
     RECT r;
-    if (!cellRect(current_.row, current_.column, r)) return;
-    HWND list = listOf(current_.column);
+    if (!cellRect(selection_.current().row, selection_.current().column, r)) return;
+    HWND list = listOf(selection_.current().column);
     const auto items = editorItems(c);
     if (!items.empty()) {
         editor_ = ::CreateWindowExW(
@@ -786,7 +678,7 @@ void UnitTableWindow::beginEdit(wchar_t typed) {
     ::SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (!items.empty()) spaceItems(editor_, font_);
     editing_ = unit;
-    editColumn_ = current_.column;
+    editColumn_ = selection_.current().column;
     ::SetFocus(editor_);
     if (items.empty()) {
         if (typed) {
@@ -838,49 +730,24 @@ void UnitTableWindow::showStatus(const std::string& text) {
 }
 
 void UnitTableWindow::copySelection() {
-    if (!form_.document.loaded() || rows_.rowCount() == 0) return;
-    const auto units = selectedUnits();
-    const auto columns = selectedColumns();
-    platform_.setClipboardText(copyRange(form_.document, units, columns));
-    showStatus(copyStatus(units.size(), columns.size()));
+    command(TableCommand::Copy);
 }
 
 void UnitTableWindow::pasteClipboard() {
-    if (!form_.document.loaded() || rows_.rowCount() == 0) return;
-    if (!editable()) {
-        platform_.notice(std::string(kTableReadOnlyNote));
-        return;
-    }
-    const auto text = platform_.clipboardText();
-    if (!text) return;
-    const auto& all = rows_.units();
-    const auto columns = shownColumns();
-    const PasteTarget target =
-        pasteTarget(*text, selectedUnits(), selectedColumns(),
-                    std::vector<int>(all.begin() + current_.row, all.end()),
-                    std::vector<int>(columns.begin() + shownPlace(current_.column), columns.end()));
-    const PastePlan plan = planPaste(form_.document, target.units, target.columns, *text,
-                                     &form_.list("Ustyle").items());
-    if (!runPastePreview(instance_, hwnd_, plan)) return;
-    const TableEdit stored = storePaste(form_, target, *text, plan);
-    if (stored.refusal) platform_.error(*stored.refusal);
+    command(TableCommand::Paste);
 }
 
 void UnitTableWindow::bulkEditSelection() {
-    if (!form_.document.loaded() || rows_.rowCount() == 0) return;
-    const auto columns = selectedColumns();
-    const auto units = selectedUnits();
-    if (const auto refusal = bulkEditRefusal(form_, columns)) {
-        platform_.notice(*refusal);
-        return;
-    }
-    const TableColumn& c = columnAt(columns[0]);
-    const auto choice = runBulkEditDialog(instance_, hwnd_, c, units.size());
-    if (!choice) return;
-    const BulkResult bulk =
-        storeBulkEdit(form_, columns, units, choice->operation, choice->operand);
-    if (bulk.edit.refusal) platform_.error(*bulk.edit.refusal);
-    if (bulk.stored) showStatus(bulkEditStatus(c, units.size(), bulk.edit.clamped));
+    command(TableCommand::BulkEdit);
+}
+
+std::optional<TableDialogs::BulkChoice> UnitTableWindow::askBulkEdit(const TableColumn& column,
+                                                                     std::size_t cells) {
+    return runBulkEditDialog(instance_, hwnd_, column, cells);
+}
+
+bool UnitTableWindow::previewPaste(const PastePlan& plan) {
+    return runPastePreview(instance_, hwnd_, plan);
 }
 
 // ---- showing, place, settings ----
@@ -914,11 +781,9 @@ void UnitTableWindow::showUnits(const TableFilter& filter, const std::vector<int
         if (const int row = rows_.rowOfUnit(unit); row >= 0 && (first < 0 || row < first))
             first = row;
     if (first < 0) return;
-    setCurrentCell(first, current_.column, Choose::Keep);
-    choice_.clear();
-    choice_.setBlock(units, order_);
-    single_ = false;
-    ensureVisible(current_);
+    setCurrentCell(first, selection_.current().column, Choose::Keep);
+    selection_.chooseUnits(units);
+    ensureVisible(selection_.current());
     for (HWND list : {frozen_, table_}) ::InvalidateRect(list, nullptr, FALSE);
 }
 
@@ -941,9 +806,9 @@ TableSettings UnitTableWindow::settings() const {
     if (placed_)
         s.place = std::array<int, 4>{place_.left, place_.top, place_.right - place_.left,
                                      place_.bottom - place_.top};
-    for (int c : order_) {
+    for (int c : selection_.columnOrder()) {
         s.order.emplace_back(columnKey(columnAt(c)));
-        if (hidden_[static_cast<std::size_t>(c)]) s.hidden.emplace_back(columnKey(columnAt(c)));
+        if (selection_.columnHidden(c)) s.hidden.emplace_back(columnKey(columnAt(c)));
     }
     return s;
 }
@@ -1034,76 +899,63 @@ void UnitTableWindow::layOut() {
 
 // ---- messages ----
 
+namespace {
+
+TableKey tableKeyOf(WPARAM key) {
+    if (key >= 'A' && key <= 'Z') return {TableKeyCode::Letter, static_cast<char>(key)};
+    switch (key) {
+        case VK_SPACE:
+            return {TableKeyCode::Space};
+        case VK_UP:
+            return {TableKeyCode::Up};
+        case VK_DOWN:
+            return {TableKeyCode::Down};
+        case VK_LEFT:
+            return {TableKeyCode::Left};
+        case VK_RIGHT:
+            return {TableKeyCode::Right};
+        case VK_PRIOR:
+            return {TableKeyCode::PageUp};
+        case VK_NEXT:
+            return {TableKeyCode::PageDown};
+        case VK_HOME:
+            return {TableKeyCode::Home};
+        case VK_END:
+            return {TableKeyCode::End};
+        case VK_RETURN:
+            return {TableKeyCode::Return};
+        case VK_F2:
+            return {TableKeyCode::F2};
+        case VK_APPS:
+            return {TableKeyCode::Menu};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
 bool UnitTableWindow::tableKey(WPARAM key) {
     const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
-    if (ctrl && !shift) {
-        switch (key) {
-            case 'C':
-                copySelection();
-                return true;
-            case 'V':
-                pasteClipboard();
-                return true;
-            case 'B':
-                bulkEditSelection();
-                return true;
-            case VK_SPACE:
-                selectColumn();
-                return true;
-            case 'A':
-                selectAll();
-                return true;
-            default:
-                break;
-        }
-    }
-    const auto columns = shownColumns();
-    const int place = shownPlace(current_.column);
-    const int page =
-        std::max(1, static_cast<int>(::SendMessageW(table_, LVM_GETCOUNTPERPAGE, 0, 0)) - 1);
-    auto moveTo = [&](int row, int shownAt) {
-        shownAt = std::clamp(shownAt, 0, static_cast<int>(columns.size()) - 1);
-        setCurrentCell(row, columns[static_cast<std::size_t>(shownAt)],
-                       shift  ? Choose::Extend
-                       : ctrl ? Choose::Keep
-                              : Choose::Only);
+    const TableKeyAction action = tableKeyAction(
+        tableKeyOf(key), ctrl, shift, isFlagColumn(columnAt(selection_.current().column)));
+    if (action.move) {
+        if (rows_.rowCount() == 0) return true;
+        finishEdit(true);
+        const int page =
+            std::max(1, static_cast<int>(::SendMessageW(table_, LVM_GETCOUNTPERPAGE, 0, 0)) - 1);
+        const TableCell was = selection_.current();
+        followMove(was, selection_.move(*action.move, ctrl, shift, page));
         return true;
-    };
-    switch (key) {
-        case VK_UP:
-            return moveTo(current_.row - 1, place);
-        case VK_DOWN:
-            return moveTo(current_.row + 1, place);
-        case VK_LEFT:
-            return moveTo(current_.row, place - 1);
-        case VK_RIGHT:
-            return moveTo(current_.row, place + 1);
-        case VK_PRIOR:
-            return moveTo(current_.row - page, place);
-        case VK_NEXT:
-            return moveTo(current_.row + page, place);
-        case VK_HOME:
-            return ctrl ? moveTo(0, place) : moveTo(current_.row, 0);
-        case VK_END:
-            return ctrl ? moveTo(rows_.rowCount() - 1, place)
-                        : moveTo(current_.row, static_cast<int>(columns.size()) - 1);
-        case VK_RETURN:
-            activate();
-            return true;
-        case VK_F2:
-            beginEdit();
-            return true;
-        case VK_APPS:
-            showCellMenu(POINT{-1, -1});
-            return true;
-        case VK_SPACE:
-            if (!isFlagColumn(columnAt(current_.column))) return false;
-            beginEdit(L' ');
-            return true;
-        default:
-            return false;
     }
+    if (!action.command) return false;
+    command(*action.command);
+    return true;
+}
+
+void UnitTableWindow::command(TableCommand command) {
+    runTableCommand(form_, platform_, *this, command);
 }
 
 bool UnitTableWindow::preview(MSG& msg) {
@@ -1238,16 +1090,21 @@ std::string UnitTableWindow::cellTip(int row, int column) const {
 
 void UnitTableWindow::cellColours(int row, int column, COLORREF& back, COLORREF& text) const {
     const int unit = rows_.unitAt(row);
-    const TableColumn& c = columnAt(column);
-    back = ::GetSysColor(COLOR_WINDOW);
-    text = ::GetSysColor(COLOR_WINDOWTEXT);
-    if (c.def && form_.backupValueIfChanged(unit, *c.def))
-        back = kTint;
-    else if (unit == rows_.shownUnit())
-        back = kShownRow;
+    switch (cellBackground(form_, rows_, unit, column)) {
+        case CellBackground::Changed:
+            back = kTint;
+            break;
+        case CellBackground::ShownRow:
+            back = kShownRow;
+            break;
+        case CellBackground::Plain:
+            back = ::GetSysColor(COLOR_WINDOW);
+            break;
+    }
+    text = cellEditable(form_, column) ? ::GetSysColor(COLOR_WINDOWTEXT) : kUneditable;
     if (!chosen(row, column)) return;
     back = kChosen;
-    if (row == current_.row && column == current_.column && ::GetFocus() == table_) {
+    if (row == selection_.current().row && column == selection_.current().column && ::GetFocus() == table_) {
         back = ::GetSysColor(COLOR_HIGHLIGHT);
         text = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
@@ -1264,7 +1121,7 @@ void UnitTableWindow::findFlagSpans() {
     ::GetClientRect(table_, &client);
     for (int column = kFrozenColumns; column < columnCount(); ++column) {
         RECT cell;
-        if (isFlagColumn(columnAt(column)) && !hidden_[static_cast<std::size_t>(column)] &&
+        if (isFlagColumn(columnAt(column)) && !selection_.columnHidden(column) &&
             cellRect(top, column, cell) && cell.right > client.left && cell.left < client.right)
             flagSpans_.push_back({column, cell.left, cell.right});
     }
@@ -1319,7 +1176,7 @@ void UnitTableWindow::drawNumber(HDC dc, int row) const {
     RECT at{cell.left, cell.top, cell.right - 6, cell.bottom};
     const int was = ::SetBkMode(dc, TRANSPARENT);
     const COLORREF wasText = ::SetTextColor(dc, text);
-    HGDIOBJ wasFont = ::SelectObject(dc, rows_.unitAt(row) == rows_.shownUnit() ? bold_ : font_);
+    HGDIOBJ wasFont = ::SelectObject(dc, cellBold(rows_, rows_.unitAt(row), 0) ? bold_ : font_);
     ::DrawTextW(dc, number.c_str(), static_cast<int>(number.size()), &at,
                 DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     ::SelectObject(dc, wasFont);
@@ -1345,8 +1202,9 @@ std::vector<UnitTableWindow::BandRun> UnitTableWindow::bandRuns() const {
             runs.push_back({edges(columns[run.first]).left, edges(columns[run.last]).right,
                             shown.left, shown.right, std::string(run.heading)});
     };
-    over(frozen_, frozenFrame_, std::vector<int>(shown_.begin(), shown_.begin() + kFrozenColumns));
-    over(table_, table_, std::vector<int>(shown_.begin() + kFrozenColumns, shown_.end()));
+    const std::vector<int>& shown = selection_.shownColumns();
+    over(frozen_, frozenFrame_, std::vector<int>(shown.begin(), shown.begin() + kFrozenColumns));
+    over(table_, table_, std::vector<int>(shown.begin() + kFrozenColumns, shown.end()));
     return runs;
 }
 
@@ -1409,7 +1267,7 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
             if (row < 0 || row >= rows_.rowCount()) return CDRF_DODEFAULT;
             const int column = draw.iSubItem + offset;
             cellColours(row, column, draw.clrTextBk, draw.clrText);
-            const bool bold = rows_.unitAt(row) == rows_.shownUnit() && list == frozen_;
+            const bool bold = cellBold(rows_, rows_.unitAt(row), column);
             ::SelectObject(draw.nmcd.hdc, bold ? bold_ : font_);
             return CDRF_NEWFONT;
         }
@@ -1426,8 +1284,8 @@ LRESULT UnitTableWindow::customDraw(HWND list, NMLVCUSTOMDRAW& draw) {
                              row, span.column);
             }
             // The keyboard's cell is framed, chosen or not.
-            if (RECT cell; row == current_.row && listOf(current_.column) == list &&
-                           ::GetFocus() == table_ && cellRect(row, current_.column, cell))
+            if (RECT cell; row == selection_.current().row && listOf(selection_.current().column) == list &&
+                           ::GetFocus() == table_ && cellRect(row, selection_.current().column, cell))
                 ::DrawFocusRect(draw.nmcd.hdc, &cell);
             return CDRF_DODEFAULT;
         }
@@ -1556,7 +1414,7 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
                                static_cast<short>(HIWORD(lParam))};
                 const Cell under = cellUnder(list, at);
                 if (under.row >= 0 &&
-                    (under.row != current_.row || under.column != current_.column))
+                    (under.row != selection_.current().row || under.column != selection_.current().column))
                     setCurrentCell(under.row, under.column, Choose::Extend);
                 break;
             }
@@ -1605,7 +1463,7 @@ LRESULT UnitTableWindow::listMessage(HWND list, UINT message, WPARAM wParam, LPA
                 const int item = reinterpret_cast<NMHEADERW&>(header).iItem;
                 const int column = item + (list == frozen_ ? 0 : kFrozenColumns);
                 if (item >= 0 && column < columnCount() &&
-                    hidden_[static_cast<std::size_t>(column)])
+                    selection_.columnHidden(column))
                     return TRUE;
             }
             if (header.hwndFrom == tip_ && header.code == TTN_GETDISPINFOW) {

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "app/table_settings.h"
+#include "editor/table_controller.h"
+#include "editor/table_keys.h"
+#include "editor/table_selection.h"
 #include "editor/unit_table.h"
 #include "win32/main_menu_keys.h"
-#include "win32/table_choice.h"
 
 namespace varn {
 class TVarn_Main;
@@ -29,7 +31,7 @@ namespace varn::win32 {
 // way (table_actions.h). The current cell and the chosen cells, which may lie apart from each other
 // as in the Qt table, are the window's own, drawn over the lists. The window model and the platform
 // must outlive it.
-class UnitTableWindow {
+class UnitTableWindow : private TableView {
   public:
     UnitTableWindow(TVarn_Main& form, Platform& platform, HINSTANCE instance, HWND owner);
     ~UnitTableWindow();
@@ -59,16 +61,14 @@ class UnitTableWindow {
     // index of unitTableColumns().
     const UnitTableRows& rows() const { return rows_; }
     void clickHeading(int column);
-    // How moving the current cell chooses cells: the new cell alone (a click, an arrow); the block
-    // from the anchor to it (with Shift); the cell added or taken away by itself, the anchor of
-    // the block a drag goes on to (a click with Ctrl); nothing changed (an arrow with Ctrl).
-    enum class Choose { Only, Extend, Toggle, Keep };
+    // How moving the current cell chooses cells (see TableChoose).
+    using Choose = TableChoose;
     void setCurrentCell(int row, int column, Choose how = Choose::Only);
-    int currentRow() const { return current_.row; }
-    int currentColumn() const { return current_.column; }
-    void selectColumn();  // every shown cell of the current column
-    void selectAll();     // every shown cell
-    bool chosen(int row, int column) const;
+    int currentRow() const { return selection_.current().row; }
+    int currentColumn() const { return selection_.current().column; }
+    void selectColumn() override;  // every shown cell of the current column
+    void selectAll() override;     // every shown cell
+    bool chosen(int row, int column) const { return selection_.chosen(row, column); }
     void activate();  // the current row's unit shown in the main window
     void beginEdit(wchar_t typed = 0);
     void finishEdit(bool keep);
@@ -95,17 +95,15 @@ class UnitTableWindow {
     // menus of the headings and of the cells, made for a right click (the caller destroys them)
     // and their commands.
     void setColumnHidden(int column, bool hidden);
-    bool columnHidden(int column) const { return hidden_[static_cast<std::size_t>(column)]; }
+    bool columnHidden(int column) const { return selection_.columnHidden(column); }
     HMENU makeColumnMenu() const;
     HMENU makeCellMenu() const;
     void menuCommand(UINT id);
     static constexpr int kColumnCommand = 1000;  // + the column
     static constexpr int kShowAllCommand = 999;
-    static constexpr int kCopyCommand = 901;
-    static constexpr int kPasteCommand = 902;
-    static constexpr int kBulkCommand = 903;
-    static constexpr int kSelectColumnCommand = 904;
-    static constexpr int kPatchCommand = 905;
+    static constexpr int kCellCommand = 901;  // + the place in kTableMenuCommands
+    static constexpr int kCopyCommand = kCellCommand;
+    static constexpr int kPatchCommand = kCellCommand + 4;
 
     // The control ids of its children, for a test driver.
     static constexpr int kFindId = 10;
@@ -145,10 +143,26 @@ class UnitTableWindow {
     // The tooltip's question answered with that text (UTF-8), kept until it asks again.
     void answerTip(NMTTDISPINFOW& info, const std::string& text);
     bool tableKey(WPARAM key);
+    void command(TableCommand command);
+    // What the table's commands ask of the view (TableView).
+    std::vector<int> chosenUnits() const override { return selection_.units(); }
+    std::vector<int> chosenColumns() const override { return selection_.columns(); }
+    std::vector<int> unitsFromCurrent() const override { return selection_.unitsFromCurrent(); }
+    std::vector<int> columnsFromCurrent() const override {
+        return selection_.columnsFromCurrent();
+    }
+    void showStatus(const std::string& text) override;
+    void showCurrentUnit() override { activate(); }
+    void editCurrentCell() override { beginEdit(); }
+    void toggleCurrentFlag() override { beginEdit(L' '); }
+    void showCellMenu() override { showCellMenu(POINT{-1, -1}); }
+    std::optional<BulkChoice> askBulkEdit(const TableColumn& column, std::size_t cells) override;
+    bool previewPaste(const PastePlan& plan) override;
+    // After the current cell moved from was: the rows drawn again (only its two rows, twoRows).
+    void followMove(const TableCell& was, bool twoRows);
     void showColumnMenu(POINT at);
     void showCellMenu(POINT at);  // {-1, -1}: at the current cell
     void trackMenu(HMENU menu, POINT at);
-    int nearestShown(int column) const;
     // The cell under a point of a list's client (either list's), {-1, -1} for none.
     Cell cellUnder(HWND list, POINT at) const;
 
@@ -169,21 +183,13 @@ class UnitTableWindow {
     void rowsChanged();
     void redrawRows(int first, int last);
     void syncFrozen();
-    void ensureVisible(const Cell& cell);
-    void showStatus(const std::string& text);
+    void ensureVisible(const TableCell& cell);
     void markOpen(bool open);
     void keepPlace();
 
-    // The columns in the order shown: the frozen ones, then the other list's order; no hidden one.
-    std::vector<int> shownColumns() const;
-    int shownPlace(int column) const;
     HWND listOf(int column) const;
     int subItemOf(int column) const;
     bool cellRect(int row, int column, RECT& rect) const;
-    // The block from the anchor to the current cell chosen (Choose::Extend).
-    void chooseBlock();
-    std::vector<int> selectedUnits() const;
-    std::vector<int> selectedColumns() const;
     bool editable() const;
 
     TVarn_Main& form_;
@@ -215,17 +221,11 @@ class UnitTableWindow {
     std::vector<HWND> labels_;
     std::vector<int> widths_;        // per column
     std::vector<int> sortedWidths_;  // the heading with the sort mark beside it
-    std::vector<int> order_;         // every column in the lists' order, hidden ones too
-    std::vector<int> shown_;         // the columns in the order shown
-    std::vector<bool> hidden_;       // per column
-    std::vector<int> placeOf_;       // a column's place in shown_
     bool syncing_ = false;
     UnitTableRows rows_;
+    // The current cell, the chosen cells and the columns' order, the lists' as they show them.
+    TableSelection selection_;
     NationNames nations_;  // as the headings and the nation filter show them
-    Cell current_;
-    Cell anchor_;
-    TableChoice choice_;
-    bool single_ = true;        // the current cell is all that is chosen
     Cell pressedFlag_{-1, -1};  // a flag's box the button went down on
     struct FlagSpan {
         int column = 0;

@@ -513,6 +513,35 @@ TEST_F(UnitTableWindowTest, AReadOnlyEditorsTableEditsNothing) {
     EXPECT_TRUE(t.windowTitle().contains("参照専用"));
 }
 
+// A cell the user cannot edit is drawn grey: the unit's number, and in a read-only editor every
+// cell; the other cells' text is black.
+TEST_F(UnitTableWindowTest, ACellTheUserCannotEditIsGreyed) {
+    // The darkest grey of a cell's pixels, as the frozen view draws them.
+    auto darkest = [](UnitTableWindow& t, int row, int column) {
+        QTableView* frozen = t.view()->frozenView();
+        const QImage image = frozen->viewport()->grab().toImage();
+        const QRect cell = frozen->visualRect(t.model()->index(row, column)).adjusted(2, 2, -2, -2);
+        int least = 255;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    };
+    const int grey = qGray(qColour(kUneditableText).rgb());
+    EXPECT_GE(darkest(*table, 2, 0), grey - 8) << "the unit's number";
+    EXPECT_LT(darkest(*table, 2, 1), grey - 32) << "the name";
+
+    FormFixture ro(true);
+    ro.document.replaceImage(UnitFileImage{demo::makeDemoUnitFile()});
+    ro.form.fillUnitList();
+    ro.form.showUnit(0);
+    UnitTableWindow t(ro.form, ro.platform);
+    t.resize(1000, 600);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    EXPECT_GE(darkest(t, 2, 1), grey - 8) << "a read-only editor's name";
+}
+
 // The group names above the headings, run by run, in the order shown.
 std::vector<QString> groupRuns(QHeaderView* header) {
     std::vector<QString> groups;

@@ -18,9 +18,11 @@
 #include "editor/chart_values.h"
 #include "editor/search_text.h"
 #include "editor/table_actions.h"
+#include "editor/view_colours.h"
 #include "support/backed_editor.h"
 #include "support/demo_editor.h"
 #include "support/paste_block.h"
+#include "support/table_choice_cases.h"
 #include "support/form_fixture.h"
 #include "modal_answer.h"
 #include "text_width.h"
@@ -1051,90 +1053,39 @@ TEST_F(Win32UnitTableTest, UnitsOpenedFromTheChartShowWithTheirFilterAndTheirRow
 // Ctrl with an arrow only moves; a plain click or arrow starts over. The choice goes with its
 // units through a sort; the rows filtered away lose theirs.
 TEST_F(Win32UnitTableTest, CellsAreChosenApartWithCtrlAndFromTheAnchorWithShift) {
-    const int orgno = columnOf("Uorgno");
     const int hp = columnOf("Uhp");
     const int price = columnOf("Uprice");
-    ASSERT_EQ(hp, orgno + 1);
-    ASSERT_EQ(price, hp + 1);
-    for (int row = 0; row < 8; ++row) ASSERT_EQ(table->rows().unitAt(row), row);
-    using Cells = std::vector<std::pair<int, int>>;  // unit, column
-    auto key = [](WPARAM vk, bool control, bool shift) {
-        return [=](Win32UnitTableTest& t) {
-            setKeys(control, shift);
-            t.tableKey(vk);
-            setKeys(false, false);
-        };
-    };
-    const struct {
-        const char* name;
-        std::vector<std::function<void(Win32UnitTableTest&)>> steps;
-        Cells chosen;
-        std::pair<int, int> current;  // row, column
-    } cases[] = {
-        {"Shift+click: the block from the anchor",
-         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(3, price, MK_SHIFT); }},
-         {{1, hp}, {1, price}, {2, hp}, {2, price}, {3, hp}, {3, price}},
-         {3, price}},
-        {"Ctrl+click adds a cell apart, Shift+click goes on from it",
-         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(4, price, MK_CONTROL); },
-          [&](auto& t) { t.click(5, hp, MK_SHIFT); }},
-         {{1, hp}, {4, hp}, {4, price}, {5, hp}, {5, price}},
-         {5, hp}},
-        {"Ctrl+click on a chosen cell takes it away",
-         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(3, price, MK_CONTROL); },
-          [&](auto& t) { t.click(1, hp, MK_CONTROL); }},
-         {{3, price}},
-         {1, hp}},
-        {"Ctrl+drag adds a block",
-         {[&](auto& t) { t.click(0, orgno); },
-          [&](auto& t) {
-              t.drag(2, hp, MK_CONTROL, {{3, hp}, {4, price}});
-          }},
-         {{0, orgno}, {2, hp}, {2, price}, {3, hp}, {3, price}, {4, hp}, {4, price}},
-         {4, price}},
-        {"Ctrl+drag from a chosen cell takes a block away",
-         {[&](auto& t) { t.click(1, orgno); }, [&](auto& t) { t.click(4, price, MK_SHIFT); },
-          [&](auto& t) {
-              t.drag(2, orgno, MK_CONTROL, {{3, hp}});
-          }},
-         {{1, orgno}, {1, hp}, {1, price}, {2, price}, {3, price}, {4, orgno}, {4, hp}, {4, price}},
-         {3, hp}},
-        {"Shift+arrows from the anchor; a plain click starts over",
-         {[&](auto& t) { t.click(1, hp); }, key(VK_DOWN, false, true), key(VK_RIGHT, false, true),
-          [&](auto& t) { t.click(5, orgno); }},
-         {{5, orgno}},
-         {5, orgno}},
-        {"a plain arrow starts over",
-         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(3, price, MK_CONTROL); },
-          key(VK_DOWN, false, false)},
-         {{4, price}},
-         {4, price}},
-        {"Ctrl+arrows move without choosing; Shift goes on from there",
-         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(6, orgno, MK_CONTROL); },
-          key(VK_UP, true, false), key(VK_UP, true, false), key(VK_RIGHT, false, true)},
-         {{1, hp}, {4, orgno}, {4, hp}},
-         {4, hp}},
-        {"Ctrl+Space: the current cell's column",
-         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(2, price, MK_CONTROL); },
-          key(VK_SPACE, true, false)},
-         [&] {
-             Cells all;
-             for (int unit = 0; unit < kUnitCount; ++unit) all.emplace_back(unit, price);
-             return all;
-         }(),
-         {2, price}},
-        {"sorted, the cells go with their units",
-         {[&](auto& t) { t.click(1, hp); }, [&](auto& t) { t.click(3, price, MK_CONTROL); },
-          [&](auto& t) { t.table->clickHeading(price); }},
-         {{1, hp}, {3, price}},
-         {-1, price}},
-    };
-    for (const auto& c : cases) {
+    using Cells = ChosenCells;
+    for (const ChoiceCase& c : tableChoiceCases()) {
         open(nullptr);
-        for (const auto& step : c.steps) step(*this);
-        Cells chosen = c.chosen;
-        std::sort(chosen.begin(), chosen.end());
-        EXPECT_EQ(chosenCells(), chosen) << c.name;
+        for (int row = 0; row < 8; ++row) ASSERT_EQ(table->rows().unitAt(row), row);
+        for (const ChoiceStep& step : c.steps) {
+            switch (step.kind) {
+                case ChoiceStep::Press:
+                    drag(step.row, step.column,
+                         static_cast<WPARAM>((step.ctrl ? MK_CONTROL : 0) |
+                                             (step.shift ? MK_SHIFT : 0)),
+                         step.through);
+                    break;
+                case ChoiceStep::Key: {
+                    static constexpr WPARAM keys[] = {VK_UP,    VK_DOWN,  VK_LEFT, VK_RIGHT,
+                                                      VK_PRIOR, VK_NEXT, VK_HOME, VK_END};
+                    setKeys(step.ctrl, step.shift);
+                    tableKey(keys[static_cast<int>(step.move)]);
+                    setKeys(false, false);
+                    break;
+                }
+                case ChoiceStep::SelectColumn:
+                    setKeys(true, false);
+                    tableKey(VK_SPACE);
+                    setKeys(false, false);
+                    break;
+                case ChoiceStep::SortByPrice:
+                    table->clickHeading(price);
+                    break;
+            }
+        }
+        EXPECT_EQ(chosenCells(), c.chosen) << c.name;
         if (c.current.first >= 0) {
             EXPECT_EQ(table->currentRow(), c.current.first) << c.name;
         }
@@ -1365,6 +1316,17 @@ class PrintedList {
         return d;
     }
 
+    // The darkest grey among a cell's pixels, its edges left out.
+    int darkestIn(const RECT& cell) const {
+        int least = 255;
+        for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+            for (int x = cell.left + 1; x < cell.right - 1; ++x) {
+                const COLORREF c = ::GetPixel(dc_, x, y);
+                least = std::min(least, (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3);
+            }
+        return least;
+    }
+
   private:
     HDC screen_;
     HDC dc_;
@@ -1390,6 +1352,28 @@ TEST(Win32UnitTableLook, TheNumberIsDrawnAtTheRightOfItsCell) {
         EXPECT_GT(dark.left, (cell.left + cell.right) / 2) << "row " << row;
         EXPECT_GE(dark.right, cell.right - 12) << "row " << row;
     }
+}
+
+// A cell the user cannot edit is drawn grey: the unit's number, and in a read-only editor every
+// cell; the other cells' text is black.
+TEST(Win32UnitTableLook, ACellTheUserCannotEditIsGreyed) {
+    const int grey = kUneditableText.red;
+    auto darkest = [](UnitTableWindow& table, int column) {
+        HWND frozen = childOf(table.handle(), UnitTableWindow::kFrozenId);
+        const PrintedList printed(frozen);
+        RECT cell{};
+        cell.top = column;
+        cell.left = column == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+        ::SendMessageW(frozen, LVM_GETSUBITEMRECT, 2, reinterpret_cast<LPARAM>(&cell));
+        return printed.darkestIn(cell);
+    };
+    DemoEditor e;
+    UnitTableWindow table(e.f.form, e.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    EXPECT_EQ(darkest(table, 0), grey) << "the unit's number";
+    EXPECT_LT(darkest(table, 1), grey - 32) << "the name";
+    DemoEditor ro(true);
+    UnitTableWindow readOnly(ro.f.form, ro.f.platform, ::GetModuleHandleW(nullptr), nullptr);
+    EXPECT_EQ(darkest(readOnly, 1), grey) << "a read-only editor's name";
 }
 
 // The filters' dropped-down items are higher than their text in the list's font, so that no
