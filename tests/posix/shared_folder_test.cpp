@@ -297,44 +297,56 @@ INSTANTIATE_TEST_SUITE_P(SharedFolder, SwappedAfterTheRead, ::testing::ValuesIn(
                          CaseName());
 
 // Another member watches the folder and renames a link over the data file as soon as the editor
-// has read it, as the inotify attack does. The swap is driven by the read's own event, so it
-// always comes between the read and the write; the test says so.
+// has read it, as the inotify attack does. The swap is driven by a close of the file, which comes
+// after the read but, now and then, after an earlier look at the file instead: then the load
+// itself is refused as a link and nothing is written. The attack is run until the swap came
+// between the read and the write, and the test says it did.
 TEST(SharedFolder, ALinkSwappedInAsSoonAsTheFileIsReadIsNotWrittenThrough) {
-    Game g;
-    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, g.game.c_str(), IN_CLOSE_NOWRITE), 0);
-    std::atomic<bool> swapped{false};
-    std::thread watcher([&] {
-        alignas(inotify_event) char buffer[4096];
-        for (int polls = 0; polls < 1000 && !swapped; ++polls) {
-            pollfd p{watch, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) continue;
-            const ssize_t n = ::read(watch, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (e->len > 0 && std::string(e->name) == "Unit.vz4" && !swapped) {
-                    g.swapInLink();
-                    swapped = true;
+    bool raceWon = false;
+    for (int attempt = 0; attempt < 20 && !raceWon; ++attempt) {
+        Game g;
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, g.game.c_str(), IN_CLOSE_NOWRITE), 0);
+        std::atomic<bool> swapped{false};
+        std::thread watcher([&] {
+            alignas(inotify_event) char buffer[4096];
+            for (int polls = 0; polls < 1000 && !swapped; ++polls) {
+                pollfd p{watch, POLLIN, 0};
+                if (::poll(&p, 1, 10) <= 0) continue;
+                const ssize_t n = ::read(watch, buffer, sizeof buffer);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                    if (e->len > 0 && std::string(e->name) == "Unit.vz4" && !swapped) {
+                        g.swapInLink();
+                        swapped = true;
+                    }
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
                 }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             }
+        });
+        UnitDocument doc;
+        doc.unitFilePath = g.unit;
+        const Status loaded = doc.load();
+        watcher.join();
+        ::close(watch);
+        ASSERT_TRUE(swapped) << "the watcher never saw the read";
+        ASSERT_TRUE(fs::is_symlink(g.unit));
+        if (!loaded.ok()) {
+            // Swapped before the read: refused as the link it now is.
+            EXPECT_EQ(loaded.error().code, ErrorCode::IsLink) << loaded.error().message;
+            EXPECT_EQ(readText(g.victim), kVictimText);
+            continue;
         }
-    });
-    UnitDocument doc;
-    doc.unitFilePath = g.unit;
-    const Status loaded = doc.load();
-    watcher.join();
-    ::close(watch);
-    ASSERT_TRUE(loaded.ok());
-    ASSERT_TRUE(swapped) << "the watcher never saw the read";
-    ASSERT_TRUE(fs::is_symlink(g.unit));
-    Bytes edited(doc.record(0).begin(), doc.record(0).end());
-    edited[fieldForKey("hp")->offset] = 90;
-    doc.replaceRecord(0, edited);
-    EXPECT_FALSE(doc.write().ok());
-    EXPECT_FALSE(doc.write(true).ok());
-    EXPECT_EQ(readText(g.victim), kVictimText);
+        raceWon = true;
+        Bytes edited(doc.record(0).begin(), doc.record(0).end());
+        edited[fieldForKey("hp")->offset] = 90;
+        doc.replaceRecord(0, edited);
+        EXPECT_FALSE(doc.write().ok());
+        EXPECT_FALSE(doc.write(true).ok());
+        EXPECT_EQ(readText(g.victim), kVictimText);
+    }
+    EXPECT_TRUE(raceWon) << "the link never came between the read and the write";
 }
 
 // A table on standard input that, when load comes to read it (after the data file), first has
