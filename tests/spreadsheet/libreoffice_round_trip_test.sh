@@ -157,7 +157,10 @@ with zipfile.ZipFile("bomb.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
 PY
 limit=(prlimit --as=1073741824)
 # The sanitizers' shadow memory alone is far above that limit: their build runs without it.
-if ldd "$unit" 2>/dev/null | grep -q libasan; then limit=(); fi
+# (ldd's list is read whole first: grep -q leaving a pipe early would fail ldd under pipefail,
+# and the limit would then be kept for the sanitizers' build.)
+libraries=$(ldd "$unit" 2>/dev/null || true)
+if grep -q libasan <<<"$libraries"; then limit=(); fi
 if "${limit[@]}" "$unit" load Unit.vz4 --from bomb.xlsx -o bomb.vz4 >/dev/null 2>bomb.err; then
     fail "a workbook unpacking to 80 MiB was loaded"
 fi
